@@ -1,0 +1,60 @@
+# Shared helpers for the suite's targets: warnings, sanitizers, tests, fuzzers.
+
+if(QIV_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+if(QIV_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Our own code builds with every warning as an error.
+function(qiv_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# qiv_add_library(name [STATIC|SHARED] SOURCES ... [LIBS ...] [INCLUDES ...])
+function(qiv_add_library name)
+    cmake_parse_arguments(A "STATIC;SHARED" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+    set(kind STATIC)
+    if(A_SHARED)
+        set(kind SHARED)
+    endif()
+    add_library(${name} ${kind} ${A_SOURCES})
+    qiv_warnings(${name})
+    target_link_libraries(${name} PUBLIC ${A_LIBS})
+    target_include_directories(${name} PUBLIC ${A_INCLUDES})
+endfunction()
+
+# qiv_add_test(name SOURCES ... [LIBS ...]) builds one GoogleTest executable
+# and registers its tests with CTest, labelled by the folder that holds it.
+function(qiv_add_test name)
+    if(QIV_FUZZ)
+        return()
+    endif()
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${A_SOURCES})
+    qiv_warnings(${name})
+    target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    include(GoogleTest)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES LABELS "${folder}" TIMEOUT 300
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
+
+# qiv_add_fuzzer(name SOURCES ... [LIBS ...]): a libFuzzer target, built only
+# by the fuzz preset.
+function(qiv_add_fuzzer name)
+    if(NOT QIV_FUZZ)
+        return()
+    endif()
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${A_SOURCES})
+    qiv_warnings(${name})
+    target_link_libraries(${name} PRIVATE ${A_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND PROPERTY QIV_FUZZERS ${name})
+endfunction()

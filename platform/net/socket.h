@@ -1,0 +1,42 @@
+// A blocking TCP client with time-outs. Sends never raise SIGPIPE and
+// TCP_NODELAY is set: every exchange is a small request and reply.
+// Errors are errno values; sys::errorText turns them into the system's text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace net {
+
+// "a.b.c.d" for an address held with the first number in the high byte.
+std::string addressText(uint32_t ipv4);
+
+class Socket {
+public:
+    Socket() = default;
+    ~Socket();
+    Socket(const Socket &) = delete;
+    Socket &operator=(const Socket &) = delete;
+
+    // Connects to `ipv4` (first number in the high byte) and `port` within
+    // `timeoutMs`. Returns 0 or an errno value (ETIMEDOUT, ECONNREFUSED...).
+    int connect(uint32_t ipv4, uint16_t port, uint32_t timeoutMs);
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    void close();
+
+    // Sends all bytes; returns the count really sent, or -errno.
+    long send(const void *data, size_t n);
+    // Waits up to `timeoutMs` (forever when negative) for data, then reads
+    // what is there, up to `n`. Returns the count, 0 when the peer closed,
+    // -ETIMEDOUT on time-out, or -errno.
+    long receive(void *buffer, size_t n, int timeoutMs = -1);
+    // Bytes that can be read at once. Returns 0 or an errno value.
+    int bytesWaiting(uint32_t &count) const;
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace net

@@ -1,0 +1,73 @@
+// Keys under HKEY_LOCAL_MACHINE, kept as one text file per key in the regedit
+// export style ("Name"=dword:0000001e, "Name"="text"). The root is
+// $QIV_REGISTRY, else $XDG_CONFIG_HOME/qiv/registry, else ~/.config/qiv/registry.
+// A key path such as "SOFTWARE\\Vesk\\QIV_DLL" maps to the file
+// ROOT/SOFTWARE/Vesk/QIV_DLL.reg. Files are created 0600 and replaced
+// atomically under a lock, so processes sharing a key never see a torn file.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace registry {
+
+enum class Type { None, DWord, String, ExpandString };
+
+struct Value {
+    Type type = Type::None;
+    uint32_t dword = 0;
+    std::string text;
+};
+
+// The folder that holds the keys.
+std::string rootPath();
+
+class Key {
+public:
+    Key() = default;
+    ~Key() = default;
+    Key(const Key &) = delete;
+    Key &operator=(const Key &) = delete;
+
+    // Opens the key for reading and writing, creating it (and its file) when
+    // it does not exist. False when the folder or file cannot be written.
+    bool create(const std::string &path);
+    // Opens an existing key for reading only. False when it does not exist
+    // or cannot be read.
+    bool openReadOnly(const std::string &path);
+    bool isOpen() const { return open_; }
+    bool isWritable() const { return writable_; }
+    void close();
+
+    // The stored type of a value, Type::None when it is missing.
+    Type queryType(const std::string &name) const;
+    // True only when the value exists and is a DWORD.
+    bool queryDWord(const std::string &name, uint32_t &out) const;
+    // True only when the value exists and is a string or expandable string.
+    bool queryString(const std::string &name, std::string &out) const;
+
+    // Writes one value and replaces the key's file at once. False when the
+    // key is not open for writing or the file could not be written.
+    bool setDWord(const std::string &name, uint32_t value);
+    bool setString(const std::string &name, const std::string &value, Type type = Type::String);
+
+    const std::map<std::string, Value> &values() const { return values_; }
+
+private:
+    bool load();
+    bool store(const std::string &name, const Value &value);
+
+    std::string file_;
+    bool open_ = false;
+    bool writable_ = false;
+    std::map<std::string, Value> values_;
+};
+
+// Parses the text of a key file into values. Malformed lines are skipped and
+// reported through `warnings` (one line each); never throws.
+std::map<std::string, Value> parseKeyFile(const std::string &text, std::string *warnings = nullptr);
+// The text of a key file holding `values`.
+std::string formatKeyFile(const std::string &keyPath, const std::map<std::string, Value> &values);
+
+} // namespace registry

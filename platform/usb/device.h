@@ -1,0 +1,83 @@
+// The controller's USB driver. A device is a node in $QIV_USB_DIR (default
+// /run/qiv/usb): a Unix stream socket (the simulated controller serves one)
+// or a character device (a real controller through a udev rule). For a
+// socket this layer keeps the driver's receive buffer itself, so that the
+// receive-status code sees what the driver would hold. The driver's version
+// text comes from the file NODE.version beside the node when there is one,
+// else it is this layer's own version.
+// Errors are errno values; sys::errorText turns them into the system's text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace usb {
+
+// The device interface class of the controller's driver.
+inline constexpr const char *QIV_GUID = "{6E2A9C14-3B7F-4D21-8E5A-C0F47B19D362}";
+
+inline constexpr uint32_t IOCTL_USB_SET_TIMEOUT = 0x222000;
+inline constexpr uint32_t IOCTL_USB_GET_RX_STATUS = 0x222004;
+inline constexpr uint32_t IOCTL_USB_GET_DRIVER_VERSION = 0x222008;
+inline constexpr uint32_t IOCTL_USB_FLUSH_RX = 0x22200C;
+
+// What IOCTL_USB_GET_RX_STATUS returns: 16 bytes.
+struct UsbRxStatus {
+    uint32_t RxCount;   // bytes waiting
+    uint32_t Reserved;  // not read by any program
+    uint32_t LfCount;   // 1-based position of the first LF, 0 if none
+    uint32_t TermCount; // 1-based position of the terminator given as input, 0 if none
+};
+static_assert(sizeof(UsbRxStatus) == 16);
+
+// The folder that holds the device nodes.
+std::string deviceFolder();
+
+// The device paths of the interfaces of `guid` that are present, in a
+// stable (sorted) order. Only QIV_GUID has devices.
+std::vector<std::string> enumerate(const char *guid = QIV_GUID);
+
+class Device {
+public:
+    Device() = default;
+    ~Device();
+    Device(const Device &) = delete;
+    Device &operator=(const Device &) = delete;
+
+    // Opens the device; `shared` allows other opens, otherwise a second
+    // open fails with EBUSY. Returns 0 or an errno value.
+    int open(const std::string &path, bool shared);
+    bool isOpen() const { return fd_ >= 0; }
+    void close();
+
+    // The descriptor to poll() on while waiting for received bytes.
+    int pollFd() const { return fd_; }
+
+    // Reads `n` bytes, blocking until they came or the driver's time-out
+    // passed. Returns false on time-out or failure, with `got` holding the
+    // partial count and lastError() the reason (ETIMEDOUT on time-out).
+    bool read(void *buffer, uint32_t n, uint32_t &got);
+    // Writes all bytes. False when the peer is gone (lastError() says why).
+    bool write(const void *data, uint32_t n, uint32_t &written);
+    // The driver's control codes, as DeviceIoControl would take them.
+    bool ioctl(uint32_t code, const void *in, uint32_t inLength, void *out, uint32_t outLength,
+               uint32_t &returned);
+    int lastError() const { return error_; }
+
+    // The driver's read time-out in ms (0 means wait forever).
+    uint32_t timeout() const { return timeoutMs_; }
+
+private:
+    bool fill(uint32_t waitMs);
+
+    int fd_ = -1;
+    bool socket_ = false;
+    int error_ = 0;
+    uint32_t timeoutMs_ = 0;
+    std::string path_;
+    std::vector<uint8_t> pending_; // the driver's receive buffer
+};
+
+} // namespace usb
