@@ -1,0 +1,153 @@
+#include "net/socket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kLoopback = 0x7F000001;
+
+// A listening socket on a free loopback port.
+class Listener {
+public:
+    explicit Listener(int backlog = 4) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(kLoopback);
+        socklen_t length = sizeof address;
+        if (::bind(fd_, reinterpret_cast<sockaddr *>(&address), length) != 0 || ::listen(fd_, backlog) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            ADD_FAILURE() << "listener: " << std::strerror(errno);
+        port_ = ntohs(address.sin_port);
+    }
+    ~Listener() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    uint16_t port() const { return port_; }
+    int accept() { return ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC); }
+    void close() {
+        ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+    uint16_t port_ = 0;
+};
+
+TEST(NetAddress, PrintsTheHighByteFirst) {
+    EXPECT_EQ(net::addressText(0xC0A80164), "192.168.1.100");
+    EXPECT_EQ(net::addressText(0), "0.0.0.0");
+    EXPECT_EQ(net::addressText(0xFFFFFFFF), "255.255.255.255");
+}
+
+// A client connected to a peer socket that the test drives by hand.
+class NetConnected : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(socket.connect(kLoopback, listener.port(), 1000), 0);
+        ASSERT_TRUE(socket.isOpen());
+        peer = listener.accept();
+        ASSERT_GE(peer, 0);
+    }
+    void TearDown() override {
+        if (peer >= 0)
+            closePeer();
+    }
+    void closePeer() {
+        ::close(peer);
+        peer = -1;
+    }
+
+    Listener listener;
+    net::Socket socket;
+    int peer = -1;
+};
+
+TEST_F(NetConnected, ExchangesBytesBothWaysWithNoDelaySet) {
+    int noDelay = 0;
+    socklen_t length = sizeof noDelay;
+    ASSERT_EQ(::getsockopt(socket.fd(), IPPROTO_TCP, TCP_NODELAY, &noDelay, &length), 0);
+    EXPECT_NE(noDelay, 0);
+
+    EXPECT_EQ(socket.send("VER\r", 4), 4);
+    char request[8] = {};
+    EXPECT_EQ(::recv(peer, request, 4, MSG_WAITALL), 4);
+    EXPECT_EQ(std::string(request, 4), "VER\r");
+
+    ASSERT_EQ(::send(peer, "Login: ", 7, 0), 7);
+    char reply[16] = {};
+    // The reply is there once receive returns; bytesWaiting then counts what is left.
+    EXPECT_EQ(socket.receive(reply, 3, 1000), 3);
+    uint32_t waiting = 0;
+    EXPECT_EQ(socket.bytesWaiting(waiting), 0);
+    EXPECT_EQ(waiting, 4u);
+    EXPECT_EQ(socket.receive(reply + 3, sizeof reply - 3), 4);
+    EXPECT_EQ(std::string(reply), "Login: ");
+}
+
+TEST_F(NetConnected, ReceiveTimesOutThenReportsThePeerClosing) {
+    char buffer[4];
+    EXPECT_EQ(socket.receive(buffer, sizeof buffer, 20), -ETIMEDOUT);
+    closePeer();
+    EXPECT_EQ(socket.receive(buffer, sizeof buffer, 1000), 0);
+}
+
+TEST_F(NetConnected, SendToAClosedPeerFailsWithoutSigpipe) {
+    closePeer();
+
+    // The first sends may still be taken by the kernel; the peer's reset makes a later one fail.
+    // SIGPIPE is left at its default here, so a send without MSG_NOSIGNAL would end the test run.
+    char data[1024] = {};
+    long result = 0;
+    for (int attempt = 0; attempt < 1000 && result >= 0; ++attempt)
+        result = socket.send(data, sizeof data);
+    EXPECT_TRUE(result == -EPIPE || result == -ECONNRESET) << result;
+}
+
+TEST(NetSocket, ConnectFailuresReturnTheSystemError) {
+    uint16_t closedPort;
+    {
+        Listener listener;
+        closedPort = listener.port();
+    }
+    net::Socket socket;
+    EXPECT_EQ(socket.connect(kLoopback, closedPort, 1000), ECONNREFUSED);
+    EXPECT_FALSE(socket.isOpen());
+}
+
+TEST(NetSocket, ConnectGivesUpAtItsBound) {
+    // A listener that never accepts fills its queue; further handshakes then go unanswered.
+    Listener listener(0);
+    std::vector<std::unique_ptr<net::Socket>> queued;
+    int result = 0;
+    for (int i = 0; i < 8 && result == 0; ++i) {
+        queued.push_back(std::make_unique<net::Socket>());
+        result = queued.back()->connect(kLoopback, listener.port(), 100);
+    }
+    EXPECT_EQ(result, ETIMEDOUT);
+    EXPECT_FALSE(queued.back()->isOpen());
+}
+
+TEST(NetSocket, OperationsOnAClosedSocketReportBadDescriptor) {
+    net::Socket socket;
+    char buffer[4];
+    uint32_t waiting = 1;
+    EXPECT_EQ(socket.send("x", 1), -EBADF);
+    EXPECT_EQ(socket.receive(buffer, sizeof buffer, 0), -EBADF);
+    EXPECT_EQ(socket.bytesWaiting(waiting), EBADF);
+    EXPECT_EQ(waiting, 0u);
+}
+
+} // namespace
