@@ -1,6 +1,9 @@
 // A serial port on termios in raw mode, opened by its Windows name ("COM1")
 // or by a device path. "COMn" maps to $QIV_COMn when set, else /dev/ttyS(n-1).
 // Errors are errno values; sys::errorText turns them into the system's text.
+//
+// Every wait blocks in poll() on fd(), so a caller that waits for bytes costs
+// no processor time and may itself poll fd() with sys::waitReadable.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +34,8 @@ public:
     Port(const Port &) = delete;
     Port &operator=(const Port &) = delete;
 
-    // Opens exclusively (a second open of the same port fails with EBUSY).
+    // Opens exclusively: a second open of the same port, from this process or
+    // another, fails with EBUSY. Opening an open Port closes it first.
     // Returns 0 or an errno value.
     int open(const std::string &name);
     bool isOpen() const { return fd_ >= 0; }
@@ -39,12 +43,15 @@ public:
     void close();
 
     // Raw mode, 8 data bits, no flow control, then the given settings.
+    // Parity and stop bits given as Keep stay as the port had them. A port
+    // without modem lines (a pseudo-terminal) ignores `dtr` and `rts`.
     // Returns 0 or an errno value (EINVAL for a rate termios cannot set).
     int configure(const Settings &settings);
     // The settings now in force (parity and stop bits read back).
     Settings current() const;
 
-    // Total time-outs of one read and one write, in ms.
+    // Total time-outs of one read and one write, in ms. A time-out of 0 does
+    // not wait: a read returns what has arrived, a write what fits at once.
     void setTimeouts(uint32_t readMs, uint32_t writeMs);
 
     // Bytes received and waiting. Returns 0 or an errno value.
@@ -60,7 +67,6 @@ public:
 
 private:
     int fd_ = -1;
-    int lockFd_ = -1;
     uint32_t readTimeout_ = 0;
     uint32_t writeTimeout_ = 0;
 };
