@@ -1,0 +1,69 @@
+// The application object and the message loop. A program derives its
+// application class from ui::Application, overrides InitInstance and hands
+// control to Run from main. A shared library that needs windows before (or
+// without) any application calls ensureEventLoop: the one Qt application of
+// the process is made on first need, on the offscreen platform when the
+// process has no display.
+#pragma once
+
+#include <string>
+
+namespace ui {
+
+class Window;
+
+// Makes the process's Qt application when there is none yet. Safe to call any
+// number of times, from any layer that is about to make a window or a timer.
+void ensureEventLoop();
+
+// Dispatches the messages that are waiting, then returns (a pump step of the
+// programs' long loops). Window timers and thread timers fire inside it.
+void pumpMessages();
+
+// Ends the innermost running message loop of Application::Run with `code`.
+void PostQuitMessage(int code);
+
+class Application {
+public:
+    // `name` is the caption of message boxes that give none; empty means the
+    // program's file name.
+    explicit Application(std::string name = {});
+    virtual ~Application();
+    Application(const Application &) = delete;
+    Application &operator=(const Application &) = delete;
+
+    // Builds the program's windows. Returning false ends the program without
+    // entering the message loop (the modal-dialog programs do their work here).
+    virtual bool InitInstance() { return true; }
+    // Runs after the message loop ends; its result is the exit code.
+    virtual int ExitInstance() { return exitCode_; }
+
+    // InitInstance, then the message loop until the main window is destroyed
+    // or PostQuitMessage is called, then ExitInstance.
+    int Run();
+
+    // The main window: destroying it ends Run's loop.
+    Window *m_pMainWnd = nullptr;
+
+    const std::string &name() const { return name_; }
+
+private:
+    std::string name_;
+    int exitCode_ = 0;
+};
+
+// The one application object (null before it is constructed or after it dies).
+Application *AfxGetApp();
+// The caption for boxes without one: the application's name or the program's.
+std::string AfxGetAppName();
+
+// Shows the busy cursor while it lives (the class library's wait cursor).
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+} // namespace ui

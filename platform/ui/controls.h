@@ -1,0 +1,66 @@
+// Buttons, check boxes, radio buttons, group boxes, statics and edits.
+#pragma once
+
+#include "ui/control.h"
+
+namespace ui {
+
+enum : int { BST_UNCHECKED = 0, BST_CHECKED = 1 };
+
+class Button : public Control {
+protected:
+    QWidget *createWidget(QWidget *parent) override;
+};
+
+// A check box (with the PushLike style, a button that stays down).
+class CheckBox : public Control {
+public:
+    int GetCheck() const;
+    void SetCheck(int state);
+
+protected:
+    QWidget *createWidget(QWidget *parent) override;
+};
+
+// Radio buttons form groups: a button with the Group style starts one, and
+// the buttons created after it belong to it until the next Group. A click
+// checks the button and clears the others of its group; the program may
+// clear them all.
+class RadioButton : public Control {
+public:
+    int GetCheck() const;
+    void SetCheck(int state);
+
+protected:
+    QWidget *createWidget(QWidget *parent) override;
+};
+
+class GroupBox : public Control {
+protected:
+    QWidget *createWidget(QWidget *parent) override;
+};
+
+// Static text; with the Notify style it reports clicks. Owner-drawn statics
+// override OnPaint.
+class Static : public Control {
+protected:
+    QWidget *createWidget(QWidget *parent) override;
+};
+
+// Single-line edit, or multi-line with the MultiLine style. Changed fires on
+// every change of the text, also when the program sets it.
+class Edit : public Control {
+public:
+    void SetReadOnly(bool readOnly = true);
+    bool IsReadOnly() const;
+    // Limits what the user can type (0: no limit); text the program sets is not cut.
+    void LimitText(int maxChars);
+    void SetSel(int start, int end);
+    void ReplaceSel(const std::string &text);
+
+protected:
+    QWidget *createWidget(QWidget *parent) override;
+    void afterCreate(const std::string &text) override;
+};
+
+} // namespace ui

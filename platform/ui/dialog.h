@@ -1,0 +1,91 @@
+// Dialogs: modal (DoModal runs a nested message loop until EndDialog) or
+// modeless (Create, then ShowWindow and DestroyWindow). The derived class
+// lists its controls in its constructor, in dialog units, as a dialog
+// template does:
+//     add<ui::Edit>(1008, {60, 20, 40, 12}, "", ui::Number);
+//     add<ui::Button>(IDOK, {10, 80, 50, 14}, "OK", ui::DefaultButton);
+// and binds handlers (Window's message map). The controls exist while the
+// window does; reach them with item<T>(id).
+//
+// Keys behave as the class library's dialogs: Enter presses the default
+// button (also a hidden one) or, without one, sends IDOK; Escape sends
+// IDCANCEL. IDOK and IDCANCEL run OnOK and OnCancel unless the map binds them.
+#pragma once
+
+#include "ui/control.h"
+#include "ui/menu.h"
+#include "ui/window.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class Dialog : public Window {
+public:
+    // `size` in dialog units.
+    Dialog(int resourceId, std::string caption, Size size, Window *parent = nullptr);
+    ~Dialog() override;
+
+    int resourceId() const { return resourceId_; }
+
+    // Lists a control of the dialog; made when the window is, in this order
+    // (which is also the tab order). Added while the window exists, it is made at once.
+    template <class T>
+    void add(int id, const Rect &dialogUnits, const std::string &text = {}, std::uint32_t style = 0) {
+        addControl([] { return std::unique_ptr<Control>(new T); }, id, dialogUnits, text, style);
+    }
+    void addControl(std::function<std::unique_ptr<Control>()> make, int id, const Rect &dialogUnits,
+                    const std::string &text, std::uint32_t style);
+
+    // Modal: makes the window, runs OnInitDialog, shows it and runs a nested
+    // message loop until EndDialog; returns the result (-1 when the window
+    // could not be made). The window is destroyed before it returns.
+    virtual int DoModal();
+    // Modeless: makes the window (hidden until ShowWindow unless `show`).
+    bool Create(Window *parent = nullptr, bool show = false);
+    // Ends a modal dialog with `result` (or hides a modeless one).
+    void EndDialog(int result);
+    bool isModal() const { return modal_; }
+
+    virtual bool OnInitDialog() { return true; }
+    virtual void OnOK() { EndDialog(IDOK); }
+    virtual void OnCancel() { EndDialog(IDCANCEL); }
+    void OnClose() override { OnCancel(); }
+
+    void SetDefID(int id);
+    int GetDefID() const;
+    void GotoDlgCtrl(Window *control);
+
+    // Stand-in for entries that dialogs add to their system menu: shown in
+    // the dialog's context menu; picking one runs OnSysCommand(id, 0).
+    void appendSystemMenu(const Menu &entries);
+    const Menu &systemMenu() const { return systemMenu_; }
+
+    // Dialog units to pixels, for this dialog's font.
+    Rect MapDialogRect(const Rect &dialogUnits) const;
+
+    bool OnCommand(int id) override;
+
+private:
+    struct Item;
+    int resourceId_;
+    std::string caption_;
+    Size size_;
+    Window *ownerHint_;
+    std::vector<Item> items_;
+    std::vector<std::unique_ptr<Control>> controls_;
+    Menu systemMenu_;
+    int defId_ = 0;
+    bool modal_ = false;
+    int result_ = 0;
+    struct Loop;
+    Loop *loop_ = nullptr;
+    bool createWindow(Window *parent);
+    void makeControl(const Item &item);
+    friend class DialogWidget;
+};
+
+} // namespace ui

@@ -1,0 +1,134 @@
+// The test driver: drives real windows on the offscreen platform the way a
+// user does, answers message boxes, file dialogs, modal dialogs and pop-up
+// menus from a script, and pumps the message loop until a condition holds.
+// Link `qiv_ui_driver` (it reports through GoogleTest).
+//
+//     ui::test::Script script;                 // records every box; one per test
+//     script.answerBox(ui::IDYES);             // the next box gets Yes
+//     script.onModal([](ui::Dialog &d) {       // the next modal dialog
+//         ui::test::type(d, 1008, "3");
+//         ui::test::click(d, IDOK);
+//     });
+//     ui::test::click(frame, 1001);            // may open boxes and dialogs
+//     EXPECT_EQ(script.boxes().at(0).text, "Com Connection Ok.");
+//
+// A box, file dialog, modal dialog or pop-up menu that appears while a Script
+// lives and has no scripted answer fails the test and is dismissed (Cancel,
+// or No for Yes/No boxes) instead of waiting for a person.
+#pragma once
+
+#include "ui/dialog.h"
+#include "ui/frame.h"
+#include "ui/rich_edit.h"
+#include "ui/window.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ui::test {
+
+struct BoxRecord {
+    std::string text;
+    std::string caption;
+    std::uint32_t type = 0; // MB_ buttons | MB_ icon
+    Handle owner = kNoWindow;
+    int answer = 0;
+    std::uint32_t buttons() const { return type & 0x0F; }
+    std::uint32_t icon() const { return type & 0xF0; }
+};
+
+struct FileDialogRecord {
+    bool open = true;
+    std::string title;
+    std::string defaultExt;
+    std::string initialName;
+    std::string filter;
+    std::string result; // the path returned, empty when cancelled
+};
+
+class Script {
+public:
+    Script();
+    ~Script();
+    Script(const Script &) = delete;
+    Script &operator=(const Script &) = delete;
+
+    // Answers, used in the order they are given.
+    void answerBox(int result);
+    // `check` runs while the box is "open" (timers keep firing around it)
+    // and returns the button pressed.
+    void answerBox(std::function<int(const BoxRecord &)> check);
+    // The user types `name` into the next file dialog and presses OK (the
+    // default extension is appended when `name` has none).
+    void answerFile(const std::string &name);
+    void cancelFile();
+    // Runs `driver` inside the next modal dialog's loop, after OnInitDialog;
+    // the driver ends the dialog (click OK, Escape ...). Dialogs of the same
+    // class nest: a driver may queue further answers for dialogs it opens.
+    void onModal(std::function<void(Dialog &)> driver);
+    // Picks `id` in the next pop-up menu (0 dismisses it).
+    void choosePopup(int id);
+
+    const std::vector<BoxRecord> &boxes() const { return boxes_; }
+    const std::vector<FileDialogRecord> &fileDialogs() const { return files_; }
+    // Pop-up menus shown, as their entries.
+    const std::vector<Menu> &popups() const { return popups_; }
+    void clear();
+
+    // Answers not used by the end of the test fail it.
+private:
+    friend struct ScriptHooks;
+    std::deque<std::function<int(const BoxRecord &)>> boxAnswers_;
+    std::deque<std::string> fileAnswers_; // "\x01" cancels
+    std::deque<std::function<void(Dialog &)>> modalDrivers_;
+    std::deque<int> popupAnswers_;
+    std::vector<BoxRecord> boxes_;
+    std::vector<FileDialogRecord> files_;
+    std::vector<Menu> popups_;
+};
+
+// Pumps the message loop until `condition` holds (true) or `timeoutMs` passes (false).
+bool pumpUntil(const std::function<bool()> &condition, std::uint32_t timeoutMs = 5000);
+// Runs what is waiting in the message loop now.
+void pump();
+
+// Top-level windows that exist now (frames and dialogs, hidden ones too).
+std::vector<Window *> topLevelWindows();
+// The first top-level window whose caption is `caption`, or null.
+Window *findWindow(const std::string &caption);
+// The first top-level window of class T, or null.
+template <class T> T *findWindow() {
+    for (Window *w : topLevelWindows())
+        if (auto *t = dynamic_cast<T *>(w))
+            return t;
+    return nullptr;
+}
+
+// Acting as the user. Each fails the test when the control is missing,
+// disabled or hidden (a user could not reach it).
+void click(Window &parent, int id);                      // button, check box, radio, clickable static
+void doubleClick(Window &parent, int id, int item = -1); // list box / list control row, static
+void rightClick(Window &parent, int id, int item = -1);
+void type(Window &parent, int id, const std::string &text);    // focus the edit, type each character
+void setText(Window &parent, int id, const std::string &text); // replace an edit's text as the user does
+void choose(Window &parent, int id, int index);                // combo, list box, list control row, tab
+void chooseText(Window &parent, int id, const std::string &text);
+void pressKey(Window &window, unsigned virtualKey, unsigned modifiers = 0); // to the focused control
+void command(Frame &frame, int id);         // a menu item or toolbar button, if enabled
+void systemCommand(Dialog &dialog, int id); // an entry of the dialog's system menu
+void closeWindow(Window &window);           // the title bar's close button
+void clickTray(Handle window, std::uint32_t iconId, bool right = false);
+
+// Reading back.
+std::string text(Window &parent, int id);
+bool enabled(Window &parent, int id);
+bool visible(Window &parent, int id);
+std::vector<ColorRun> colorRuns(Window &parent, int id);
+
+// Saves a picture of the window to a PNG (for a person to look at); false on failure.
+bool grab(Window &window, const std::string &pngPath);
+
+} // namespace ui::test
