@@ -1,0 +1,150 @@
+// Whole files between the PC and the controller's file store: LOAD sends a
+// file in chunks of 256 bytes, RETRIEVE fetches one until the line falls
+// silent for two seconds.
+#include "MacroOperations.h"
+
+#include <climits>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+constexpr size_t kChunk = 256;
+constexpr uint32_t kRetrieveRead = 512;
+
+std::string baseName(const std::string &path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The transfer ends once the controller has been silent this long.
+constexpr uint32_t kRetrieveSilence = 2500;
+
+} // namespace
+
+void MacroOperations::OnUploadBinary() {
+    if (!m_Link.IsOpen()) {
+        m_View.ShowBox("Communication not openned.\nPlease open a communication port first.\n",
+                       "Download failed!", BoxButtons::Ok, BoxIcon::None);
+        Print(kErrorColor, "Communicatio port not opened. Macro failed to download.\r\n");
+        return;
+    }
+    std::optional<std::string> path = m_View.FileDialog(false, "qiv", m_PathName, kMacroFileFilter);
+    if (!path)
+        return;
+    m_PathName = *path;
+    if (m_PathName.empty())
+        return;
+    std::string name = baseName(m_PathName).substr(0, 16);
+    if (!IsCommandWord(name)) {
+        m_View.ShowBox("The file name \"" + name +
+                           "\" holds blanks or control characters.\nPlease rename the "
+                           "file before uploading it.",
+                       "Error:", BoxButtons::Ok, BoxIcon::None);
+        return;
+    }
+    Print(kInfoColor, "Binary File Upload starting.\n");
+    m_View.EnableRxTimer(false);
+    m_View.SetCursorType(CURSOR_WAIT);
+
+    auto finish = [&] {
+        m_View.SetCursorType(CURSOR_ARROW);
+        m_View.EnableRxTimer(true);
+        Print(kInfoColor, "Binary File Upload Completed.\n");
+    };
+    std::ifstream file(m_PathName, std::ios::binary);
+    std::vector<char> data;
+    if (file)
+        data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (!file || file.bad()) {
+        m_View.ShowBox("Failed to read file", "Error:", BoxButtons::Ok, BoxIcon::None);
+        finish();
+        return;
+    }
+    if (data.size() > static_cast<size_t>(INT_MAX)) {
+        m_View.ShowBox("The file is too large to upload.", "Error:", BoxButtons::Ok, BoxIcon::None);
+        m_View.SetCursorType(CURSOR_ARROW);
+        m_View.EnableRxTimer(true);
+        return;
+    }
+
+    std::string command = "LOAD " + name + " " + std::to_string(data.size()) + "\r";
+    Echo(kTxColor, command);
+    Send(command);
+    if (std::string reply = ReadReply(200); !reply.empty()) {
+        if (IsRefusalLine(reply)) {
+            Print(kErrorColor, "Error: LOAD setup command error.\r\n");
+            m_View.SetCursorType(CURSOR_ARROW);
+            ShowControllerError(ParseErrorCode(reply), "LOAD");
+            m_View.EnableRxTimer(true);
+            return;
+        }
+        if (!IsAcceptanceLine(reply)) {
+            Print(kErrorColor, "Warning: LOAD command returned unknown data.\r\n");
+            m_Link.DumpRx();
+        }
+    }
+    for (size_t offset = 0; offset < data.size(); offset += kChunk) {
+        uint32_t n = static_cast<uint32_t>(std::min(kChunk, data.size() - offset));
+        m_Link.Write(data.data() + offset, n);
+        std::string reply = ReadReply(200);
+        if (!reply.empty())
+            Print(kTxColor, reply);
+        else
+            Print(kErrorColor, "ERROR in Download.\r\n");
+        Echo(kTxColor, reply);
+        if (reply.empty())
+            break;
+    }
+    finish();
+}
+
+void MacroOperations::OnDownloadBinary() {
+    int row = m_View.GetSelectedRow();
+    if (row < 0)
+        return;
+    std::string name = m_View.GetMacroName(row);
+    m_PathName = name;
+    std::string extension = "bas";
+    if (size_t dot = name.find('.', 1); dot != std::string::npos)
+        extension = name.substr(dot);
+    std::string filter = "FILES (*" + extension + ")|*." + extension + "||";
+    m_View.ShowBox(name, kAppName, BoxButtons::Ok, BoxIcon::None);
+    std::optional<std::string> path = m_View.FileDialog(true, extension, m_PathName, filter);
+    if (!path)
+        return;
+    m_PathName = *path;
+    if (m_PathName.empty())
+        return;
+
+    Print(kInfoColor, "Starting Binary Download.\n");
+    std::ofstream file(m_PathName, std::ios::binary | std::ios::trunc);
+    if (!file) {
+        m_View.ShowBox("Failed to save file", "Error:", BoxButtons::Ok, BoxIcon::None);
+        m_View.EnableRxTimer(true);
+        Print(kInfoColor, "Binary downlaod completed.\n");
+        return;
+    }
+    m_View.EnableRxTimer(false);
+    std::string command = "RETRIEVE " + name + " \r";
+    Send(command);
+    Echo(kTxColor, command);
+    char buffer[kRetrieveRead];
+    for (;;) {
+        uint32_t waiting = m_Link.WaitRx(kRetrieveSilence);
+        if (waiting == 0)
+            break;
+        uint32_t got = m_Link.Read(buffer, std::min(waiting, kRetrieveRead), false);
+        if (got == 0)
+            break;
+        file.write(buffer, got);
+        Echo(kRxColor, std::string(buffer, got));
+    }
+    file.close();
+    if (file.fail())
+        m_View.ShowBox("Failed to save file", "Error:", BoxButtons::Ok, BoxIcon::None);
+    m_View.SetCursorType(CURSOR_ARROW);
+    m_View.EnableRxTimer(true);
+    Print(kInfoColor, "Binary downlaod completed.\n");
+}

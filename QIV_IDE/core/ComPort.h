@@ -1,0 +1,102 @@
+// The IDE's own link to the controller: RS-232, USB or TCP/IP, ASCII lines
+// only, with a fixed receive ring for the serial and TCP/IP links (on USB the
+// driver's buffer takes the ring's place).
+#pragma once
+
+#include "IdeComStruct.h"
+#include "MessageBox.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace serial {
+class Port;
+}
+namespace usb {
+class Device;
+}
+namespace net {
+class Socket;
+}
+
+class CComPort {
+public:
+    static constexpr uint32_t kRingSize = 8192;
+    static constexpr uint32_t kMaxUsbPaths = 127;
+
+    CComPort();
+    ~CComPort();
+    CComPort(const CComPort &) = delete;
+    CComPort &operator=(const CComPort &) = delete;
+
+    void SetDefaults();
+    // Closes whatever is open and opens the link of `Type`: 1 open, 0 failed.
+    int Open();
+    // Takes `settings` when given, opens, and on failure runs the setup
+    // dialog; returns whether a link is open afterwards.
+    int OpenEx(const _IdeComStruct *settings, int unused);
+    void ShowSetup();
+    int Close();
+    bool IsOpen() const;
+
+    int Write(const char *data, uint32_t len);
+    int WriteString(const char *text);
+    // 0: bytes waiting; any other byte: 1-based position of its first
+    // occurrence among them, 0 when none.
+    uint32_t GetRxLen(uint8_t c);
+    // Takes up to `n` bytes (the ring does not pull here); with `terminate` a
+    // NUL follows them, so `buf` must hold n + 1 bytes.
+    uint32_t Read(char *buf, uint32_t n, bool terminate);
+    void DumpRx();
+    // Position of the first LF once one waits, 0 when `ms` pass first.
+    uint32_t Wait4LF(uint32_t ms);
+    // Bytes waiting once any wait, 0 when `ms` pass first.
+    uint32_t WaitRx(uint32_t ms);
+    // Reads the line whose LF is at `lfPos` (as Wait4LF gave it), keeping at
+    // most `keep` characters of it; the rest of the line is read and dropped.
+    std::string ReadLine(uint32_t lfPos, size_t keep);
+
+    int IsAvail(const char *name);
+    float GetInterfaceVersion();
+
+    // The hooks of the windows: message boxes and the setup dialog.
+    void SetMessageBox(MessageBoxFn box) { box_ = std::move(box); }
+    void SetSetupDialog(std::function<void()> show) { showSetup_ = std::move(show); }
+
+    const std::vector<std::string> &UsbPaths() const { return m_UsbPaths; }
+
+    _IdeComStruct m_Settings{};
+
+private:
+    int OpenSerial();
+    int OpenUsb();
+    int OpenTcpip();
+    uint32_t FindUsbDevices();
+    // Moves what the serial port or socket holds into the ring.
+    void Pull();
+    uint32_t RingCount() const { return (m_RxHead + kRingSize - m_RxTail) % kRingSize; }
+    void RingAppend(const uint8_t *data, uint32_t n);
+    bool UsbStatus(uint8_t terminator, uint32_t &count, uint32_t &lf, uint32_t &term);
+    // Blocks until the link's descriptor is readable or `ms` pass; false
+    // when there is nothing to wait on.
+    uint32_t WaitFor(uint8_t c, uint32_t ms);
+    bool WaitForInput(uint32_t ms);
+    bool PullStalled() const;
+    void FailTransfer(int error, const char *caption);
+    BoxAnswer Box(const std::string &text, const std::string &caption, BoxButtons, BoxIcon);
+
+    uint32_t m_RxTail = 0;
+    uint32_t m_RxHead = 0;
+    std::array<uint8_t, kRingSize> m_RxBuffer{};
+    std::array<uint8_t, kRingSize> m_PullBuffer{};
+    std::unique_ptr<serial::Port> m_Serial;
+    std::unique_ptr<usb::Device> m_Usb;
+    std::unique_ptr<net::Socket> m_pSocket;
+    std::vector<std::string> m_UsbPaths;
+    MessageBoxFn box_;
+    std::function<void()> showSetup_;
+};

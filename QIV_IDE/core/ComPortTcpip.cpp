@@ -1,0 +1,56 @@
+// The TCP/IP link: connection and the telnet-style login.
+#include "ComPort.h"
+
+#include "net/socket.h"
+#include "sys/sys.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr size_t kLoginText = 1024;
+// After the password the controller's greeting is read and dropped; it need
+// not be awaited long, since every request discards pending input first.
+constexpr uint32_t kGreetingWait = 1000;
+
+// Collects what the controller sends until `prompt` shows or `ms` pass. The
+// prompt may come split over several segments.
+bool collectUntil(net::Socket &socket, const std::string &prompt, uint32_t ms) {
+    sys::Deadline deadline(ms);
+    std::string text;
+    char buffer[kLoginText];
+    while (!deadline.expired()) {
+        long n = socket.receive(buffer, sizeof buffer, static_cast<int>(deadline.remaining()));
+        if (n <= 0)
+            return false;
+        text.append(buffer, static_cast<size_t>(n));
+        if (text.find(prompt) != std::string::npos)
+            return true;
+        // Keep only the tail in which a split prompt could still begin.
+        if (text.size() > kLoginText)
+            text.erase(0, text.size() - prompt.size());
+    }
+    return false;
+}
+
+bool sendLine(net::Socket &socket, const std::string &text) {
+    std::string line = text + "\r\n";
+    return socket.send(line.data(), line.size()) == static_cast<long>(line.size());
+}
+
+} // namespace
+
+int CComPort::OpenTcpip() {
+    auto socket = std::make_unique<net::Socket>();
+    uint32_t bound = m_Settings.RxTimeOut;
+    if (socket->connect(m_Settings.IPAddress, m_Settings.IPPort, bound) != 0)
+        return 0;
+    LoginCredentials login = LoadLoginCredentials();
+    if (!collectUntil(*socket, "Login: ", bound) || !sendLine(*socket, login.user) ||
+        !collectUntil(*socket, "Password: ", bound) || !sendLine(*socket, login.password))
+        return 0;
+    char greeting[kLoginText];
+    socket->receive(greeting, sizeof greeting, static_cast<int>(std::min(bound, kGreetingWait)));
+    m_pSocket = std::move(socket);
+    return 1;
+}

@@ -1,0 +1,235 @@
+#include "MacroOperations.h"
+
+#include "ControllerErrorTable.h"
+
+#include <cstdio>
+
+int FindMacro(IdeView &view, std::string &name) {
+    for (char &c : name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    std::string key = name.substr(0, 16);
+    int rows = view.RowCount();
+    for (int row = 0; row < rows; ++row)
+        if (view.GetMacroName(row).substr(0, 16) == key)
+            return row;
+    return -1;
+}
+
+bool IsCommandWord(const std::string &name) {
+    for (unsigned char c : name)
+        if (c <= ' ' || c == 0x7F)
+            return false;
+    return !name.empty();
+}
+
+void MacroOperations::Echo(uint32_t colour, const std::string &text) {
+    if (m_Verbose && !text.empty())
+        Print(colour, text);
+}
+
+void MacroOperations::Send(const std::string &command) {
+    m_Link.DumpRx();
+    m_Link.Write(command.data(), static_cast<uint32_t>(command.size()));
+}
+
+std::string MacroOperations::ReadReply(uint32_t ms) {
+    uint32_t lf = m_Link.Wait4LF(ms);
+    return lf ? m_Link.ReadLine(lf, kLineSize - 1) : std::string();
+}
+
+void MacroOperations::CheckReply(uint32_t ms, const char *command) {
+    std::string reply = ReadReply(ms);
+    if (reply.empty())
+        return;
+    Echo(kRxColor, reply);
+    if (IsRefusalLine(reply))
+        ShowControllerError(ParseErrorCode(reply), command);
+}
+
+int MacroOperations::ShowControllerError(int code, const char *command) {
+    m_View.ShowBox(ControllerErrorMessage(code, command), "QIV Error", BoxButtons::Ok, BoxIcon::None);
+    return 1;
+}
+
+void MacroOperations::OnCommOpen() {
+    if (m_Link.IsOpen()) {
+        Print(kErrorColor, "Device already open.\n");
+        return;
+    }
+    if (!m_Link.OpenEx(nullptr, 0)) {
+        Print(kErrorColor, "Failed to Open Comm Port.\n");
+        m_View.SetCommCommands(true, false);
+        m_View.UpdatePortPane();
+        return;
+    }
+    Print(kInfoColor, "Com Port Opened.\n");
+    Send(std::string("\xFF\x41", 2));
+    Send("CR OFF\r");
+    m_Link.Wait4LF(500);
+    if (uint32_t lf = m_Link.GetRxLen('\n')) {
+        // A byte count in answer: a macro load was left pending. End it.
+        if (StartsWithDigit(m_Link.ReadLine(lf, kLineSize - 1))) {
+            Send("MEND\r");
+            m_Link.Wait4LF(500);
+            Send("CR OFF\r");
+            m_Link.Wait4LF(500);
+        }
+    }
+    CheckInterfaceVersion();
+    m_View.UpdatePortPane();
+}
+
+void MacroOperations::OnCommClose() {
+    Print(kInfoColor, "Closing Comm port\n");
+    m_Link.Close();
+    m_View.SetCommCommands(true, false);
+    m_View.UpdatePortPane();
+}
+
+int MacroOperations::CheckInterfaceVersion() {
+    float version = m_Link.GetInterfaceVersion();
+    m_InterfaceVersion = version;
+    if (version == 0.0f) {
+        Print(kErrorColor, "WARNING: QIV Interface not found.\n");
+        m_View.SetInterfacePane("Interface: MISSING!\n");
+        return 1;
+    }
+    char text[128];
+    if (m_InterfaceVersion < 7.9) {
+        std::snprintf(text, sizeof text,
+                      "WARNING: QIV Interface version (%.1f) incompatable. Contact QIV for updates.\n",
+                      m_InterfaceVersion);
+        Print(kErrorColor, text);
+    }
+    m_View.SetCommCommands(false, true);
+    std::snprintf(text, sizeof text, "Interface: v%0.1f\n", m_InterfaceVersion);
+    m_View.SetInterfacePane(text);
+    return 0;
+}
+
+void MacroOperations::OnMacroRefresh() {
+    if (!m_Link.IsOpen())
+        return;
+    m_View.EnableRxTimer(false);
+    int marked = m_View.SelectionMark();
+    std::string markedName = marked >= 0 ? m_View.GetMacroName(marked) : std::string();
+    m_View.ClearList();
+    Send("MDIR *\r");
+    Echo(kTxColor, "MDIR *\r\n");
+    int previousType = 0;
+    for (bool first = true;; first = false) {
+        std::string line = ReadReply(1000);
+        if (line.empty())
+            break;
+        Echo(kRxColor, line);
+        if (StartsWithDigit(line)) {
+            MacroRow row = ParseMacroRow(line, previousType);
+            previousType = row.type;
+            m_View.AddMacroRow(row);
+        } else if (IsMemoryLine(line)) {
+            m_View.SetListCaption(MemoryCaption(line));
+        } else if (IsAcceptanceLine(line) && !first) {
+            break;
+        }
+    }
+    if (marked >= 0) {
+        int rows = m_View.RowCount();
+        for (int row = 0; row < rows; ++row)
+            if (m_View.GetMacroName(row).substr(0, 16) == markedName.substr(0, 16)) {
+                m_View.SelectRow(row);
+                break;
+            }
+    }
+    m_View.EnableRxTimer(true);
+}
+
+void MacroOperations::OnMacroUpload() {
+    int row = m_View.GetSelectedRow();
+    if (row < 0)
+        return;
+    m_View.SetCursorType(CURSOR_WAIT);
+    m_View.EnableRxTimer(false);
+    std::string name = m_View.GetMacroName(row);
+    m_View.ClearEditor();
+    std::string command = "MLIST " + name + " \r";
+    Send(command);
+    Echo(kTxColor, command);
+    for (;;) {
+        std::string line = ReadReply(1000);
+        if (line.empty())
+            break;
+        Echo(kRxColor, line);
+        if (line[0] != ':') {
+            m_View.AppendEditor(line);
+            continue;
+        }
+        if (IsRefusalLine(line))
+            ShowControllerError(ParseErrorCode(line), "MLIST");
+        break;
+    }
+    m_View.SetCursorType(CURSOR_ARROW);
+    m_View.EnableRxTimer(true);
+    m_View.FocusTerminalEnd();
+}
+
+void MacroOperations::CreateMacro(std::string name, int args, int size, int labels) {
+    if (!IsCommandWord(name)) {
+        m_View.ShowBox("Macro Name can not hold blanks or control characters.", "Name Error", BoxButtons::Ok,
+                       BoxIcon::None);
+        return;
+    }
+    if (FindMacro(m_View, name) >= 0) {
+        m_View.ShowBox("This name already exists.", "New macro failed", BoxButtons::Ok, BoxIcon::None);
+        return;
+    }
+    m_View.EnableRxTimer(false);
+    std::string command = "MLOAD " + name + " " + std::to_string(args) + " " + std::to_string(size) + " " +
+                          std::to_string(labels) + "\rMEND\r";
+    Send(command);
+    Echo(kTxColor, command + "\n");
+    CheckReply(1000, "MLOAD");
+    OnMacroRefresh();
+    if (int row = FindMacro(m_View, name); row >= 0)
+        m_View.SelectRow(row);
+    m_View.EnableRxTimer(true);
+}
+
+void MacroOperations::OnMacroDelete() {
+    int row = m_View.GetSelectedRow();
+    if (row < 0)
+        return;
+    std::string name = m_View.GetMacroName(row);
+    if (m_View.ShowBox("Are your sure you want to delete " + name + "?", "Confirm", BoxButtons::YesNo,
+                       BoxIcon::None) != BoxAnswer::Yes)
+        return;
+    m_View.EnableRxTimer(false);
+    std::string command = "MDELETE " + name + " \r";
+    Echo(kTxColor, command);
+    Send(command);
+    CheckReply(1000, "MDELETE");
+    OnMacroRefresh();
+    m_View.EnableRxTimer(true);
+}
+
+void MacroOperations::OnMacroRun() {
+    int row = m_View.GetSelectedRow();
+    if (row < 0)
+        return;
+    std::string command = m_View.GetMacroName(row) + " \r";
+    Echo(kTxColor, command);
+    Send(command);
+}
+
+void MacroOperations::OnMacroStop() {
+    int row = m_View.GetSelectedRow();
+    if (row < 0)
+        return;
+    m_View.EnableRxTimer(false);
+    std::string command = "MSTOP " + m_View.GetMacroName(row) + " \r";
+    Echo(kTxColor, command);
+    Send(command);
+    CheckReply(1000, "MSTOP");
+    OnMacroRefresh();
+    m_View.EnableRxTimer(true);
+}

@@ -1,0 +1,58 @@
+// The macro operations of the IDE on its controller link: opening the link,
+// the version check, the directory, upload, download, create, delete, run
+// and stop, and the binary file transfers. Each runs to its end on the
+// calling thread; the receive timer is off while it talks to the link.
+#pragma once
+
+#include "ComPort.h"
+#include "IdeView.h"
+
+#include <string>
+
+inline constexpr const char *kMacroFileFilter = "Qiv Macro Files (*.qiv)|*.qiv|All Files (*.*)|*.*||";
+inline constexpr const char *kAppName = "QIV_IDE";
+
+class MacroOperations {
+public:
+    static constexpr size_t kLineSize = 1024;       // reply line buffer
+    static constexpr size_t kEditorLineSize = 8192; // longest macro line sent
+
+    MacroOperations(CComPort &link, IdeView &view) : m_Link(link), m_View(view) {}
+
+    void OnCommOpen();
+    void OnCommClose();
+    int CheckInterfaceVersion();
+    void OnMacroRefresh();
+    void OnMacroUpload();
+    void OnMacroDownload();
+    void CreateMacro(std::string name, int args, int size, int labels);
+    void OnMacroDelete();
+    void OnMacroRun();
+    void OnMacroStop();
+    void OnUploadBinary();
+    void OnDownloadBinary();
+
+    int ShowControllerError(int code, const char *command);
+
+    double m_InterfaceVersion = 0.0;
+    bool m_Verbose = false;
+    std::string m_PathName;
+
+private:
+    void Print(uint32_t colour, const std::string &text) { m_View.TermPrint(colour, text); }
+    // Prints only while verbose: sent text navy, received text green.
+    void Echo(uint32_t colour, const std::string &text);
+    void Send(const std::string &command);
+    // Waits up to `ms` for a reply line and reads it; empty when none came.
+    std::string ReadReply(uint32_t ms);
+    // One-line reply of MLOAD, MDELETE and MSTOP: echoed, refusals shown.
+    void CheckReply(uint32_t ms, const char *command);
+    bool DownloadLines(const std::string &text, std::string &lastReply);
+    bool CheckMacroLines(const std::string &text, unsigned &labelLines);
+
+    CComPort &m_Link;
+    IdeView &m_View;
+};
+
+// True when `name` may stand in a command line: no blank, no control character.
+bool IsCommandWord(const std::string &name);

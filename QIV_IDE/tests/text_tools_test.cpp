@@ -1,0 +1,36 @@
+#include "TextTools.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+TEST(AsciiTable, RowsAndColumns) {
+    std::string table = AsciiTableText();
+    std::vector<std::string> lines;
+    std::stringstream in(table);
+    for (std::string line; std::getline(in, line, '\r');)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 34u);
+    EXPECT_EQ(lines[2].substr(0, 16), "  0   0 ^@ NUL  ");
+    EXPECT_EQ(lines[33].substr(0, 16), " 31  1F ^_ US   ");
+    // Row 0 ends with code 224; code 173 (row 13) shows a space.
+    EXPECT_EQ(lines[2].substr(lines[2].size() - 11), "224  E0   \xE0");
+    EXPECT_NE(lines[15].find("173  AD       "), std::string::npos);
+    EXPECT_NE(lines[3].find(" 65  41   A    "), std::string::npos);
+}
+
+TEST(TerminalLine, CommandFromTypedLine) {
+    struct Case {
+        std::string typed, sent;
+    };
+    const Case cases[] = {
+        {"VER", "VER\r"},
+        {"VER\r", "VER\r"},
+        {"V\nER\r junk", "VER\r"},
+        {"", "\r"},
+        {std::string(1500, 'a'), std::string(1022, 'a') + "\r"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TerminalLineToSend(c.typed), c.sent);
+}
