@@ -4,7 +4,9 @@
 // socket this layer keeps the driver's receive buffer itself, so that the
 // receive-status code sees what the driver would hold. The driver's version
 // text comes from the file NODE.version beside the node when there is one,
-// else it is this layer's own version.
+// else it is this layer's own version. Opens of a socket node lock the file
+// NODE.lock beside it (created on first use); opens of a character device
+// lock the device itself.
 // Errors are errno values; sys::errorText turns them into the system's text.
 #pragma once
 
@@ -36,7 +38,9 @@ static_assert(sizeof(UsbRxStatus) == 16);
 std::string deviceFolder();
 
 // The device paths of the interfaces of `guid` that are present, in a
-// stable (sorted) order. Only QIV_GUID has devices.
+// stable order (by name, numbers compared by value, so "qiv2" before
+// "qiv10"). Only sockets and character devices count; other files in the
+// folder are not devices. Only QIV_GUID has devices.
 std::vector<std::string> enumerate(const char *guid = QIV_GUID);
 
 class Device {
@@ -46,8 +50,16 @@ public:
     Device(const Device &) = delete;
     Device &operator=(const Device &) = delete;
 
-    // Opens the device; `shared` allows other opens, otherwise a second
-    // open fails with EBUSY. Returns 0 or an errno value.
+    // The driver's read time-out until IOCTL_USB_SET_TIMEOUT sets another.
+    static constexpr uint32_t defaultTimeoutMs = 5000;
+    // The most received bytes the driver holds; more stay in the link until
+    // they are read.
+    static constexpr size_t receiveCapacity = 65536;
+
+    // Opens the device; `shared` allows other shared opens, otherwise any
+    // second open, in this process or another, fails with EBUSY (as does an
+    // exclusive open while a shared one is held). Opening an open Device
+    // closes it first. Returns 0 or an errno value.
     int open(const std::string &path, bool shared);
     bool isOpen() const { return fd_ >= 0; }
     void close();
@@ -59,9 +71,17 @@ public:
     // passed. Returns false on time-out or failure, with `got` holding the
     // partial count and lastError() the reason (ETIMEDOUT on time-out).
     bool read(void *buffer, uint32_t n, uint32_t &got);
-    // Writes all bytes. False when the peer is gone (lastError() says why).
+    // Writes all bytes. False when the peer is gone (EPIPE), or ETIMEDOUT
+    // when the device takes nothing within the driver's time-out.
     bool write(const void *data, uint32_t n, uint32_t &written);
-    // The driver's control codes, as DeviceIoControl would take them.
+    // The driver's control codes, as DeviceIoControl would take them:
+    //  SET_TIMEOUT     in: one u32 (ms); out: optional, left alone.
+    //  GET_RX_STATUS   in: optional, its first byte is the terminator;
+    //                  out: UsbRxStatus (EINVAL when shorter than 16 bytes).
+    //                  Fails with ENODEV once the peer has gone.
+    //  GET_DRIVER_VERSION  out: the text, cut to the buffer, no NUL.
+    //  FLUSH_RX        no buffers; drops what the driver holds.
+    // Any other code fails with ENOTTY. `returned` is the output length.
     bool ioctl(uint32_t code, const void *in, uint32_t inLength, void *out, uint32_t outLength,
                uint32_t &returned);
     int lastError() const { return error_; }
@@ -70,12 +90,15 @@ public:
     uint32_t timeout() const { return timeoutMs_; }
 
 private:
-    bool fill(uint32_t waitMs);
+    bool fail(int error);
+    bool drain();
 
     int fd_ = -1;
+    int lockFd_ = -1; // the lock file of a socket node
     bool socket_ = false;
+    bool gone_ = false; // the peer closed the link
     int error_ = 0;
-    uint32_t timeoutMs_ = 0;
+    uint32_t timeoutMs_ = defaultTimeoutMs;
     std::string path_;
     std::vector<uint8_t> pending_; // the driver's receive buffer
 };

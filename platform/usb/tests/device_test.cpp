@@ -1,0 +1,260 @@
+#include "sys/sys.h"
+#include "usb/device.h"
+#include "usb_fixture.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+
+namespace {
+
+class DeviceTest : public UsbFolderTest {
+protected:
+    // Serves "qiv0", opens it exclusively and accepts the connection.
+    void SetUp() override {
+        UsbFolderTest::SetUp();
+        listener_ = serve("qiv0");
+        ASSERT_EQ(device_.open(node("qiv0"), false), 0);
+        peer_ = acceptPeer(listener_);
+        ASSERT_GE(peer_, 0);
+    }
+
+    bool status(usb::UsbRxStatus &out, const char *terminator = nullptr) {
+        uint32_t returned = 99;
+        bool ok = device_.ioctl(usb::IOCTL_USB_GET_RX_STATUS, terminator, terminator ? 1 : 0, &out,
+                                sizeof out, returned);
+        EXPECT_EQ(returned, ok ? 16u : 0u);
+        return ok;
+    }
+
+    bool setTimeout(uint32_t ms) {
+        uint32_t returned = 0;
+        return device_.ioctl(usb::IOCTL_USB_SET_TIMEOUT, &ms, sizeof ms, nullptr, 0, returned);
+    }
+
+    std::string version(uint32_t capacity) {
+        std::string text(capacity, '\0');
+        uint32_t returned = 0;
+        EXPECT_TRUE(
+            device_.ioctl(usb::IOCTL_USB_GET_DRIVER_VERSION, nullptr, 0, text.data(), capacity, returned));
+        return text.substr(0, returned);
+    }
+
+    int listener_ = -1;
+    int peer_ = -1;
+    usb::Device device_;
+};
+
+TEST_F(DeviceTest, StatusCountsBytesAndFindsLineEndAndTerminator) {
+    send(peer_, "ab\ncd\r\n");
+    struct Case {
+        const char *terminator;
+        uint32_t termCount;
+    } cases[] = {{nullptr, 0}, {"\r", 6}, {"\n", 3}, {"a", 1}, {"x", 0}, {"", 0}};
+    for (const Case &c : cases) {
+        usb::UsbRxStatus s{};
+        ASSERT_TRUE(status(s, c.terminator));
+        EXPECT_EQ(s.RxCount, 7u);
+        EXPECT_EQ(s.LfCount, 3u);
+        EXPECT_EQ(s.TermCount, c.termCount) << (c.terminator ? c.terminator : "none");
+    }
+
+    // Asking the status consumes nothing: the bytes are all still there.
+    char in[7];
+    uint32_t got = 0;
+    ASSERT_TRUE(device_.read(in, 7, got));
+    EXPECT_EQ(std::string(in, got), "ab\ncd\r\n");
+    usb::UsbRxStatus s{};
+    ASSERT_TRUE(status(s));
+    EXPECT_EQ(s.RxCount, 0u);
+    EXPECT_EQ(s.LfCount, 0u);
+}
+
+TEST_F(DeviceTest, StatusIntoAShortBufferFails) {
+    send(peer_, "x");
+    char small[15];
+    uint32_t returned = 0;
+    EXPECT_FALSE(device_.ioctl(usb::IOCTL_USB_GET_RX_STATUS, nullptr, 0, small, sizeof small, returned));
+    EXPECT_EQ(device_.lastError(), EINVAL);
+    EXPECT_EQ(returned, 0u);
+}
+
+TEST_F(DeviceTest, ReadTimeOutFailsAndReportsThePartialCount) {
+    ASSERT_TRUE(setTimeout(50));
+    EXPECT_EQ(device_.timeout(), 50u);
+    send(peer_, "xyz");
+    char in[8] = {};
+    uint32_t got = 0;
+    uint32_t start = sys::GetTickCount();
+    EXPECT_FALSE(device_.read(in, 5, got));
+    EXPECT_GE(sys::ticksSince(start), 50u);
+    EXPECT_EQ(device_.lastError(), ETIMEDOUT);
+    EXPECT_EQ(got, 3u);
+    EXPECT_EQ(std::string(in, got), "xyz");
+}
+
+TEST_F(DeviceTest, ReadWaitsForTheRestOfItsBytes) {
+    send(peer_, "abc");
+    std::thread later([&] { send(peer_, "def"); });
+    char in[6];
+    uint32_t got = 0;
+    bool ok = device_.read(in, 6, got);
+    later.join();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(std::string(in, got), "abcdef");
+}
+
+TEST_F(DeviceTest, WriteReachesThePeer) {
+    uint32_t written = 0;
+    ASSERT_TRUE(device_.write("VER\r", 4, written));
+    EXPECT_EQ(written, 4u);
+    char in[8] = {};
+    ASSERT_EQ(::recv(peer_, in, sizeof in, 0), 4);
+    EXPECT_STREQ(in, "VER\r");
+    EXPECT_TRUE(device_.write("", 0, written));
+    EXPECT_EQ(written, 0u);
+}
+
+TEST_F(DeviceTest, PeerGoneFailsWriteStatusAndRead) {
+    ::shutdown(peer_, SHUT_RDWR);
+    uint32_t written = 0;
+    EXPECT_FALSE(device_.write("VER\r", 4, written));
+    EXPECT_EQ(device_.lastError(), EPIPE);
+
+    usb::UsbRxStatus s{};
+    EXPECT_FALSE(status(s));
+    EXPECT_EQ(device_.lastError(), ENODEV);
+    EXPECT_EQ(sys::errorText(device_.lastError()), "No such device\r\n");
+
+    char in[1];
+    uint32_t got = 0;
+    EXPECT_FALSE(device_.read(in, 1, got));
+    EXPECT_EQ(got, 0u);
+}
+
+TEST_F(DeviceTest, FlushDropsWhatTheDriverHolds) {
+    send(peer_, "stale");
+    uint32_t returned = 0;
+    ASSERT_TRUE(device_.ioctl(usb::IOCTL_USB_FLUSH_RX, nullptr, 0, nullptr, 0, returned));
+    usb::UsbRxStatus s{};
+    ASSERT_TRUE(status(s));
+    EXPECT_EQ(s.RxCount, 0u);
+    send(peer_, "new\n");
+    ASSERT_TRUE(status(s));
+    EXPECT_EQ(s.RxCount, 4u);
+    EXPECT_EQ(s.LfCount, 4u);
+}
+
+TEST_F(DeviceTest, VersionTextComesFromTheNodesFileOrTheLayer) {
+    EXPECT_EQ(version(64), "QIV USB layer 3.00");
+    std::ofstream(node("qiv0.version")) << "V3.01.0\n";
+    EXPECT_EQ(version(64), "V3.01.0");
+    // A buffer too small for the text gets its beginning.
+    EXPECT_EQ(version(3), "V3.");
+}
+
+TEST_F(DeviceTest, ControlCodesCheckTheirArguments) {
+    EXPECT_EQ(device_.timeout(), usb::Device::defaultTimeoutMs);
+    uint32_t returned = 0;
+    uint32_t ms = 1000;
+    // The time-out takes the same buffer as output or none.
+    EXPECT_TRUE(device_.ioctl(usb::IOCTL_USB_SET_TIMEOUT, &ms, sizeof ms, &ms, sizeof ms, returned));
+    EXPECT_EQ(device_.timeout(), 1000u);
+    EXPECT_FALSE(device_.ioctl(usb::IOCTL_USB_SET_TIMEOUT, nullptr, 0, nullptr, 0, returned));
+    EXPECT_EQ(device_.lastError(), EINVAL);
+    EXPECT_FALSE(device_.ioctl(0x222010, nullptr, 0, nullptr, 0, returned));
+    EXPECT_EQ(device_.lastError(), ENOTTY);
+
+    device_.close();
+    EXPECT_FALSE(device_.ioctl(usb::IOCTL_USB_FLUSH_RX, nullptr, 0, nullptr, 0, returned));
+    EXPECT_EQ(device_.lastError(), EBADF);
+}
+
+TEST_F(DeviceTest, ExclusiveOpenShutsOutEveryOtherOpen) {
+    device_.close();
+    struct Case {
+        bool firstShared, secondShared;
+        int second;
+    } cases[] = {{false, false, EBUSY}, {false, true, EBUSY}, {true, false, EBUSY}, {true, true, 0}};
+    for (const Case &c : cases) {
+        usb::Device first, second;
+        ASSERT_EQ(first.open(node("qiv0"), c.firstShared), 0);
+        EXPECT_EQ(second.open(node("qiv0"), c.secondShared), c.second)
+            << c.firstShared << " then " << c.secondShared;
+        first.close();
+        second.close();
+    }
+    usb::Device again;
+    EXPECT_EQ(again.open(node("qiv0"), false), 0);
+}
+
+TEST_F(DeviceTest, ExclusiveOpenHoldsAgainstAnotherProcess) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        usb::Device other;
+        _exit(other.open(node("qiv0"), true));
+    }
+    int result = 0;
+    ASSERT_EQ(waitpid(child, &result, 0), child);
+    ASSERT_TRUE(WIFEXITED(result));
+    EXPECT_EQ(WEXITSTATUS(result), EBUSY);
+}
+
+TEST_F(DeviceTest, OpenFailsOnWhatIsNoDevice) {
+    std::ofstream(node("plain"));
+    // A socket file that nobody serves any more.
+    int stale = serve("stale");
+    ::close(stale);
+    fds_.pop_back();
+    struct Case {
+        const char *name;
+        int error;
+    } cases[] = {{"absent", ENOENT}, {"plain", ENODEV}, {"stale", ECONNREFUSED}};
+    for (const Case &c : cases) {
+        usb::Device d;
+        EXPECT_EQ(d.open(node(c.name), true), c.error) << c.name;
+        EXPECT_FALSE(d.isOpen());
+        EXPECT_EQ(d.lastError(), c.error);
+    }
+}
+
+// A controller reached through a character device (here a pseudo-terminal's
+// slave, linked into the folder) goes through the same buffer and codes.
+TEST_F(UsbFolderTest, CharacterDeviceNodePassesBytesUntouched) {
+    int master = keep(posix_openpt(O_RDWR | O_NOCTTY));
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    std::filesystem::create_symlink(ptsname(master), node("qiv0"));
+
+    usb::Device device;
+    ASSERT_EQ(device.open(node("qiv0"), false), 0);
+    usb::Device second;
+    EXPECT_EQ(second.open(node("qiv0"), true), EBUSY);
+
+    uint32_t written = 0;
+    ASSERT_TRUE(device.write("VER\r", 4, written));
+    char out[8] = {};
+    ASSERT_EQ(::read(master, out, sizeof out), 4);
+    EXPECT_STREQ(out, "VER\r");
+
+    ASSERT_EQ(::write(master, "1\r\n\xff", 4), 4);
+    usb::UsbRxStatus s{};
+    uint32_t returned = 0;
+    sys::Deadline deadline(2000);
+    while (device.ioctl(usb::IOCTL_USB_GET_RX_STATUS, nullptr, 0, &s, sizeof s, returned) && s.RxCount < 4 &&
+           !deadline.expired())
+        sys::waitReadable(device.pollFd(), deadline.remaining());
+    EXPECT_EQ(s.RxCount, 4u);
+    EXPECT_EQ(s.LfCount, 3u);
+    char in[4];
+    uint32_t got = 0;
+    ASSERT_TRUE(device.read(in, 4, got));
+    EXPECT_EQ(std::string(in, 4), std::string("1\r\n\xff", 4));
+}
+
+} // namespace
