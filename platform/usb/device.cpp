@@ -160,8 +160,6 @@ bool Device::fail(int error) {
 }
 
 bool Device::drain() {
-    if (fd_ < 0)
-        return fail(EBADF);
     if (gone_)
         return fail(ENODEV);
     while (pending_.size() < receiveCapacity) {
@@ -186,6 +184,8 @@ bool Device::drain() {
 bool Device::read(void *buffer, uint32_t n, uint32_t &got) {
     auto *out = static_cast<uint8_t *>(buffer);
     got = 0;
+    if (fd_ < 0)
+        return fail(EBADF);
     const bool forever = timeoutMs_ == 0;
     sys::Deadline deadline(timeoutMs_);
     for (;;) {

@@ -156,7 +156,7 @@ TEST_F(DeviceTest, VersionTextComesFromTheNodesFileOrTheLayer) {
     EXPECT_EQ(version(3), "V3.");
 }
 
-TEST_F(DeviceTest, ControlCodesCheckTheirArguments) {
+TEST_F(DeviceTest, ControlCodesCheckTheirArgumentsAndTheHandle) {
     EXPECT_EQ(device_.timeout(), usb::Device::defaultTimeoutMs);
     uint32_t returned = 0;
     uint32_t ms = 1000;
@@ -170,6 +170,9 @@ TEST_F(DeviceTest, ControlCodesCheckTheirArguments) {
 
     device_.close();
     EXPECT_FALSE(device_.ioctl(usb::IOCTL_USB_FLUSH_RX, nullptr, 0, nullptr, 0, returned));
+    EXPECT_EQ(device_.lastError(), EBADF);
+    uint32_t got = 0;
+    EXPECT_FALSE(device_.read(nullptr, 0, got));
     EXPECT_EQ(device_.lastError(), EBADF);
 }
 
