@@ -1,0 +1,91 @@
+// The RS-232 transport.
+#include "QivCom.h"
+
+namespace {
+
+constexpr uint32_t BaudRates[] = {110, 300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+constexpr uint8_t FALLBACK_BAUD_INDEX = 5;
+
+std::string PortName(uint8_t number) {
+    return "COM" + std::to_string(number >= 2 && number <= 10 ? number : 1);
+}
+
+} // namespace
+
+int CQivCom::OpenRS232() {
+    if (m_Serial.open(PortName(m_Settings.RS232Port)) != 0)
+        return 0;
+    serial::Settings settings = m_Serial.current();
+    if (m_Settings.Baud >= std::size(BaudRates))
+        m_Settings.Baud = FALLBACK_BAUD_INDEX;
+    settings.baud = BaudRates[m_Settings.Baud];
+    switch (m_Settings.Parity) {
+    case 0:
+        settings.parity = serial::Parity::None;
+        break;
+    case 1:
+        settings.parity = serial::Parity::Odd;
+        break;
+    case 2:
+        settings.parity = serial::Parity::Even;
+        break;
+    default:
+        settings.parity = serial::Parity::Keep;
+        break;
+    }
+    switch (m_Settings.StopBits) {
+    case 1:
+        settings.stopBits = serial::StopBits::One;
+        break;
+    case 2:
+        settings.stopBits = serial::StopBits::Two;
+        break;
+    default:
+        settings.stopBits = serial::StopBits::Keep;
+        break;
+    }
+    // DTR and RTS line control stay disabled; FlowCtrl is never applied.
+    settings.dtr = false;
+    settings.rts = false;
+    if (m_Serial.configure(settings) != 0) {
+        m_Serial.close();
+        return 0;
+    }
+    m_Serial.setTimeouts(m_Settings.RxTimeOut, m_Settings.TxTimeOut);
+    return 1;
+}
+
+int CQivCom::WriteRS232(const void *data, uint32_t count) {
+    long written = m_Serial.write(data, count);
+    if (written < 0)
+        written = 0;
+    if (static_cast<uint32_t>(written) < count)
+        LogText(LogColour::Red, "Error: Failed to write to RS232 port.");
+    LogTransaction(LogColour::Navy, static_cast<const uint8_t *>(data), static_cast<int>(written));
+    return static_cast<int>(written);
+}
+
+int CQivCom::ReadRS232(void *buffer, uint32_t count) {
+    if (!m_Serial.isOpen())
+        return 0;
+    uint32_t waiting = 0;
+    if (m_Serial.bytesWaiting(waiting) != 0 || waiting == 0)
+        return 0;
+    long got = m_Serial.read(buffer, std::min(count, waiting));
+    if (got >= 0)
+        return static_cast<int>(got);
+    if (m_CloseOnReadError)
+        FailLink(static_cast<int>(-got), "Closing Device! Failed to read Device");
+    return 0;
+}
+
+int CQivCom::GetLenRS232() {
+    if (!m_Serial.isOpen())
+        return 0;
+    uint32_t waiting = 0;
+    if (m_Serial.bytesWaiting(waiting) != 0) {
+        LogText(LogColour::Red, "Error: GetLenRS232() Failed - ClearCommError()!\r\n");
+        return 0;
+    }
+    return static_cast<int>(waiting);
+}

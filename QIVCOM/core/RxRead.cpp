@@ -1,0 +1,143 @@
+// Reading from the receive ring: counts, line waits, reads and the discard.
+// Every wait pulls the port itself and blocks in poll() on the link between
+// pulls, so a client that never dispatches messages still receives.
+#include "QivCom.h"
+#include "sys/sys.h"
+
+#include <algorithm>
+#include <poll.h>
+#include <vector>
+
+namespace {
+
+// How long a wait naps between pulls on a link that reports input but
+// delivers none (a peer that hung up), so that it neither spins nor misses
+// bytes for long.
+constexpr uint32_t HUNG_LINK_NAP_MS = 10;
+
+void Nap(uint32_t ms) {
+    ::poll(nullptr, 0, static_cast<int>(std::min<uint32_t>(ms, 0x7FFFFFFF)));
+}
+
+} // namespace
+
+void CQivCom::BlockOnLink(uint32_t ms) {
+    int fd = m_pSocket           ? m_pSocket->fd()
+             : m_Serial.isOpen() ? m_Serial.fd()
+             : m_Usb.isOpen()    ? m_Usb.pollFd()
+                                 : -1;
+    bool full = m_RxSize == 0 || RxWaiting() + 1 >= m_RxSize;
+    if (fd < 0 || full) {
+        // Nothing can arrive before a reader makes room or a link is opened.
+        Nap(ms);
+        return;
+    }
+    bool hung = m_WokeReadable && m_PulledTotal == m_PulledAtWake;
+    m_WokeReadable = false;
+    if (hung) {
+        Nap(std::min(ms, HUNG_LINK_NAP_MS));
+        return;
+    }
+    m_PulledAtWake = m_PulledTotal;
+    m_WokeReadable = sys::waitReadable(fd, ms) == 1;
+}
+
+int CQivCom::FindWrappedReply(uint16_t index, uint32_t timeout, CanPacket &record, uint32_t &position) {
+    record = {};
+    record.DevNum = INTERFACE_DEVNUM;
+    record.CmdNum = CAN_WRAPPER_REPLY;
+    record.Index = index;
+    return RxBufferSearch(record, timeout, &position, false);
+}
+
+int CQivCom::GetRxLen(uint8_t character) {
+    RxBufferUpdate();
+    uint32_t start = m_RxTail;
+    if (m_WrapperMode) {
+        CanPacket reply;
+        uint32_t position;
+        if (FindWrappedReply(0, 0, reply, position) != 0)
+            return 0;
+        if (character == 0)
+            return reply.Length;
+        start = Advance(position, CAN_HEADER);
+    } else if (character == 0) {
+        return static_cast<int>(RxWaiting());
+    }
+    // In framed mode the scan runs on past the reply, up to the head.
+    int count = 1;
+    for (uint32_t p = start; m_RxSize != 0 && p != m_RxHead; p = Advance(p, 1), ++count)
+        if (m_pRxBuffer[p] == character)
+            return count;
+    return 0;
+}
+
+int CQivCom::Read(void *buffer, uint32_t n, bool nulTerminate) {
+    if (!HasDevice() && !m_pSocket) {
+        LogText(LogColour::Red, "Warning: Read failed because communication port is not openned.\r\n");
+        return 0;
+    }
+    uint32_t available = 0;
+    uint32_t start = m_RxTail;
+    CanPacket reply{};
+    uint32_t position = 0;
+    bool found = false;
+    if (m_RxSize == 0) {
+        // Without storage nothing is ever received: report the time-out at once.
+    } else if (m_WrapperMode) {
+        found = FindWrappedReply(0, m_Settings.RxTimeOut, reply, position) == 0;
+        if (found) {
+            available = reply.Length;
+            start = Advance(position, CAN_HEADER);
+        }
+    } else {
+        sys::Deadline deadline(m_Settings.RxTimeOut);
+        for (;;) {
+            available = RxBufferUpdate();
+            if (available >= n || deadline.expired())
+                break;
+            BlockOnLink(deadline.remaining());
+        }
+    }
+    if (available < n) {
+        LogFormat(LogColour::Red, "Error: Timeout error on Read() functions. Wanted%u/Got%u.\r\n", n,
+                  available);
+        return -8;
+    }
+    CopyOut(start, buffer, n);
+    if (nulTerminate)
+        static_cast<char *>(buffer)[n] = '\0';
+    if (!m_WrapperMode)
+        m_RxTail = Advance(m_RxTail, n);
+    else if (found)
+        RxBufferRemove(position);
+    LogTransaction(LogColour::Green, static_cast<const uint8_t *>(buffer), static_cast<int>(n));
+    return static_cast<int>(n);
+}
+
+int CQivCom::Wait4LF(uint32_t ms) {
+    sys::Deadline deadline(ms);
+    int position = 0;
+    while (!deadline.expired()) {
+        position = GetRxLen('\n');
+        if (position != 0)
+            break;
+        BlockOnLink(deadline.remaining());
+    }
+    return position;
+}
+
+void CQivCom::DumpRx() {
+    m_RxHead = m_RxTail = 0;
+    if (m_Settings.Type == 1 && m_Serial.isOpen()) {
+        m_Serial.purge(true, true);
+    } else if (m_Settings.Type == 2 && m_Usb.isOpen()) {
+        // The driver's buffer is drained directly: a wait for a wrapped reply
+        // here would only delay every discard by RxTimeOut.
+        int waiting = GetLenUSB(0);
+        if (waiting > 0) {
+            std::vector<uint8_t> dropped(static_cast<size_t>(waiting));
+            ReadUSB(dropped.data(), static_cast<uint32_t>(waiting));
+        }
+    }
+}

@@ -1,0 +1,124 @@
+// The receive ring: the pull from the port, and finding, testing and cutting
+// framed packets out of it.
+#include "QivCom.h"
+
+#include "sys/sys.h"
+
+#include <algorithm>
+#include <cstdio>
+
+uint32_t CQivCom::Advance(uint32_t position, uint32_t steps) const {
+    return m_RxSize == 0 ? 0 : static_cast<uint32_t>((uint64_t{position} + steps) % m_RxSize);
+}
+
+// Bytes from `from` up to (not including) `to`, going forward and wrapping.
+static uint32_t Distance(uint32_t from, uint32_t to, uint32_t size) {
+    return to >= from ? to - from : size - from + to;
+}
+
+uint32_t CQivCom::RxWaiting() const {
+    return Distance(m_RxTail, m_RxHead, m_RxSize);
+}
+
+void CQivCom::CopyOut(uint32_t from, void *buffer, uint32_t n) const {
+    auto *out = static_cast<uint8_t *>(buffer);
+    for (uint32_t i = 0; i < n; ++i)
+        out[i] = m_pRxBuffer[Advance(from, i)];
+}
+
+uint32_t CQivCom::RxBufferUpdate() {
+    if (m_RxInUse) {
+        snprintf(m_Scratch, sizeof m_Scratch, "RxBufferUpdate(InUse!)");
+        LogText(LogColour::Red, m_Scratch);
+        return 0;
+    }
+    m_RxInUse = 1;
+    int waiting = GetPortLen(0);
+    if (waiting != 0 && m_RxSize != 0) {
+        uint32_t want = waiting < 0 || static_cast<uint32_t>(waiting) > PULL_SIZE
+                            ? PULL_SIZE
+                            : static_cast<uint32_t>(waiting);
+        // One byte always stays free, so that a full ring is not taken for an empty one.
+        uint32_t room = m_RxSize - 1 - RxWaiting();
+        want = std::min(want, room);
+        int got = want ? ReadPort(m_PullBuffer, want) : 0;
+        if (got > 0 && m_RxSize != 0) {
+            for (int i = 0; i < got; ++i) {
+                m_pRxBuffer[m_RxHead] = m_PullBuffer[i];
+                m_RxHead = Advance(m_RxHead, 1);
+            }
+            m_PulledTotal += static_cast<uint32_t>(got);
+        }
+    }
+    m_RxInUse = 0;
+    return RxWaiting();
+}
+
+void CQivCom::PollRx() {
+    if (!HasDevice() && !m_pSocket)
+        return;
+    if (m_RxInUse)
+        return;
+    RxBufferUpdate();
+}
+
+int CQivCom::ReadPacketAt(CanPacket &record, uint32_t position, uint32_t head) const {
+    uint32_t available = Distance(position, head, m_RxSize);
+    if (m_RxSize == 0 || available < sizeof record)
+        return 1;
+    CopyOut(position, &record, sizeof record);
+    uint32_t last = uint32_t{record.Length} + CAN_HEADER;
+    if (last >= available || record.Start != CAN_START)
+        return 1;
+    return m_pRxBuffer[Advance(position, last)] == CAN_END ? 0 : 1;
+}
+
+int CQivCom::RxBufferSearch(CanPacket &record, uint32_t timeout, uint32_t *position, bool remove) {
+    sys::Deadline deadline(timeout);
+    for (;;) {
+        RxBufferUpdate();
+        for (uint32_t p = m_RxTail; m_RxSize != 0 && p != m_RxHead; p = Advance(p, 1)) {
+            CanPacket found;
+            if (m_pRxBuffer[p] != CAN_START || ReadPacketAt(found, p, m_RxHead) != 0)
+                continue;
+            if (found.DevNum != record.DevNum || found.CmdNum != record.CmdNum ||
+                (record.Index != 0 && found.Index != record.Index))
+                continue;
+            record = found;
+            if (position)
+                *position = p;
+            if (!remove)
+                return 0;
+            if (found.CmdNum == CAN_WRAPPER) {
+                LogError(-22, "RxBufferSearch()");
+                return 0;
+            }
+            RxBufferRemove(p);
+            LogTransaction(LogColour::Green, reinterpret_cast<const uint8_t *>(&found), sizeof found);
+            return 0;
+        }
+        if (deadline.expired())
+            return -8;
+        BlockOnLink(deadline.remaining());
+    }
+}
+
+int CQivCom::RxBufferRemove(uint32_t position) {
+    if (m_RxSize == 0 || m_pRxBuffer[position % m_RxSize] != CAN_START)
+        return -17;
+    uint32_t length = m_pRxBuffer[Advance(position, 6)] | m_pRxBuffer[Advance(position, 7)] << 8;
+    uint32_t total = length + CAN_OVERHEAD;
+    uint32_t front = Distance(m_RxTail, position, m_RxSize);
+    if (front >= RxWaiting() || Distance(position, m_RxHead, m_RxSize) < total) {
+        LogText(LogColour::Red, "Error: RxBufferRemove() failed due to invalid length.\r\n");
+        return -18;
+    }
+    // The unread bytes in front of the packet move up to close the gap, last
+    // first, so they keep their order and are read next.
+    for (uint32_t i = front; i-- > 0;) {
+        uint32_t from = Advance(m_RxTail, i);
+        m_pRxBuffer[Advance(from, total)] = m_pRxBuffer[from];
+    }
+    m_RxTail = Advance(m_RxTail, total);
+    return 0;
+}

@@ -1,0 +1,48 @@
+// The communication object's entries into the library's windows. The setup,
+// firmware and read-out windows are not part of the library yet: their
+// entries keep the checks made before a window opens and then return what a
+// dismissed dialog returns.
+#include "QivCom.h"
+
+int CQivCom::ShowSetup() {
+    return IDCANCEL;
+}
+
+int CQivCom::ShowDownLoad() {
+    if (m_InterfaceVersion == 0.0)
+        InterfaceVersion();
+    if (m_InterfaceVersion < FRAMED_MIN_VERSION) {
+        Box("Firmware downloads not available on this interface.", "Request denied", BoxIcon::None);
+        return -6;
+    }
+    return IDCANCEL;
+}
+
+int CQivCom::ShowUpLoad() {
+    if (m_InterfaceVersion == 0.0)
+        InterfaceVersion();
+    if (m_InterfaceVersion < UPLOAD_MIN_VERSION) {
+        Box("Firmware uploads not available on this interface.", "Request denied", BoxIcon::None);
+        return -6;
+    }
+    return IDCANCEL;
+}
+
+int CQivCom::ShowDRO() {
+    return 0;
+}
+
+void CQivCom::Debug(int level) {
+    if (level == 0) {
+        if (m_pTerminal)
+            m_pTerminal->Destroy();
+        m_pTerminal = nullptr;
+        return;
+    }
+    if (m_pTerminal)
+        m_pTerminal->Show();
+    else if (m_pHost)
+        m_pTerminal = m_pHost->CreateTerminal();
+    if (m_pTerminal && level > 0)
+        m_pTerminal->SetDisplayMode(static_cast<uint32_t>(level));
+}
