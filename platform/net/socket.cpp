@@ -102,20 +102,27 @@ long Socket::send(const void *data, size_t n) {
 long Socket::receive(void *buffer, size_t n, int timeoutMs) {
     if (fd_ < 0)
         return -EBADF;
-    int flags = 0;
-    if (timeoutMs >= 0) {
-        int ready = sys::waitReadable(fd_, static_cast<uint32_t>(timeoutMs));
+    if (timeoutMs < 0) {
+        for (;;) {
+            ssize_t r = ::recv(fd_, buffer, n, 0);
+            if (r >= 0)
+                return r;
+            if (errno != EINTR)
+                return -errno;
+        }
+    }
+    sys::Deadline deadline(static_cast<uint32_t>(timeoutMs));
+    for (;;) {
+        int ready = sys::waitReadable(fd_, deadline.remaining());
         if (ready == 0)
             return -ETIMEDOUT;
         if (ready < 0)
             return -errno;
-        flags = MSG_DONTWAIT;
-    }
-    for (;;) {
-        ssize_t r = ::recv(fd_, buffer, n, flags);
+        ssize_t r = ::recv(fd_, buffer, n, MSG_DONTWAIT);
         if (r >= 0)
             return r;
-        if (errno != EINTR)
+        // A wake-up with nothing to read waits on for the rest of the time.
+        if (errno != EINTR && errno != EAGAIN)
             return -errno;
     }
 }

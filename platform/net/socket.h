@@ -21,6 +21,7 @@ public:
 
     // Connects to `ipv4` (first number in the high byte) and `port` within
     // `timeoutMs`. Returns 0 or an errno value (ETIMEDOUT, ECONNREFUSED...).
+    // An open socket is closed first.
     int connect(uint32_t ipv4, uint16_t port, uint32_t timeoutMs);
     bool isOpen() const { return fd_ >= 0; }
     int fd() const { return fd_; }
@@ -29,8 +30,9 @@ public:
     // Sends all bytes; returns the count really sent, or -errno.
     long send(const void *data, size_t n);
     // Waits up to `timeoutMs` (forever when negative) for data, then reads
-    // what is there, up to `n`. Returns the count, 0 when the peer closed,
-    // -ETIMEDOUT on time-out, or -errno.
+    // what is there, up to `n` (at least 1). Returns the count, 0 when the
+    // peer closed, -ETIMEDOUT on time-out, or -errno. The wait blocks in
+    // poll(), so it costs no processor time.
     long receive(void *buffer, size_t n, int timeoutMs = -1);
     // Bytes that can be read at once. Returns 0 or an errno value.
     int bytesWaiting(uint32_t &count) const;
