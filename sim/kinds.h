@@ -1,0 +1,29 @@
+// The module kinds the simulator knows, each with its command table. Every
+// kind takes the common commands (busy, identify, parameter index, 1-Wire)
+// and adds its own.
+#pragma once
+
+#include "sim/module.h"
+
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// Busy, identify, parameter index and 1-Wire record commands.
+void addCommonCommands(ModuleKind &kind);
+ModuleKind withCommonCommands(ModuleKind kind);
+
+const ModuleKind &motorKind();
+const ModuleKind &motorVariantKind(); // the "VRAKU" motor
+const ModuleKind &filterWheelKind();
+const ModuleKind &ioKind();
+const ModuleKind &piezoKind();
+const ModuleKind &nosepieceKind();
+const ModuleKind &slideLoaderKind();
+
+// Every kind, in a fixed order; and a kind by its key (nullptr if none).
+std::vector<const ModuleKind *> allKinds();
+const ModuleKind *kindByKey(const std::string &key);
+
+} // namespace sim

@@ -1,0 +1,104 @@
+#include "sim/bytes.h"
+#include "sim/controller.h"
+#include "sim/kinds.h"
+
+namespace sim {
+
+namespace {
+
+enum CommonCommand : uint8_t {
+    LL_BUSY = '?',
+    LL_IDENTIFY = 'i',
+    LL_INDEX = 5,
+    LL_1WIRE_READ_PRIMARY = 205,
+    LL_1WIRE_READ_SECONDARY = 206,
+    LL_1WIRE_WRITE_PRIMARY = 21,
+    LL_1WIRE_WRITE_SECONDARY = 22,
+};
+
+std::vector<uint8_t> busy(Controller &c, Module &m, const BinaryFrame &f) {
+    // A busy query with data is another command of the kind (a step write
+    // on motors); only the forms without data ask for busy.
+    if (f.count && *f.count != 0)
+        return {};
+    m.identifyVersionNext = false;
+    bool isBusy = m.moving || c.stuckBusy[m.address];
+    return {static_cast<uint8_t>(isBusy ? 'B' : 'b')};
+}
+
+std::vector<uint8_t> identify(Controller &, Module &m, const BinaryFrame &) {
+    std::vector<uint8_t> reply;
+    if (m.identifyVersionNext)
+        reply = {'0', m.month, m.day, m.year, static_cast<uint8_t>(static_cast<int8_t>(m.version)), 0};
+    else {
+        reply.assign(m.kind->name.begin(), m.kind->name.end());
+        reply.resize(5, ' ');
+        reply.push_back(0);
+    }
+    m.identifyVersionNext = !m.identifyVersionNext;
+    return reply;
+}
+
+std::vector<uint8_t> setIndex(Controller &c, Module &m, const BinaryFrame &f) {
+    if (f.data.size() < 5)
+        return {};
+    uint32_t value = fromLittleEndian(f.data.data() + 1, 4);
+    // The binary select frame counts devices from 1.
+    if (f.data[0] == ONEWIRE_SELECT)
+        value = value > 0 ? value - 1 : 0;
+    c.setIndex(m.address, f.data[0], value);
+    return {};
+}
+
+std::vector<uint8_t> recordBytes(const Module &m, int bank) {
+    const auto &r = m.oneWire[static_cast<size_t>(bank)];
+    return {r.begin(), r.end()};
+}
+
+void storeRecord(Module &m, int bank, const BinaryFrame &f) {
+    if (f.data.size() != ONEWIRE_RECORD)
+        return;
+    std::copy(f.data.begin(), f.data.end(), m.oneWire[static_cast<size_t>(bank)].begin());
+}
+
+} // namespace
+
+void addCommonCommands(ModuleKind &kind) {
+    kind.commands[LL_BUSY] = {FrameShape::BareOrWrite, busy};
+    kind.commands[LL_IDENTIFY] = {FrameShape::Read, identify};
+    kind.commands[LL_INDEX] = {FrameShape::Write, setIndex};
+    kind.commands[LL_1WIRE_READ_PRIMARY] = {
+        FrameShape::Read,
+        [](Controller &, Module &m, const BinaryFrame &) { return recordBytes(m, m.oneWireSelect); }};
+    kind.commands[LL_1WIRE_READ_SECONDARY] = {
+        FrameShape::Read, [](Controller &, Module &m, const BinaryFrame &) { return recordBytes(m, 1); }};
+    kind.commands[LL_1WIRE_WRITE_PRIMARY] = {FrameShape::Write,
+                                             [](Controller &, Module &m, const BinaryFrame &f) {
+                                                 storeRecord(m, m.oneWireSelect, f);
+                                                 return std::vector<uint8_t>{};
+                                             }};
+    kind.commands[LL_1WIRE_WRITE_SECONDARY] = {FrameShape::Write,
+                                               [](Controller &, Module &m, const BinaryFrame &f) {
+                                                   storeRecord(m, 1, f);
+                                                   return std::vector<uint8_t>{};
+                                               }};
+}
+
+ModuleKind withCommonCommands(ModuleKind kind) {
+    addCommonCommands(kind);
+    return kind;
+}
+
+std::vector<const ModuleKind *> allKinds() {
+    return {&motorKind(), &motorVariantKind(), &filterWheelKind(), &ioKind(),
+            &piezoKind(), &nosepieceKind(),    &slideLoaderKind()};
+}
+
+const ModuleKind *kindByKey(const std::string &key) {
+    for (const ModuleKind *k : allKinds())
+        if (k->key == key)
+            return k;
+    return nullptr;
+}
+
+} // namespace sim

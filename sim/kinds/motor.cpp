@@ -1,0 +1,100 @@
+// Motor modules: position counter, target, speed and acceleration, the two
+// status bytes, go and stop.
+#include "sim/bytes.h"
+#include "sim/controller.h"
+#include "sim/kinds.h"
+
+namespace sim {
+
+namespace {
+
+enum MotorCommand : uint8_t {
+    MOT_READ_STATUS = '~',
+    MOT_READ_MOTOR_STATUS = 0x88,
+    MOT_READ_POSITION = 'a',
+    MOT_WRITE_POSITION = 'A',
+    MOT_READ_TARGET = 't',
+    MOT_WRITE_TARGET = 'T',
+    MOT_READ_SPEED = 's',
+    MOT_WRITE_SPEED = 'S',
+    MOT_READ_ACCEL = 'q',
+    MOT_WRITE_ACCEL = 'Q',
+    MOT_GO = 'G',
+    MOT_STOP = 'B',
+};
+
+// Speeds travel as a raw divider of this clock.
+constexpr uint32_t SPEED_CLOCK = 5529600;
+// Accelerations travel in a unit that is this constant over pulses/s^2.
+constexpr double ACCEL_FACTOR = 1.428e6;
+
+using Reader = uint32_t (*)(const Module &);
+using Writer = void (*)(Module &, uint32_t);
+
+BinaryCommand reader(Reader read) {
+    return {FrameShape::Read, [read](Controller &, Module &m, const BinaryFrame &f) {
+                return littleEndian(read(m), *f.count);
+            }};
+}
+
+BinaryCommand writer(Writer write) {
+    return {FrameShape::Write, [write](Controller &, Module &m, const BinaryFrame &f) {
+                write(m, fromLittleEndian(f.data));
+                return std::vector<uint8_t>{};
+            }};
+}
+
+uint32_t rawSpeed(uint32_t speed) {
+    if (speed == 0)
+        return 0;
+    uint32_t q = SPEED_CLOCK / speed;
+    return q >= 65536 ? 0 : 65536 - q;
+}
+
+uint32_t accelUnit(uint32_t pulses) {
+    return pulses ? static_cast<uint32_t>(ACCEL_FACTOR / pulses) : 0;
+}
+
+ModuleKind makeMotor(const char *key, const char *name, int code) {
+    ModuleKind k{key, name, code, {}};
+    addCommonCommands(k);
+    k.commands[MOT_READ_STATUS] = reader([](const Module &m) -> uint32_t { return m.moduleStatus; });
+    k.commands[MOT_READ_MOTOR_STATUS] = reader([](const Module &m) -> uint32_t { return m.motorStatus; });
+    k.commands[MOT_READ_POSITION] = reader([](const Module &m) { return static_cast<uint32_t>(m.position); });
+    k.commands[MOT_WRITE_POSITION] = writer([](Module &m, uint32_t v) { m.position = signExtend(v, 3); });
+    k.commands[MOT_READ_TARGET] = reader([](const Module &m) { return static_cast<uint32_t>(m.target); });
+    k.commands[MOT_WRITE_TARGET] = writer([](Module &m, uint32_t v) { m.target = signExtend(v, 3); });
+    k.commands[MOT_READ_SPEED] = reader([](const Module &m) { return rawSpeed(m.speed); });
+    k.commands[MOT_WRITE_SPEED] = writer([](Module &m, uint32_t r) {
+        r &= 0xFFFF;
+        m.speed = SPEED_CLOCK / (65536 - r);
+    });
+    k.commands[MOT_READ_ACCEL] = reader([](const Module &m) { return accelUnit(m.accel) & 0xFF; });
+    k.commands[MOT_WRITE_ACCEL] = writer([](Module &m, uint32_t unit) {
+        if (unit & 0xFF)
+            m.accel = accelUnit(unit & 0xFF);
+    });
+    k.commands[MOT_GO] = {FrameShape::Bare, [](Controller &c, Module &m, const BinaryFrame &) {
+                              c.startMove(m, m.target);
+                              return std::vector<uint8_t>{};
+                          }};
+    k.commands[MOT_STOP] = {FrameShape::Bare, [](Controller &c, Module &m, const BinaryFrame &) {
+                                c.stopMove(m);
+                                return std::vector<uint8_t>{};
+                            }};
+    return k;
+}
+
+} // namespace
+
+const ModuleKind &motorKind() {
+    static const ModuleKind kind = makeMotor("motor", "VRAK ", 1);
+    return kind;
+}
+
+const ModuleKind &motorVariantKind() {
+    static const ModuleKind kind = makeMotor("motoru", "VRAKU", 5);
+    return kind;
+}
+
+} // namespace sim

@@ -1,0 +1,12 @@
+// Piezo output modules. Their own commands join this table as the
+// programs that use them need them.
+#include "sim/kinds.h"
+
+namespace sim {
+
+const ModuleKind &piezoKind() {
+    static const ModuleKind kind = withCommonCommands({"piezo", "ZUPEL", 11, {}});
+    return kind;
+}
+
+} // namespace sim

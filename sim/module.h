@@ -1,0 +1,80 @@
+// A module on the controller's bus: its identity, motion state, parameters
+// and 1-Wire records, and the kind that decides which binary commands it
+// takes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+class Controller;
+struct Module;
+
+inline constexpr int INTERFACE_DEVNUM = 32;
+inline constexpr int MODULE_COUNT = 31;
+inline constexpr int ONEWIRE_BANKS = 4;
+inline constexpr int ONEWIRE_RECORD = 40;
+inline constexpr uint8_t LL_END = ':';
+
+// One binary command as it came off the wire.
+struct BinaryFrame {
+    int address = 0;
+    uint8_t command = 0;
+    std::optional<uint8_t> count; // absent in frames without a count byte
+    std::vector<uint8_t> data;
+};
+
+// How a command's frame continues after its command byte.
+enum class FrameShape {
+    Bare,        // address, command, ':'
+    Read,        // address, command, count, ':' - count reply bytes, sent as soon as the count came
+    Write,       // address, command, count, count data bytes, ':'
+    BareOrWrite, // either of the two: a ':' right after the command means no count
+};
+
+// The reply bytes of a command; empty when it has none.
+using BinaryHandler = std::function<std::vector<uint8_t>(Controller &, Module &, const BinaryFrame &)>;
+
+struct BinaryCommand {
+    FrameShape shape;
+    BinaryHandler handler;
+};
+
+// A module kind: its type name and code and its own command table.
+struct ModuleKind {
+    std::string key;  // the name used by profiles and the API ("motor", "filter", ...)
+    std::string name; // five characters, as in the identify reply
+    int typeCode;     // bits 8..15 of the MODULE_TYPE parameter
+    std::map<uint8_t, BinaryCommand> commands;
+};
+
+struct Module {
+    const ModuleKind *kind = nullptr;
+    int address = 0;
+    int version = 10; // firmware version times ten
+    uint8_t month = 1, day = 1, year = 26;
+
+    int32_t position = 0;
+    int32_t target = 0;
+    uint32_t speed = 5400;  // pulses per second
+    uint32_t accel = 14280; // pulses per second squared
+    uint8_t moduleStatus = 0;
+    uint8_t motorStatus = 0;
+
+    bool moving = false;
+    int32_t moveFrom = 0;
+    uint32_t moveStart = 0; // tick at which the move began
+
+    std::map<uint16_t, uint32_t> params; // parameters without a field of their own
+    std::array<std::array<uint8_t, ONEWIRE_RECORD>, ONEWIRE_BANKS> oneWire{};
+    int oneWireSelect = 0;            // the persistent bank selection
+    bool identifyVersionNext = false; // identify alternates between identity and version
+};
+
+} // namespace sim

@@ -1,0 +1,98 @@
+#include "sim/profile.h"
+
+#include "sim/controller.h"
+#include "sim/kinds.h"
+
+#include <functional>
+#include <map>
+
+namespace sim {
+
+namespace {
+
+void motors(Controller &c, std::initializer_list<int> addresses) {
+    for (int a : addresses)
+        c.addModule(a, motorKind(), 12);
+}
+
+void demoMacros(Controller &c) {
+    c.macros.create("HOME", 0, 1024, 2);
+    c.macros.find("HOME")->lines = {"10 MOVE 1 0", "20 WAIT 1", "RETURN"};
+    c.macros.create("SCAN", 2, 2048, 0);
+    c.macros.find("SCAN")->lines = {"PRINT \"SCAN\""};
+}
+
+const std::map<std::string, std::function<void(Controller &)>> &profiles() {
+    static const std::map<std::string, std::function<void(Controller &)>> table = {
+        {"demo",
+         [](Controller &c) {
+             c.version = 11.5;
+             motors(c, {1, 2, 3});
+             c.addModule(4, motorVariantKind(), 15);
+             int address = 5;
+             for (const ModuleKind *k : allKinds())
+                 if (k != &motorKind() && k != &motorVariantKind())
+                     for (int i = 0; i < 2; ++i)
+                         c.addModule(address++, *k, 11);
+             demoMacros(c);
+         }},
+        {"framed",
+         [](Controller &c) {
+             c.version = 11.5;
+             motors(c, {1, 2});
+         }},
+        {"v10",
+         [](Controller &c) {
+             c.version = 10.0;
+             motors(c, {1});
+         }},
+        {"v8.4",
+         [](Controller &c) {
+             c.version = 8.4;
+             motors(c, {1, 2});
+             demoMacros(c);
+         }},
+        {"v8.0",
+         [](Controller &c) {
+             c.version = 8.0;
+             motors(c, {1, 2});
+             demoMacros(c);
+         }},
+        {"v7.9",
+         [](Controller &c) {
+             c.version = 7.9;
+             motors(c, {1});
+         }},
+        {"old",
+         [](Controller &c) {
+             c.version = 7.5;
+             motors(c, {1});
+         }},
+        {"boot",
+         [](Controller &c) {
+             c.version = 11.5;
+             c.boot = true;
+         }},
+        {"empty", [](Controller &c) { c.version = 11.5; }},
+    };
+    return table;
+}
+
+} // namespace
+
+bool applyProfile(Controller &c, const std::string &name) {
+    auto it = profiles().find(name);
+    if (it == profiles().end())
+        return false;
+    it->second(c);
+    return true;
+}
+
+std::vector<std::string> profileNames() {
+    std::vector<std::string> names;
+    for (const auto &[name, apply] : profiles())
+        names.push_back(name);
+    return names;
+}
+
+} // namespace sim

@@ -1,0 +1,24 @@
+// Named set-ups of the controller that the program and tests start from.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sim {
+
+class Controller;
+
+// Fills `c` with the named profile; false when there is no such profile.
+//  demo    framed interface 11.5, motors at 1..3, and two modules of every other kind
+//  framed  framed interface 11.5, motors at 1 and 2
+//  v10     framed interface 10.0, a motor at 1
+//  v8.4    ASCII interface 8.4 (macro buffers can be resized), motors at 1 and 2
+//  v8.0    ASCII interface 8.0, motors at 1 and 2
+//  v7.9    ASCII interface 7.9, a motor at 1
+//  old     ASCII interface 7.5 (older than the IDE supports), a motor at 1
+//  boot    framed interface 11.5 running its boot code, no modules
+//  empty   framed interface 11.5, no modules
+bool applyProfile(Controller &c, const std::string &name);
+std::vector<std::string> profileNames();
+
+} // namespace sim

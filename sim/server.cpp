@@ -1,0 +1,339 @@
+#include "sim/server.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace sim {
+
+namespace {
+
+// Position reports go out at this period while an axis moves.
+constexpr uint32_t MOVE_TICK_MS = 50;
+
+[[noreturn]] void fail(const std::string &what) {
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+void setNonBlocking(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+speed_t speedOf(uint32_t baud) {
+    switch (baud) {
+    case 110:
+        return B110;
+    case 300:
+        return B300;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    default:
+        return B0;
+    }
+}
+
+bool dueNow(uint32_t due, uint32_t tick) {
+    return static_cast<int32_t>(due - tick) <= 0;
+}
+
+} // namespace
+
+Server::Server(std::mutex &mutex, Shared &shared) : mutex_(mutex), shared_(shared) {
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0)
+        fail("pipe");
+    wakeRead_ = pipeFds[0];
+    wakeWrite_ = pipeFds[1];
+    running_ = true;
+    thread_ = std::thread([this] { run(); });
+}
+
+Server::~Server() {
+    stop();
+}
+
+void Server::stop() {
+    if (!running_.exchange(false))
+        return;
+    wake();
+    thread_.join();
+    std::lock_guard lock(mutex_);
+    for (auto &c : connections_)
+        close(*c, "stop");
+    connections_.clear();
+    for (auto &l : listeners_) {
+        ::close(l.fd);
+        if (!l.path.empty())
+            ::unlink(l.path.c_str());
+        if (!l.versionFile.empty())
+            ::unlink(l.versionFile.c_str());
+    }
+    listeners_.clear();
+    ::close(wakeRead_);
+    ::close(wakeWrite_);
+}
+
+void Server::wake() {
+    char b = 1;
+    [[maybe_unused]] auto n = ::write(wakeWrite_, &b, 1);
+}
+
+void Server::setLogin(const Login &login) {
+    std::lock_guard lock(mutex_);
+    login_ = login;
+}
+
+std::string Server::openPty(uint32_t baud) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        fail("pseudo-terminal");
+    std::string path = ptsname(master);
+    // Holding the slave open keeps the line up between client opens, and
+    // lets the simulator read the rate the client set.
+    int slave = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0)
+        fail("pseudo-terminal slave");
+    termios t{};
+    tcgetattr(slave, &t);
+    cfmakeraw(&t);
+    cfsetspeed(&t, speedOf(baud) == B0 ? B9600 : speedOf(baud));
+    tcsetattr(slave, TCSANOW, &t);
+    setNonBlocking(master);
+
+    std::lock_guard lock(mutex_);
+    auto c = std::make_unique<Connection>();
+    c->fd = master;
+    c->transport = TransportKind::Serial;
+    c->ptySlave = slave;
+    c->baud = baud;
+    c->session = std::make_unique<Session>(shared_, nextId_++, TransportKind::Serial);
+    connections_.push_back(std::move(c));
+    wake();
+    return path;
+}
+
+uint16_t Server::listenTcp(uint16_t port) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        fail("socket");
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(fd, 8) != 0) {
+        int e = errno;
+        ::close(fd);
+        errno = e;
+        fail("TCP port " + std::to_string(port));
+    }
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
+    setNonBlocking(fd);
+    std::lock_guard lock(mutex_);
+    listeners_.push_back({fd, TransportKind::Tcp, {}, {}});
+    wake();
+    return ntohs(a.sin_port);
+}
+
+std::string Server::listenUsb(const std::string &dir, const std::string &node,
+                              const std::string &driverVersion) {
+    ::mkdir(dir.c_str(), 0700);
+    std::string path = dir + "/" + node;
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    if (path.size() >= sizeof a.sun_path) {
+        errno = ENAMETOOLONG;
+        fail("USB device " + path);
+    }
+    std::strcpy(a.sun_path, path.c_str());
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ::unlink(path.c_str());
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(fd, 4) != 0) {
+        int e = errno;
+        if (fd >= 0)
+            ::close(fd);
+        errno = e;
+        fail("USB device " + path);
+    }
+    setNonBlocking(fd);
+    std::string versionFile = path + ".version";
+    std::ofstream(versionFile) << driverVersion;
+    std::lock_guard lock(mutex_);
+    listeners_.push_back({fd, TransportKind::Usb, path, versionFile});
+    wake();
+    return path;
+}
+
+bool Server::usbBusy() const {
+    for (const auto &c : connections_)
+        if (c->transport == TransportKind::Usb && !c->closed)
+            return true;
+    return false;
+}
+
+int Server::pollTimeout() const {
+    uint32_t tick = now();
+    long best = -1;
+    auto consider = [&](long ms) { best = best < 0 ? ms : std::min(best, ms); };
+    for (const auto &c : connections_)
+        if (!c->out.empty())
+            consider(std::max<long>(0, static_cast<int32_t>(c->out.front().due - tick)));
+    if (shared_.controller.anyMoving())
+        consider(std::max<long>(0, long(MOVE_TICK_MS) - long(tick - lastAdvance_)));
+    return static_cast<int>(std::min<long>(best, INT_MAX));
+}
+
+void Server::run() {
+    std::vector<pollfd> fds;
+    while (running_) {
+        int timeout;
+        {
+            std::lock_guard lock(mutex_);
+            fds.assign(1, {wakeRead_, POLLIN, 0});
+            bool busy = usbBusy();
+            for (const auto &l : listeners_)
+                if (l.transport != TransportKind::Usb || !busy)
+                    fds.push_back({l.fd, POLLIN, 0});
+            for (const auto &c : connections_)
+                fds.push_back({c->fd, static_cast<short>(POLLIN | (c->writing.empty() ? 0 : POLLOUT)), 0});
+            timeout = pollTimeout();
+        }
+        ::poll(fds.data(), fds.size(), timeout);
+        if (!running_)
+            break;
+        std::lock_guard lock(mutex_);
+        char drain[64];
+        while (::read(wakeRead_, drain, sizeof drain) > 0) {
+        }
+        for (const pollfd &p : fds) {
+            if (!p.revents || p.fd == wakeRead_)
+                continue;
+            for (auto &l : listeners_)
+                if (l.fd == p.fd)
+                    accept(l);
+            for (auto &c : connections_)
+                if (c->fd == p.fd && !c->closed)
+                    readFrom(*c);
+        }
+        uint32_t tick = now();
+        if (shared_.controller.anyMoving() && tick - lastAdvance_ >= MOVE_TICK_MS) {
+            shared_.controller.advance(tick);
+            lastAdvance_ = tick;
+        } else if (!shared_.controller.anyMoving()) {
+            lastAdvance_ = tick;
+        }
+        auto reports = shared_.controller.takeReports();
+        for (auto &c : connections_) {
+            if (c->closed)
+                continue;
+            c->session->sendReports(reports);
+            collect(*c);
+            flush(*c);
+        }
+        std::erase_if(connections_, [](const auto &c) { return c->closed; });
+    }
+}
+
+void Server::accept(Listener &l) {
+    int fd = ::accept4(l.fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0)
+        return;
+    auto c = std::make_unique<Connection>();
+    c->fd = fd;
+    c->transport = l.transport;
+    c->session = std::make_unique<Session>(shared_, nextId_++, l.transport,
+                                           l.transport == TransportKind::Tcp ? &login_ : nullptr);
+    connections_.push_back(std::move(c));
+}
+
+void Server::readFrom(Connection &c) {
+    uint8_t buffer[4096];
+    ssize_t n = ::read(c.fd, buffer, sizeof buffer);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        return;
+    if (n <= 0) {
+        close(c, "closed by client");
+        return;
+    }
+    termios t{};
+    if (c.ptySlave >= 0 && tcgetattr(c.ptySlave, &t) == 0 && cfgetospeed(&t) != speedOf(c.baud))
+        c.session->receiveGarbage(buffer, static_cast<size_t>(n));
+    else
+        c.session->receive(buffer, static_cast<size_t>(n));
+}
+
+void Server::collect(Connection &c) {
+    uint32_t tick = now();
+    for (Outgoing &o : c.session->takeOutput()) {
+        uint32_t base = c.out.empty() || dueNow(c.lastDue, tick) ? tick : c.lastDue;
+        c.lastDue = base + o.delayMs;
+        c.out.push_back({c.lastDue, std::move(o.bytes), o.dropAfter});
+    }
+}
+
+void Server::flush(Connection &c) {
+    uint32_t tick = now();
+    // One due item at a time, so that the pieces of a split reply go out
+    // as separate writes.
+    if (c.writing.empty() && !c.out.empty() && dueNow(c.out.front().due, tick)) {
+        c.writing = std::move(c.out.front().bytes);
+        c.dropAfterWriting = c.out.front().dropAfter;
+        c.out.pop_front();
+    }
+    while (!c.writing.empty()) {
+        ssize_t n = c.transport == TransportKind::Serial
+                        ? ::write(c.fd, c.writing.data(), c.writing.size())
+                        : ::send(c.fd, c.writing.data(), c.writing.size(), MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno != EAGAIN && errno != EINTR)
+                close(c, "write failed");
+            return;
+        }
+        c.writing.erase(c.writing.begin(), c.writing.begin() + n);
+    }
+    if (c.dropAfterWriting) {
+        close(c, "dropped");
+        return;
+    }
+    if (!c.out.empty() && dueNow(c.out.front().due, tick))
+        flush(c);
+}
+
+void Server::close(Connection &c, const char *why) {
+    if (c.closed)
+        return;
+    c.session->note(EntryKind::Event, {}, why);
+    ::close(c.fd);
+    if (c.ptySlave >= 0)
+        ::close(c.ptySlave);
+    c.closed = true;
+}
+
+} // namespace sim

@@ -1,0 +1,83 @@
+// The simulator's own thread: it serves the pseudo-terminal, the TCP port
+// and the USB device socket, reads what clients send into their sessions,
+// writes the answers when they fall due and steps the moves in progress.
+#pragma once
+
+#include "sim/session.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sim {
+
+class Server {
+public:
+    Server(std::mutex &mutex, Shared &shared);
+    ~Server();
+    Server(const Server &) = delete;
+    Server &operator=(const Server &) = delete;
+
+    // Each returns where clients reach it, or throws std::runtime_error.
+    std::string openPty(uint32_t baud);
+    uint16_t listenTcp(uint16_t port);
+    std::string listenUsb(const std::string &dir, const std::string &node, const std::string &driverVersion);
+
+    void setLogin(const Login &login);
+    // Wakes the thread so it sees changes made under the lock (reports,
+    // moves, new listeners).
+    void wake();
+    void stop();
+
+private:
+    struct Scheduled {
+        uint32_t due;
+        std::vector<uint8_t> bytes;
+        bool dropAfter;
+    };
+    struct Connection {
+        int fd = -1;
+        TransportKind transport;
+        std::unique_ptr<Session> session;
+        std::deque<Scheduled> out;
+        uint32_t lastDue = 0;
+        std::vector<uint8_t> writing; // bytes due but not yet taken by the socket
+        bool dropAfterWriting = false;
+        bool closed = false;
+        int ptySlave = -1; // the simulator's own hold on the terminal
+        uint32_t baud = 0;
+    };
+    struct Listener {
+        int fd;
+        TransportKind transport;
+        std::string path; // of a Unix socket, removed on stop
+        std::string versionFile;
+    };
+
+    void run();
+    void accept(Listener &l);
+    void readFrom(Connection &c);
+    void collect(Connection &c);
+    void flush(Connection &c);
+    void close(Connection &c, const char *why);
+    int pollTimeout() const;
+    bool usbBusy() const;
+
+    std::mutex &mutex_;
+    Shared &shared_;
+    Login login_{"admin", "wox"};
+    std::vector<Listener> listeners_;
+    std::vector<std::unique_ptr<Connection>> connections_;
+    int nextId_ = 1;
+    uint32_t lastAdvance_ = 0;
+    int wakeRead_ = -1, wakeWrite_ = -1;
+    std::atomic<bool> running_{false};
+    std::thread thread_;
+};
+
+} // namespace sim

@@ -1,0 +1,468 @@
+#include "sim/session.h"
+
+#include "sim/bytes.h"
+#include "sim/kinds.h"
+
+#include <cctype>
+
+namespace sim {
+
+namespace {
+
+constexpr uint8_t ESC_PREFIX = 0xFF;
+constexpr size_t MAX_LINE = 8192;
+constexpr size_t MAX_PACKET_DATA = 8192;
+constexpr uint32_t DEFAULT_SPLIT_GAP_MS = 10;
+constexpr uint8_t GARBLE_MASK = 0xA5;
+constexpr uint8_t LONG_FILL = 0xEE;
+
+const char *const BANNER = "\r\nOXU interface ready.\r\n";
+const char *const LOGIN_PROMPT = "Login: ";
+const char *const PASSWORD_PROMPT = "Password: ";
+const char *const LOGIN_REFUSED = "\r\nLogin incorrect.\r\n";
+
+// At an address where no module answers, the interface itself answers the
+// identify request with 'X'.
+const ModuleKind &absentKind() {
+    static const ModuleKind kind{
+        "absent", "X    ", 0, {{'i', {FrameShape::Read, [](Controller &, Module &, const BinaryFrame &) {
+                                          return std::vector<uint8_t>{'X', ' ', ' ', ' ', ' ', ' '};
+                                      }}}}};
+    return kind;
+}
+
+std::vector<uint8_t> bytesOf(const std::string &s) {
+    return {s.begin(), s.end()};
+}
+
+std::string printable(const std::vector<uint8_t> &bytes) {
+    std::string out;
+    for (uint8_t b : bytes)
+        out += std::isprint(b) ? static_cast<char>(b) : '.';
+    return out;
+}
+
+// A reply that echoes a count at its start, with that count one higher.
+void skewEcho(std::vector<uint8_t> &bytes) {
+    size_t digits = 0;
+    while (digits < bytes.size() && std::isdigit(bytes[digits]))
+        ++digits;
+    if (digits == 0) {
+        if (!bytes.empty())
+            bytes[0] ^= 1;
+        return;
+    }
+    std::string n = std::to_string(std::stoul(std::string(bytes.begin(), bytes.begin() + digits)) + 1);
+    bytes.erase(bytes.begin(), bytes.begin() + digits);
+    bytes.insert(bytes.begin(), n.begin(), n.end());
+}
+
+} // namespace
+
+Session::Session(Shared &shared, int id, TransportKind transport, const Login *login)
+    : shared_(shared), id_(id), transport_(transport) {
+    note(EntryKind::Event, {}, "open");
+    if (login) {
+        login_ = *login;
+        loginStep_ = LoginStep::User;
+        out_.push_back({bytesOf(LOGIN_PROMPT)});
+    }
+}
+
+void Session::note(EntryKind kind, std::vector<uint8_t> bytes, std::string text) {
+    shared_.transcript.push_back(
+        {id_, transport_, state_.mode, state_.reportsOn, kind, std::move(bytes), std::move(text)});
+    if (shared_.onTranscript)
+        shared_.onTranscript();
+}
+
+std::vector<Outgoing> Session::takeOutput() {
+    std::vector<Outgoing> out;
+    out.swap(out_);
+    return out;
+}
+
+void Session::receive(const uint8_t *data, size_t n) {
+    size_t i = 0;
+    while (i < n) {
+        if (loginStep_ != LoginStep::Done) {
+            if (!loginByte(data[i++]))
+                return;
+            continue;
+        }
+        if (state_.receivingFile && step_ == Step::Idle) {
+            size_t used = 0;
+            std::string replies = receiveFileData(shared_.controller, state_, data + i, n - i, used);
+            note(EntryKind::Data, {data + i, data + i + used});
+            i += used;
+            if (!replies.empty())
+                reply(bytesOf(replies), shared_.faults.take({Traffic::Line, "LOAD"}));
+            continue;
+        }
+        feed(data[i++]);
+    }
+}
+
+void Session::receiveGarbage(const uint8_t *data, size_t n) {
+    note(EntryKind::Garbage, {data, data + n}, "line rate mismatch");
+    std::vector<uint8_t> noise(data, data + n);
+    for (uint8_t &b : noise)
+        b = static_cast<uint8_t>(b ^ GARBLE_MASK) | 0x80;
+    out_.push_back({std::move(noise)});
+}
+
+bool Session::loginByte(uint8_t b) {
+    if (b != '\n') {
+        if (b != '\r')
+            loginLine_ += static_cast<char>(b);
+        return true;
+    }
+    if (loginStep_ == LoginStep::User) {
+        loginUser_ = loginLine_;
+        note(EntryKind::Login, {}, "user " + loginUser_);
+        loginStep_ = LoginStep::Password;
+        out_.push_back({bytesOf(PASSWORD_PROMPT)});
+    } else {
+        bool ok = loginUser_ == login_.user && loginLine_ == login_.password;
+        // The password itself never goes into the transcript.
+        note(EntryKind::Login, {}, ok ? "password accepted" : "password refused");
+        if (!ok) {
+            out_.push_back({bytesOf(LOGIN_REFUSED), 0, true});
+            loginLine_.clear();
+            return false;
+        }
+        loginStep_ = LoginStep::Done;
+        out_.push_back({bytesOf(BANNER)});
+    }
+    loginLine_.clear();
+    return true;
+}
+
+void Session::feed(uint8_t b) {
+    switch (step_) {
+    case Step::Idle:
+        startByte(b);
+        break;
+    case Step::Escape:
+        step_ = Step::Idle;
+        escape(b);
+        break;
+    case Step::EscapeOperand:
+        step_ = Step::Idle;
+        escapeOperand(b);
+        break;
+    case Step::Packet:
+        packetByte(b);
+        break;
+    case Step::Line:
+        if (b == '\r') {
+            step_ = Step::Idle;
+            std::string line(pending_.begin(), pending_.end());
+            pending_.clear();
+            runLineText(line, std::nullopt);
+        } else if (pending_.size() >= MAX_LINE) {
+            note(EntryKind::Garbage, pending_, "line too long");
+            pending_.clear();
+            step_ = Step::Idle;
+        } else {
+            pending_.push_back(b);
+        }
+        break;
+    default:
+        frameByte(b);
+    }
+}
+
+void Session::startByte(uint8_t b) {
+    pending_.assign(1, b);
+    if (b == ESC_PREFIX) {
+        step_ = Step::Escape;
+    } else if (b == CAN_START) {
+        step_ = Step::Packet;
+    } else if (b >= 1 && b <= MODULE_COUNT) {
+        frame_ = BinaryFrame{};
+        frame_.address = b;
+        step_ = Step::FrameCommand;
+    } else if (b == '\n' || b == '\r') {
+        pending_.clear(); // the LF of a CR LF, or an empty line
+    } else {
+        step_ = Step::Line;
+    }
+}
+
+void Session::escape(uint8_t second) {
+    pending_.push_back(second);
+    switch (second) {
+    case 'A':
+        state_.mode = PortMode::Ascii;
+        break;
+    case 'B':
+        state_.mode = PortMode::Binary;
+        break;
+    case 'E':
+        state_.mode = PortMode::Terminal;
+        break;
+    case 0x18: // system reset: every axis stops
+        for (int a = 1; a <= MODULE_COUNT; ++a)
+            if (Module *m = shared_.controller.module(a))
+                shared_.controller.stopMove(*m);
+        state_.mode = PortMode::Ascii;
+        break;
+    case '.':
+    case 'P':
+        break;
+    case 'M':
+    case 'S':
+        escapeCommand_ = second;
+        step_ = Step::EscapeOperand;
+        return;
+    case 'K':
+        note(EntryKind::Escape, pending_);
+        reply({static_cast<uint8_t>('0' + shared_.controller.joystickButton)}, std::nullopt);
+        return;
+    case 's':
+        note(EntryKind::Escape, pending_);
+        reply({shared_.controller.statusRegister}, std::nullopt);
+        return;
+    default:
+        // A lone 0xFF ends terminal mode; the byte after it starts the next item.
+        pending_.pop_back();
+        if (state_.mode == PortMode::Terminal)
+            state_.mode = PortMode::Ascii;
+        note(EntryKind::Escape, pending_, "lone escape");
+        startByte(second);
+        return;
+    }
+    note(EntryKind::Escape, pending_);
+}
+
+void Session::escapeOperand(uint8_t operand) {
+    pending_.push_back(operand);
+    if (escapeCommand_ == 'S')
+        shared_.controller.statusRegister = operand;
+    note(EntryKind::Escape, pending_);
+}
+
+void Session::packetByte(uint8_t b) {
+    pending_.push_back(b);
+    if (pending_.size() < PACKET_HEADER + 1)
+        return;
+    size_t length = pending_[6] | size_t(pending_[7]) << 8;
+    if (length > MAX_PACKET_DATA) {
+        note(EntryKind::Garbage, pending_, "packet too long");
+        pending_.clear();
+        step_ = Step::Idle;
+        return;
+    }
+    if (pending_.size() < PACKET_HEADER + length + 1)
+        return;
+    std::vector<uint8_t> bytes;
+    bytes.swap(pending_);
+    step_ = Step::Idle;
+    runPacket(bytes);
+}
+
+void Session::frameByte(uint8_t b) {
+    pending_.push_back(b);
+    switch (step_) {
+    case Step::FrameCommand: {
+        frame_.command = b;
+        Module *m = shared_.controller.module(frame_.address);
+        const ModuleKind &kind = m ? *m->kind : absentKind();
+        auto it = kind.commands.find(b);
+        if (it == kind.commands.end()) {
+            // Unknown commands get no reply; their frame runs to its ':'.
+            step_ = Step::Skip;
+            return;
+        }
+        command_ = &it->second;
+        step_ = command_->shape == FrameShape::Bare ? Step::FrameEnd : Step::FrameCount;
+        return;
+    }
+    case Step::FrameCount:
+        if (b == LL_END && command_->shape == FrameShape::BareOrWrite) {
+            runFrame();
+            return;
+        }
+        frame_.count = b;
+        if (command_->shape == FrameShape::Read) {
+            // Answered at once: some programs send the ':' only after reading.
+            runFrame();
+            step_ = Step::FrameEnd;
+            return;
+        }
+        step_ = b == 0 ? Step::FrameEnd : Step::FrameData;
+        return;
+    case Step::FrameData:
+        frame_.data.push_back(b);
+        if (frame_.data.size() == *frame_.count)
+            step_ = Step::FrameEnd;
+        return;
+    case Step::FrameEnd:
+        if (b != LL_END) {
+            pending_.pop_back();
+            if (command_->shape != FrameShape::Read)
+                note(EntryKind::Garbage, pending_, "frame without ':'");
+            step_ = Step::Idle;
+            startByte(b);
+            return;
+        }
+        if (command_->shape == FrameShape::Read) {
+            step_ = Step::Idle; // the ':' closing an answered read
+            return;
+        }
+        runFrame();
+        return;
+    case Step::Skip:
+        if (b == LL_END) {
+            note(EntryKind::Binary, pending_, "unknown command");
+            step_ = Step::Idle;
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void Session::runFrame() {
+    note(EntryKind::Binary, pending_);
+    if (command_->shape != FrameShape::Read)
+        step_ = Step::Idle;
+    Controller &c = shared_.controller;
+    auto fault = shared_.faults.take({Traffic::Binary, {}, frame_.address, frame_.command});
+    if (fault && fault->kind == FaultKind::Silence)
+        return;
+    Module *m = c.module(frame_.address);
+    Module absent;
+    absent.address = frame_.address;
+    absent.kind = &absentKind();
+    std::vector<uint8_t> answer;
+    if (fault && fault->kind == FaultKind::NotReady)
+        answer = {'$', ' ', ' ', ' ', ' ', ' '};
+    else if (fault && fault->kind == FaultKind::Absent)
+        answer = {'X', ' ', ' ', ' ', ' ', ' '};
+    else
+        answer = command_->handler(c, m ? *m : absent, frame_);
+    if (command_->shape == FrameShape::Read)
+        answer.resize(*frame_.count, 0);
+    if (!answer.empty())
+        reply(std::move(answer), fault);
+}
+
+void Session::runPacket(const std::vector<uint8_t> &bytes) {
+    auto packet = decode(bytes);
+    if (!packet) {
+        note(EntryKind::Garbage, bytes, "packet without CR");
+        return;
+    }
+    if (!shared_.controller.framed()) {
+        note(EntryKind::Packet, bytes, "not framed");
+        return;
+    }
+    if (packet->command == CAN_WRAPPER && packet->device == INTERFACE_DEVNUM) {
+        std::string text(packet->data.begin(), packet->data.end());
+        note(EntryKind::Packet, bytes, "wrapped " + printable(packet->data));
+        // A wrapped text may hold several lines; their replies go back in
+        // one answer with the request's index.
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t cr = text.find('\r', start);
+            std::string line = text.substr(start, cr == std::string::npos ? std::string::npos : cr - start);
+            start = cr == std::string::npos ? text.size() : cr + 1;
+            runLineText(line, packet->index);
+        }
+        return;
+    }
+    note(EntryKind::Packet, bytes);
+    auto fault = shared_.faults.take({Traffic::Packet, {}, packet->device, packet->command});
+    if (fault && fault->kind == FaultKind::Silence)
+        return;
+    auto ans = answer(shared_.controller, *packet);
+    if (!ans)
+        return;
+    if (fault && fault->kind == FaultKind::WrongIndex)
+        ++ans->index;
+    reply(encode(*ans), fault, true);
+}
+
+void Session::runLineText(const std::string &line, std::optional<uint16_t> wrappedIndex) {
+    if (!wrappedIndex)
+        note(EntryKind::Line, bytesOf(line + "\r"), line);
+    auto fault = shared_.faults.take({Traffic::Line, line});
+    if (fault && fault->kind == FaultKind::Silence)
+        return;
+    std::string text = fault && fault->kind == FaultKind::Refuse ? refusal(fault->code)
+                                                                 : runLine(shared_.controller, state_, line);
+    if (text.empty())
+        return;
+    std::vector<uint8_t> bytes = bytesOf(text);
+    if (wrappedIndex) {
+        uint16_t index = *wrappedIndex;
+        if (fault && fault->kind == FaultKind::WrongIndex)
+            ++index;
+        if (fault && fault->kind == FaultKind::WrongEcho)
+            skewEcho(bytes);
+        reply(encode({INTERFACE_DEVNUM, CAN_WRAPPER | CAN_REPLY_FLAG, index, std::move(bytes)}), fault, true);
+    } else {
+        reply(std::move(bytes), fault);
+    }
+}
+
+void Session::sendReports(const std::vector<Report> &reports) {
+    if (!state_.reportsOn || !loggedIn())
+        return;
+    for (const Report &r : reports)
+        queue(encode(valuePacket(r.device, r.command, r.index, r.data)), std::nullopt);
+}
+
+void Session::reply(std::vector<uint8_t> bytes, const std::optional<Fault> &fault, bool isPacket) {
+    if (fault && fault->kind == FaultKind::WrongEcho && !isPacket)
+        skewEcho(bytes);
+    // While reports are on, every answer that is not a packet already goes
+    // back as wrapped text from the interface, as the library reads it.
+    if (!isPacket && state_.reportsOn)
+        bytes = encode({INTERFACE_DEVNUM, CAN_WRAPPER | CAN_REPLY_FLAG, 0, std::move(bytes)});
+    queue(std::move(bytes), fault);
+}
+
+void Session::queue(std::vector<uint8_t> bytes, const std::optional<Fault> &fault) {
+    note(EntryKind::Reply, bytes);
+    if (!fault) {
+        out_.push_back({std::move(bytes)});
+        return;
+    }
+    const Fault &f = *fault;
+    switch (f.kind) {
+    case FaultKind::Late:
+        out_.push_back({std::move(bytes), f.delayMs});
+        return;
+    case FaultKind::Short:
+        bytes.resize(f.bytes >= 0 ? std::min<size_t>(f.bytes, bytes.size()) : bytes.size() - 1);
+        break;
+    case FaultKind::Long:
+        bytes.insert(bytes.end(), f.bytes >= 0 ? f.bytes : 1, LONG_FILL);
+        break;
+    case FaultKind::Garble:
+        for (uint8_t &b : bytes)
+            b ^= GARBLE_MASK;
+        break;
+    case FaultKind::Drop:
+        bytes.resize(f.bytes >= 0 ? std::min<size_t>(f.bytes, bytes.size()) : 0);
+        note(EntryKind::Event, {}, "drop");
+        out_.push_back({std::move(bytes), 0, true});
+        return;
+    case FaultKind::Split: {
+        size_t piece = f.bytes > 0 ? f.bytes : 2;
+        uint32_t gap = f.delayMs ? f.delayMs : DEFAULT_SPLIT_GAP_MS;
+        for (size_t at = 0; at < bytes.size(); at += piece)
+            out_.push_back(
+                {{bytes.begin() + at, bytes.begin() + std::min(bytes.size(), at + piece)}, at ? gap : 0});
+        return;
+    }
+    default:
+        break;
+    }
+    out_.push_back({std::move(bytes)});
+}
+
+} // namespace sim

@@ -1,0 +1,109 @@
+// One connection to the controller (a serial line, a TCP client after its
+// login, or the USB client): it classifies what arrives by its first byte
+// (0xFF escape, '#' framed packet, 1..31 binary module frame, anything else
+// an ASCII line up to CR), carries each out on the shared controller, and
+// queues the answers with any injected fault applied.
+#pragma once
+
+#include "sim/controller.h"
+#include "sim/faults.h"
+#include "sim/interpreter.h"
+#include "sim/packets.h"
+#include "sim/transcript.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// What every connection shares, all guarded by the simulator's lock.
+struct Shared {
+    Controller controller;
+    FaultList faults;
+    std::vector<TranscriptEntry> transcript;
+    std::function<void()> onTranscript; // wakes those waiting on the transcript
+};
+
+// Bytes to write, when, and how.
+struct Outgoing {
+    std::vector<uint8_t> bytes;
+    uint32_t delayMs = 0;   // after the bytes queued before
+    bool dropAfter = false; // close the connection once written
+};
+
+struct Login {
+    std::string user;
+    std::string password;
+};
+
+class Session {
+public:
+    // A TCP session starts with the login prompts when `login` is given.
+    Session(Shared &shared, int id, TransportKind transport, const Login *login = nullptr);
+
+    void receive(const uint8_t *data, size_t n);
+    // Bytes received at the wrong line rate: recorded, and answered by as
+    // much line noise.
+    void receiveGarbage(const uint8_t *data, size_t n);
+    void sendReports(const std::vector<Report> &reports);
+    std::vector<Outgoing> takeOutput();
+    void note(EntryKind kind, std::vector<uint8_t> bytes, std::string text = {});
+
+    int id() const { return id_; }
+    const ConnectionState &state() const { return state_; }
+    bool loggedIn() const { return loginStep_ == LoginStep::Done; }
+
+private:
+    enum class Step {
+        Idle,
+        Escape,
+        EscapeOperand,
+        Packet,
+        FrameCommand,
+        FrameCount,
+        FrameData,
+        FrameEnd,
+        Skip,
+        Line
+    };
+    enum class LoginStep { User, Password, Done };
+
+    void feed(uint8_t b);
+    void startByte(uint8_t b);
+    void escape(uint8_t second);
+    void escapeOperand(uint8_t operand);
+    void packetByte(uint8_t b);
+    void frameByte(uint8_t b);
+    void runFrame();
+    void runPacket(const std::vector<uint8_t> &bytes);
+    void runLineText(const std::string &line, std::optional<uint16_t> wrappedIndex);
+    bool loginByte(uint8_t b);
+
+    // Queues a reply: content faults first, then wrapping while reports are
+    // on, then the faults on the wire.
+    void reply(std::vector<uint8_t> bytes, const std::optional<Fault> &fault, bool isPacket = false);
+    void queue(std::vector<uint8_t> bytes, const std::optional<Fault> &fault);
+
+    Shared &shared_;
+    int id_;
+    TransportKind transport_;
+    ConnectionState state_;
+
+    Step step_ = Step::Idle;
+    std::vector<uint8_t> pending_; // the item being assembled
+    uint8_t escapeCommand_ = 0;
+    const BinaryCommand *command_ = nullptr;
+    BinaryFrame frame_;
+
+    LoginStep loginStep_ = LoginStep::Done;
+    Login login_;
+    std::string loginUser_;
+    std::string loginLine_;
+
+    std::vector<Outgoing> out_;
+};
+
+} // namespace sim
