@@ -98,6 +98,7 @@ int CHexImageReader::NextWord() {
 
 int CHexImageReader::OpenFile() {
     CloseFile();
+    m_FileType = kUnknownFile;
     m_File = std::fopen(m_Path.c_str(), "rbe");
     if (m_File == nullptr) {
         ReportFileError(m_Message, OpenFailureText(errno));
@@ -106,8 +107,10 @@ int CHexImageReader::OpenFile() {
     char head[kDetectChars];
     std::size_t got = std::fread(head, 1, sizeof head, m_File);
     if (got < kShortestFile) {
+        // A folder, for one, opens but cannot be read: say why.
+        int error = std::ferror(m_File) ? errno : 0;
         CloseFile();
-        ReportFileError(m_Message, "Unable to open file");
+        ReportFileError(m_Message, error != 0 ? OpenFailureText(error) : "Unable to open file");
         return -1;
     }
     if (head[0] == ':') {

@@ -138,10 +138,11 @@ TEST_F(HexImageReaderTest, ReportsEveryMalformedRecord) {
 TEST_F(HexImageReaderTest, RefusesFilesItCannotUse) {
     struct Case {
         const char *name;
-        std::string file; // empty: no such file
+        std::string file; // empty: no such file; "/": the test folder itself
         std::string message;
     } const cases[] = {
         {"missing file", "", "Unable to open file. 2"},
+        {"folder", "/", "Unable to open file. 21"},
         {"fewer than 10 characters", ":00000001", "Unable to open file"},
         {"neither ':' nor 'S' first", "\n:0100000042BD\r\n",
          "Unable to detect file type.\r\nCurrently only Intel Hex and Motorola S record data file are "
@@ -152,6 +153,8 @@ TEST_F(HexImageReaderTest, RefusesFilesItCannotUse) {
         m_Messages.clear();
         if (c.file.empty())
             m_Reader.SetPath(m_Folder.Path("missing.hex"));
+        else if (c.file == "/")
+            m_Reader.SetPath(m_Folder.Path(""));
         else
             Reader(c.file);
         EXPECT_EQ(m_Reader.ScanFile(), -1);
