@@ -7,6 +7,7 @@
 #include "CanPacket.h"
 #include "QivComHost.h"
 #include "QivComStruct.h"
+#include "QivComWindows.h"
 #include "net/socket.h"
 #include "serial/port.h"
 #include "usb/device.h"
@@ -75,6 +76,9 @@ public:
     int RxBufferRemove(uint32_t position);
     uint32_t RxWaiting() const;
     void PollRx();
+    // Blocks until the link may have new bytes or `ms` pass: the pause
+    // between two polls of GetRxLen.
+    void WaitRx(uint32_t ms) { BlockOnLink(ms); }
 
     // Framed packets and wrapped text.
     int SendCAN(uint8_t device, uint8_t command, uint16_t index, uint32_t data);
@@ -103,6 +107,8 @@ public:
     void Debug(int level);
     void SetHost(QivComHost *host) { m_pHost = host; }
     QivComHost *Host() const { return m_pHost; }
+    void SetWindows(QivComWindows *windows) { m_pWindows = windows; }
+    QivComWindows *Windows() const { return m_pWindows; }
 
     // Errors and logging.
     int LogError(int code, const char *context);
@@ -140,6 +146,9 @@ public:
     uint32_t m_BootCode = 0;
     uint32_t m_ModulesValid = 0;
     uint32_t m_CloseOnReadError = 1;
+    // 1 while a firmware transfer runs: the setup dialog's Test and
+    // Save&Open, its tray box and the speed test leave the link alone then.
+    uint32_t m_TransferRunning = 0;
 
 private:
     bool HasDevice() const { return m_Serial.isOpen() || m_Usb.isOpen(); }
@@ -157,6 +166,7 @@ private:
     int FindK7(uint16_t index, CanPacket &reply, uint32_t &position);
 
     QivComHost *m_pHost = nullptr;
+    QivComWindows *m_pWindows = nullptr;
     uint8_t m_PullBuffer[PULL_SIZE] = {};
     // Bytes pulled so far, to tell a link that only hangs up from one that
     // delivers.

@@ -54,6 +54,8 @@ public:
     // Whether the hidden frame that carries the tray icon exists.
     virtual bool HasFrame() const = 0;
     virtual int SetTrayIcon(int state) = 0;
+    // Destroys the hidden frame, with it the tray icon; it is not created again.
+    virtual void DestroyFrame() = 0;
     // Creates and shows the transaction window.
     virtual QivTerminal *CreateTerminal() = 0;
 };

@@ -37,7 +37,7 @@ struct QivComField {
     uint32_t width; // 1 or 4 bytes
 };
 inline constexpr int QIVCOM_FIELD_COUNT = 18;
-extern const QivComField QivComFields[QIVCOM_FIELD_COUNT];
+extern const QivComField SettingsFields[QIVCOM_FIELD_COUNT];
 
 // A field's value widened to a DWORD, and a DWORD stored into a field (a
 // one-byte field takes the low byte).

@@ -62,11 +62,17 @@ void CQivCom::PollRx() {
     RxBufferUpdate();
 }
 
+// A packet is complete once its header and all its 9 + Length bytes are in
+// the ring and its last byte is CR. A wrapped reply of fewer than four text
+// bytes is shorter than the 13-byte record and counts as complete too, so
+// that a short reply at the head of the ring is found without waiting for
+// more bytes behind it.
 int CQivCom::ReadPacketAt(CanPacket &record, uint32_t position, uint32_t head) const {
     uint32_t available = Distance(position, head, m_RxSize);
-    if (m_RxSize == 0 || available < sizeof record)
+    record = {};
+    if (m_RxSize == 0 || available < CAN_HEADER)
         return 1;
-    CopyOut(position, &record, sizeof record);
+    CopyOut(position, &record, std::min<uint32_t>(available, sizeof record));
     uint32_t last = uint32_t{record.Length} + CAN_HEADER;
     if (last >= available || record.Start != CAN_START)
         return 1;

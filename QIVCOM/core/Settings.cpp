@@ -19,7 +19,7 @@ constexpr uint32_t MIN_RX_SIZE = 16;
 
 #define QIV_FIELD(name)                                                                                      \
     { #name, offsetof(_QivComStruct, name), sizeof(_QivComStruct::name) }
-const QivComField QivComFields[QIVCOM_FIELD_COUNT] = {
+const QivComField SettingsFields[QIVCOM_FIELD_COUNT] = {
     QIV_FIELD(Type),       QIV_FIELD(RS232Port),   QIV_FIELD(Baud),      QIV_FIELD(FlowCtrl),
     QIV_FIELD(Parity),     QIV_FIELD(StopBits),    QIV_FIELD(USBPort),   QIV_FIELD(IPAddress),
     QIV_FIELD(IPPort),     QIV_FIELD(RxSize),      QIV_FIELD(RxTimeOut), QIV_FIELD(TxTimeOut),
@@ -90,7 +90,7 @@ int CQivCom::LoadRegistry() {
     registry::Key key;
     if (!key.create(QIV_REGISTRY_KEY) && !key.openReadOnly(QIV_REGISTRY_KEY))
         return 1;
-    for (const QivComField &field : QivComFields) {
+    for (const QivComField &field : SettingsFields) {
         uint32_t value;
         if (key.queryDWord(field.name, value))
             SetField(m_Settings, field, value);

@@ -93,6 +93,7 @@ public:
         trayStates.push_back(state);
         return 1;
     }
+    void DestroyFrame() override { frame = false; }
     QivTerminal *CreateTerminal() override {
         terminals.push_back(std::make_unique<RecordingTerminal>(com_));
         return terminals.back().get();

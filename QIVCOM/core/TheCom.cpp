@@ -1,0 +1,3 @@
+#include "TheCom.h"
+
+CQivCom theCom;
