@@ -1,11 +1,12 @@
-// The communication object's entries into the library's windows. The setup,
-// firmware and read-out windows are not part of the library yet: their
+// The communication object's entries into the library's windows. The setup
+// dialog and the read-out come from the windows part once it is installed
+// (SetWindows). The firmware windows are not part of the library yet: their
 // entries keep the checks made before a window opens and then return what a
 // dismissed dialog returns.
 #include "QivCom.h"
 
 int CQivCom::ShowSetup() {
-    return IDCANCEL;
+    return m_pWindows ? m_pWindows->ShowSetup() : IDCANCEL;
 }
 
 int CQivCom::ShowDownLoad() {
@@ -29,6 +30,8 @@ int CQivCom::ShowUpLoad() {
 }
 
 int CQivCom::ShowDRO() {
+    if (m_pWindows)
+        m_pWindows->ShowDRO();
     return 0;
 }
 
