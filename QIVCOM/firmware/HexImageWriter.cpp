@@ -8,6 +8,7 @@
 
 namespace {
 constexpr uint8_t kDataRecord = 0x00;
+constexpr uint8_t kEndRecord = 0x01;
 constexpr uint8_t kSegmentRecord = 0x02;
 constexpr uint8_t kLinearRecord = 0x04;
 
@@ -36,7 +37,7 @@ int CHexImageWriter::WriteRecord(int op) {
         BeginRecord();
         return 0;
     }
-    if (!WriteText(":00000001FF\r\n"))
+    if (!WriteHexRecord(kEndRecord, 0, nullptr, 0))
         return -1;
     int file = m_File;
     m_File = -1;
