@@ -2,7 +2,7 @@
 //   qivsim [--tcp PORT] [--pty] [--baud RATE] [--usb DIR] [--profile NAME]
 //          [--user NAME] [--password TEXT] [--trace]
 // It prints where it listens, serves until SIGINT or SIGTERM and then
-// closes everything cleanly.
+// closes everything cleanly. --trace prints the traffic to stderr as it comes.
 #include "sim/profile.h"
 #include "sim/simulator.h"
 
@@ -84,6 +84,12 @@ int main(int argc, char **argv) {
     try {
         sim::Simulator simulator(o.profile);
         simulator.setLogin(o.user, o.password);
+        // A program may run for days: it keeps only the latest entries.
+        simulator.setTranscriptLimit(1000);
+        if (o.trace)
+            simulator.setTrace([](const sim::TranscriptEntry &e) {
+                std::fprintf(stderr, "%s\n", sim::describe(e).c_str());
+            });
         if (o.tcpPort >= 0)
             std::printf("tcp %u\n", simulator.serveTcp(static_cast<uint16_t>(o.tcpPort)));
         if (o.pty)
@@ -96,9 +102,6 @@ int main(int argc, char **argv) {
         int signal = 0;
         sigwait(&stopSignals, &signal);
         simulator.stop();
-        if (o.trace)
-            for (const auto &e : simulator.transcript())
-                std::fprintf(stderr, "%s\n", sim::describe(e).c_str());
         std::printf("stopped\n");
     } catch (const std::exception &e) {
         std::fprintf(stderr, "qivsim: %s\n", e.what());

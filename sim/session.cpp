@@ -70,10 +70,16 @@ Session::Session(Shared &shared, int id, TransportKind transport, const Login *l
 }
 
 void Session::note(EntryKind kind, std::vector<uint8_t> bytes, std::string text) {
-    shared_.transcript.push_back(
-        {id_, transport_, state_.mode, state_.reportsOn, kind, std::move(bytes), std::move(text)});
-    if (shared_.onTranscript)
-        shared_.onTranscript();
+    TranscriptEntry e{id_,  transport_,       state_.mode,    state_.reportsOn,
+                      kind, std::move(bytes), std::move(text)};
+    if (shared_.onEntry)
+        shared_.onEntry(e);
+    auto &t = shared_.transcript;
+    if (shared_.transcriptLimit == 0)
+        return;
+    if (t.size() >= shared_.transcriptLimit)
+        t.erase(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(t.size() - shared_.transcriptLimit + 1));
+    t.push_back(std::move(e));
 }
 
 std::vector<Outgoing> Session::takeOutput() {

@@ -11,6 +11,7 @@
 #include "sim/packets.h"
 #include "sim/transcript.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,7 +25,8 @@ struct Shared {
     Controller controller;
     FaultList faults;
     std::vector<TranscriptEntry> transcript;
-    std::function<void()> onTranscript; // wakes those waiting on the transcript
+    size_t transcriptLimit = SIZE_MAX;                    // older entries are dropped beyond it
+    std::function<void(const TranscriptEntry &)> onEntry; // called for each new entry
 };
 
 // Bytes to write, when, and how.

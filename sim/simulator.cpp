@@ -14,7 +14,7 @@ namespace sim {
 Simulator::Simulator(const std::string &profile) : shared_(std::make_unique<Shared>()) {
     if (!applyProfile(shared_->controller, profile))
         throw std::invalid_argument("unknown profile: " + profile);
-    shared_->onTranscript = [this] { changed_.notify_all(); };
+    shared_->onEntry = [this](const TranscriptEntry &) { changed_.notify_all(); };
     server_ = std::make_unique<Server>(mutex_, *shared_);
 }
 
@@ -85,6 +85,20 @@ std::vector<TranscriptEntry> Simulator::transcript() const {
 void Simulator::clearTranscript() {
     std::lock_guard lock(mutex_);
     shared_->transcript.clear();
+}
+
+void Simulator::setTranscriptLimit(size_t entries) {
+    std::lock_guard lock(mutex_);
+    shared_->transcriptLimit = entries;
+}
+
+void Simulator::setTrace(std::function<void(const TranscriptEntry &)> trace) {
+    std::lock_guard lock(mutex_);
+    shared_->onEntry = [this, trace = std::move(trace)](const TranscriptEntry &e) {
+        if (trace)
+            trace(e);
+        changed_.notify_all();
+    };
 }
 
 bool Simulator::waitFor(const std::function<bool(const std::vector<TranscriptEntry> &)> &condition,

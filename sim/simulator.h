@@ -66,6 +66,11 @@ public:
 
     std::vector<TranscriptEntry> transcript() const;
     void clearTranscript();
+    // Keeps at most `entries` of the latest entries (a long-running program
+    // need not keep them all).
+    void setTranscriptLimit(size_t entries);
+    // Calls `trace` with every new entry, on the controller's thread.
+    void setTrace(std::function<void(const TranscriptEntry &)> trace);
     // Waits until `condition` holds for the transcript or `timeoutMs` passed.
     bool waitFor(const std::function<bool(const std::vector<TranscriptEntry> &)> &condition,
                  uint32_t timeoutMs) const;

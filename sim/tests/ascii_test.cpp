@@ -1,61 +1,59 @@
-// Command lines and their replies, over each of the three transports.
-#include "client.h"
-#include "sim/simulator.h"
+// Command lines and the three forms of traffic over each transport.
+#include "transport_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 using namespace simtest;
 
 namespace {
 
-enum class Via { Pty, Tcp, Usb };
-
-class AsciiTest : public ::testing::TestWithParam<Via> {
+class TransportTest : public ::testing::TestWithParam<Via> {
 protected:
-    void SetUp() override {
-        char name[] = "/tmp/simusbXXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        dir_ = name;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    void connect(sim::Simulator &s, Client &c) {
-        switch (GetParam()) {
-        case Via::Pty:
-            ASSERT_TRUE(c.openPty(s.servePty()));
-            break;
-        case Via::Tcp:
-            ASSERT_TRUE(c.loginTcp(s.serveTcp()));
-            break;
-        case Via::Usb:
-            ASSERT_TRUE(c.connectUsb(s.serveUsb(dir_.string())));
-            break;
-        }
-    }
-    std::filesystem::path dir_;
+    void SetUp() override { ASSERT_TRUE(connectVia(sim, c, GetParam(), usb)); }
+    UsbFolder usb;
+    sim::Simulator sim{"demo"};
+    Client c;
 };
 
-TEST_P(AsciiTest, VersionLineThenAcceptance) {
-    sim::Simulator s("demo");
-    Client c;
-    connect(s, c);
-    c.send("VER\r");
-    EXPECT_EQ(c.line(), "OXU Interface V11.50\n");
-    EXPECT_EQ(c.line(), ":A\n");
+TEST_P(TransportTest, CommandLinesGetTheirReplies) {
+    struct Case {
+        const char *sent;
+        const char *reply;
+    };
+    const Case cases[] = {
+        {"VER\r", "OXU Interface V11.50\n:A\n"},
+        {"ver\r", "OXU Interface V11.50\n:A\n"}, // commands are case-insensitive
+        {"CR OFF\r", ":A\n"},
+        {"IsAvail BUFSIZE\r", ":A 1\n"},
+        {"NOSUCH 1 2\r", ":N -1\n"},
+        {"MDELETE NOSUCH \r", ":N -110\n"},
+    };
+    for (const Case &k : cases) {
+        c.send(k.sent);
+        EXPECT_EQ(c.reply(), k.reply) << k.sent;
+    }
+    c.send("RCONFIG\r");
+    EXPECT_EQ(text(c.readUntil(':')), "1 2 3 4 5 6 7 8 9 10 11 12 13 14:");
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, AsciiTest, ::testing::Values(Via::Pty, Via::Tcp, Via::Usb),
-                         [](const auto &info) {
-                             switch (info.param) {
-                             case Via::Pty:
-                                 return "pty";
-                             case Via::Tcp:
-                                 return "tcp";
-                             default:
-                                 return "usb";
-                             }
-                         });
+TEST_P(TransportTest, MixedTrafficInOneWriteIsClassifiedByFirstByte) {
+    Bytes mixed{3, 'i', 6, ':'};
+    for (char ch : std::string("VER\r"))
+        mixed.push_back(static_cast<uint8_t>(ch));
+    Bytes getVersion{'#', 32, 'T', 0, 3, 0, 4, 0, 0, 0, 0, 0, '\r'};
+    mixed.insert(mixed.end(), getVersion.begin(), getVersion.end());
+    // A position write whose data holds ':' and 0xFF.
+    Bytes write{2, 'A', 3, ':', 0xFF, 0x00, ':'};
+    mixed.insert(mixed.end(), write.begin(), write.end());
+    ASSERT_TRUE(c.send(mixed));
+
+    EXPECT_EQ(text(c.read(6)), std::string("VRAK \0", 6));
+    EXPECT_EQ(c.reply(), "OXU Interface V11.50\n:A\n");
+    EXPECT_EQ(c.packet(), (Bytes{'#', 32, 0xD4, 0, 3, 0, 4, 0, 115, 0, 0, 0, '\r'}));
+    c.send(Bytes{2, 'a', 3, ':'});
+    EXPECT_EQ(c.read(3), (Bytes{':', 0xFF, 0x00}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, TransportTest, ::testing::Values(Via::Pty, Via::Tcp, Via::Usb), viaName);
 
 } // namespace

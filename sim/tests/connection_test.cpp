@@ -1,0 +1,138 @@
+// Connections: the TCP login, several clients at once, the USB device's one
+// client, and the serial line's rate.
+#include "transport_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace simtest;
+
+namespace {
+
+bool hasEntry(const std::vector<sim::TranscriptEntry> &t, sim::EntryKind kind, const std::string &text) {
+    return std::any_of(t.begin(), t.end(), [&](const auto &e) { return e.kind == kind && e.text == text; });
+}
+
+TEST(LoginTest, PromptsComeInOneWriteEachAndTheStreamIsRawAfterwards) {
+    sim::Simulator sim{"demo"};
+    Client c;
+    ASSERT_TRUE(c.connectTcp(sim.serveTcp()));
+    EXPECT_EQ(text(c.read(7)), "Login: ");
+    EXPECT_TRUE(c.drain(20).empty()); // nothing more until the user name came
+    c.send("admin\r\n");
+    EXPECT_EQ(text(c.read(10)), "Password: ");
+    c.send("wox\r\n");
+    EXPECT_EQ(c.line(), "\r\n");
+    EXPECT_EQ(c.line(), "OXU interface ready.\r\n");
+    // 0xFF is not a telnet command here: it is the controller's escape.
+    c.send(Bytes{0xFF, 'B', 1, '?', ':'});
+    EXPECT_EQ(c.read(1), Bytes{'b'});
+    auto t = sim.transcript();
+    EXPECT_TRUE(hasEntry(t, sim::EntryKind::Login, "user admin"));
+    EXPECT_TRUE(hasEntry(t, sim::EntryKind::Login, "password accepted"));
+    EXPECT_TRUE(std::any_of(t.begin(), t.end(), [](const auto &e) {
+        return e.kind == sim::EntryKind::Binary && e.mode == sim::PortMode::Binary;
+    }));
+}
+
+TEST(LoginTest, WrongCredentialsAreRefusedAndTheConnectionClosed) {
+    sim::Simulator sim{"demo"};
+    sim.setLogin("operator", "abc");
+    uint16_t port = sim.serveTcp();
+    struct Case {
+        const char *user, *password;
+        bool accepted;
+    };
+    for (const Case &k :
+         {Case{"admin", "wox", false}, Case{"operator", "wox", false}, Case{"operator", "abc", true}}) {
+        Client c;
+        EXPECT_EQ(c.loginTcp(port, k.user, k.password), k.accepted) << k.user << "/" << k.password;
+        if (!k.accepted) {
+            EXPECT_TRUE(c.closedByPeer());
+        }
+    }
+    // The password never reaches the transcript.
+    for (const auto &e : sim.transcript())
+        EXPECT_EQ(e.text.find("abc"), std::string::npos) << sim::describe(e);
+}
+
+TEST(ConnectionTest, ClientsShareTheControllerButKeepTheirOwnReportSwitch) {
+    UsbFolder usb;
+    sim::Simulator sim{"demo"};
+    Client serial, tcp, device;
+    ASSERT_TRUE(serial.openPty(sim.servePty()));
+    ASSERT_TRUE(tcp.loginTcp(sim.serveTcp()));
+    ASSERT_TRUE(device.connectUsb(sim.serveUsb(usb.path())));
+
+    serial.send("MLOAD SHARED 0 1024 0\rMEND\r");
+    EXPECT_EQ(serial.reply(), ":A\n");
+    tcp.send("MDIR *\r");
+    EXPECT_NE(tcp.reply().find(" SHARED 1024 "), std::string::npos);
+
+    tcp.send("REPORT BINARY\r");
+    EXPECT_EQ(tcp.packet().size(), 12u); // ":A\n" wrapped
+    sim.sendReport(2, 20, 0, 1234);
+    EXPECT_EQ(tcp.packet(), (Bytes{'#', 2, 20, 0, 0, 0, 4, 0, 0xD2, 0x04, 0, 0, '\r'}));
+    EXPECT_TRUE(serial.drain(50).empty());
+    device.send("VER\r");
+    EXPECT_EQ(device.reply(), "OXU Interface V11.50\n:A\n"); // still plain here
+}
+
+TEST(ConnectionTest, TheUsbDeviceServesOneClientAtATime) {
+    UsbFolder usb;
+    sim::Simulator sim{"demo"};
+    std::string node = sim.serveUsb(usb.path(), "qiv0", "V2.9");
+    EXPECT_EQ(node, usb.path() + "/qiv0");
+    Client first, second;
+    ASSERT_TRUE(first.connectUsb(node));
+    ASSERT_TRUE(second.connectUsb(node)); // queued by the listener
+    second.send("VER\r");
+    EXPECT_TRUE(second.drain(100).empty());
+    first.send("VER\r");
+    EXPECT_EQ(first.reply(), "OXU Interface V11.50\n:A\n");
+    first.close();
+    EXPECT_EQ(second.reply(), "OXU Interface V11.50\n:A\n");
+}
+
+TEST(ConnectionTest, UsbDriverVersionFileSitsBesideTheNodeUntilStop) {
+    UsbFolder usb;
+    std::string versionFile;
+    {
+        sim::Simulator sim{"demo"};
+        versionFile = sim.serveUsb(usb.path(), "qiv3", "V3.01.0") + ".version";
+        std::FILE *f = std::fopen(versionFile.c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        char text[32] = {};
+        EXPECT_GT(std::fread(text, 1, sizeof text - 1, f), 0u);
+        std::fclose(f);
+        EXPECT_STREQ(text, "V3.01.0");
+    }
+    EXPECT_NE(::access(versionFile.c_str(), F_OK), 0);
+    EXPECT_NE(::access((usb.path() + "/qiv3").c_str(), F_OK), 0);
+}
+
+TEST(ConnectionTest, ASerialClientAtAnotherRateGetsGarbage) {
+    sim::Simulator sim{"demo"};
+    std::string tty = sim.servePty(9600);
+    Client c;
+    ASSERT_TRUE(c.openPty(tty, 19200));
+    c.send("VER\r");
+    Bytes noise = c.read(4);
+    EXPECT_EQ(noise.size(), 4u);
+    EXPECT_NE(text(noise), "VER\r");
+    EXPECT_TRUE(sim.waitFor(
+        [](const auto &t) {
+            return std::any_of(t.begin(), t.end(),
+                               [](const auto &e) { return e.kind == sim::EntryKind::Garbage; });
+        },
+        2000));
+    // At the right rate the same line is answered.
+    ASSERT_TRUE(c.openPty(tty, 9600));
+    c.send("VER\r");
+    EXPECT_EQ(c.reply(), "OXU Interface V11.50\n:A\n");
+}
+
+} // namespace
