@@ -1,0 +1,255 @@
+// Opening, detection, framed mode and closing against the simulated
+// controller on each transport.
+#include "Fixture.h"
+#include "sim/simulator.h"
+
+#include <chrono>
+
+using namespace qivtest;
+
+namespace {
+
+enum class Link { Serial = 1, Usb = 2, Tcp = 3 };
+
+std::string LinkName(const ::testing::TestParamInfo<Link> &info) {
+    switch (info.param) {
+    case Link::Serial:
+        return "Serial";
+    case Link::Usb:
+        return "Usb";
+    case Link::Tcp:
+        return "Tcp";
+    }
+    return "";
+}
+
+class SimLinkTest : public LibraryTest {
+protected:
+    // Serves the simulator on `link` and stores the settings that reach it.
+    void serve(Link link, const std::string &profile = "demo", uint32_t rxTimeOut = 1000) {
+        sim_ = std::make_unique<sim::Simulator>(profile);
+        store("Type", static_cast<uint32_t>(link));
+        store("RxTimeOut", rxTimeOut);
+        switch (link) {
+        case Link::Serial:
+            setenv("QIV_COM1", sim_->servePty().c_str(), 1);
+            break;
+        case Link::Usb:
+            sim_->serveUsb(usbFolder());
+            break;
+        case Link::Tcp:
+            store("IPAddress", 0x7F000001);
+            store("IPPort", sim_->serveTcp());
+            break;
+        }
+    }
+    ~SimLinkTest() override {
+        com_.reset();
+        sim_.reset();
+        unsetenv("QIV_COM1");
+    }
+    int linesStartingWith(const std::string &prefix) const {
+        int count = 0;
+        for (const auto &entry : sim_->transcript())
+            if (entry.kind == sim::EntryKind::Line && entry.text.rfind(prefix, 0) == 0)
+                ++count;
+        return count;
+    }
+    bool packetSeen(const std::string &text) const {
+        for (const auto &entry : sim_->transcript())
+            if (entry.kind == sim::EntryKind::Packet && entry.text.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    // Sends a text command the way the text exports do and reads the first
+    // line of the reply (in framed form the rest goes with its packet).
+    std::string ask(const std::string &command) {
+        if (com_->m_WrapperMode)
+            EXPECT_EQ(com_->WriteWrap(0, static_cast<int>(command.size()), command.data()), 0);
+        else
+            EXPECT_EQ(com_->Write(command.data(), static_cast<uint32_t>(command.size())),
+                      static_cast<int>(command.size()));
+        return readLine();
+    }
+    std::string readLine() {
+        int n = com_->Wait4LF(2000);
+        EXPECT_GT(n, 0);
+        std::string line(static_cast<size_t>(n) + 1, '\0');
+        EXPECT_EQ(com_->Read(line.data(), static_cast<uint32_t>(n), true), n);
+        line.resize(static_cast<size_t>(n));
+        return line;
+    }
+
+    std::unique_ptr<sim::Simulator> sim_;
+};
+
+class EachLink : public SimLinkTest, public ::testing::WithParamInterface<Link> {};
+
+TEST_P(EachLink, OpenDetectsAFramedInterfaceAndCloseAndReopenKeepIt) {
+    serve(GetParam());
+    CQivCom &com = makeCom();
+    sys::test::setVirtualSleep(true);
+    ASSERT_EQ(com.Open(), 1);
+    EXPECT_EQ(com.IsOpen(), 1);
+    EXPECT_DOUBLE_EQ(com.m_InterfaceVersion, static_cast<double>(11.5f));
+    EXPECT_EQ(com.m_WrapperMode, 1u);
+    EXPECT_EQ(linesStartingWith("VER"), 1);
+    EXPECT_TRUE(packetSeen("REPORT BINARY"));
+    EXPECT_TRUE(terminal().logged("Interface version = 11.50 \r\n"));
+    EXPECT_TRUE(terminal().logged("Wrapper Mode Enabled.\r\n"));
+    // Text goes out wrapped and the reply text comes back unwrapped.
+    EXPECT_EQ(ask("VER\r"), "OXU Interface V11.50\n");
+
+    EXPECT_EQ(com.Close(), 0);
+    EXPECT_EQ(com.IsOpen(), 0);
+    EXPECT_EQ(com.m_WrapperMode, 0u);
+    EXPECT_TRUE(sim_->waitForLine("REPORT OFF", 2000));
+    EXPECT_TRUE(terminal().logged("Closing port.\n\r"));
+
+    // The version is kept: the next detection reads parameters 3 and 255.
+    ASSERT_EQ(com.Open(), 1);
+    EXPECT_EQ(linesStartingWith("VER"), 1);
+    EXPECT_EQ(com.m_WrapperMode, 1u);
+    EXPECT_EQ(com.InterfaceVersion(), 115);
+    EXPECT_EQ(ask("VER\r"), "OXU Interface V11.50\n");
+}
+
+TEST_P(EachLink, OlderInterfaceStaysInTextForm) {
+    serve(GetParam(), "v7.9");
+    CQivCom &com = makeCom();
+    ASSERT_EQ(com.Open(), 1);
+    EXPECT_EQ(com.m_WrapperMode, 0u);
+    EXPECT_EQ(com.InterfaceVersion(), 79);
+    EXPECT_FALSE(packetSeen("REPORT BINARY"));
+    EXPECT_EQ(ask("VER\r"), "OXU Interface V7.90\n");
+    EXPECT_EQ(readLine(), ":A\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, EachLink, ::testing::Values(Link::Serial, Link::Usb, Link::Tcp), LinkName);
+
+using SimLink = SimLinkTest;
+
+TEST_F(SimLink, VersionReadAsTextIsHeldInSinglePrecision) {
+    serve(Link::Tcp, "framed");
+    sim_->setVersion(10.2);
+    CQivCom &com = makeCom();
+    ASSERT_EQ(com.Open(), 1);
+    EXPECT_EQ(static_cast<int>(com.m_InterfaceVersion * 10.0), 101);
+    // Read again through parameter index 3 it is exact.
+    EXPECT_EQ(com.InterfaceVersion(), 102);
+}
+
+TEST_F(SimLink, BootCodeSkipsTheReportSwitch) {
+    serve(Link::Serial, "boot");
+    CQivCom &com = makeCom();
+    ASSERT_EQ(com.Open(), 1);
+    EXPECT_EQ(com.m_BootCode, 1u);
+    EXPECT_EQ(com.m_WrapperMode, 1u);
+    EXPECT_FALSE(packetSeen("REPORT BINARY"));
+    EXPECT_TRUE(terminal().logged("Interface version = 11.50  BOOT CODE \r\n"));
+}
+
+TEST_F(SimLink, SilentInterfaceOpensInTextForm) {
+    serve(Link::Serial);
+    sim::Fault silent{};
+    silent.kind = sim::FaultKind::Silence;
+    silent.line = "VER";
+    sim_->addFault(silent);
+    CQivCom &com = makeCom();
+    ASSERT_EQ(com.Open(), 1);
+    EXPECT_EQ(com.m_InterfaceVersion, 0.0);
+    EXPECT_EQ(com.m_WrapperMode, 0u);
+    EXPECT_TRUE(terminal().logged("Error: GetInterfaceVersion() Timeout error!\r\n"));
+    EXPECT_EQ(com.InterfaceVersion(), 0);
+}
+
+TEST_F(SimLink, FailedFramedRedetectionKeepsFramedMode) {
+    serve(Link::Tcp, "demo", 300);
+    CQivCom &com = makeCom();
+    ASSERT_EQ(com.Open(), 1);
+    com.Close();
+    sim::Fault silent{};
+    silent.kind = sim::FaultKind::Silence;
+    silent.traffic = sim::Traffic::Packet;
+    silent.command = 'T';
+    sim_->addFault(silent);
+    ASSERT_EQ(com.Open(), 1);
+    EXPECT_DOUBLE_EQ(com.m_InterfaceVersion, static_cast<double>(11.5f));
+    EXPECT_EQ(com.m_WrapperMode, 1u);
+    EXPECT_EQ(com.InterfaceVersion(), 0);
+}
+
+TEST_F(SimLink, ReopenOverSerialClosesFirstAndPauses) {
+    serve(Link::Serial, "v7.9");
+    CQivCom &com = makeCom();
+    sys::test::setVirtualSleep(true);
+    ASSERT_EQ(com.Open(), 1);
+    uint32_t before = sys::GetTickCount();
+    ASSERT_EQ(com.Open(), 1);
+    EXPECT_GE(sys::GetTickCount() - before, 1000u);
+    EXPECT_EQ(linesStartingWith("VER"), 2);
+}
+
+TEST_F(SimLink, OpenWithoutAnyLinkOffersSetupAndReportsClosed) {
+    store("Type", 7);
+    CQivCom &com = makeCom();
+    EXPECT_EQ(com.OpenEx(nullptr, 0), 0);
+    _QivComStruct usb = com.m_Settings;
+    usb.Type = 2; // no device in the folder
+    host().frame = true;
+    com.m_Settings.SysTrayIcon = 1;
+    usb.SysTrayIcon = 1;
+    EXPECT_EQ(com.OpenEx(&usb, 0), 0);
+    EXPECT_EQ(com.m_Settings.Type, 2);
+    EXPECT_EQ(host().trayStates, std::vector<int>{-1});
+    EXPECT_TRUE(host().boxes.empty());
+}
+
+TEST_F(SimLink, TrayShowsAnOpenLinkOnlyWithFrameAndOption) {
+    serve(Link::Tcp, "v7.9");
+    store("SysTrayIcon", 1);
+    CQivCom &com = makeCom();
+    ASSERT_EQ(com.Open(), 1);
+    EXPECT_TRUE(host().trayStates.empty());
+    host().frame = true;
+    ASSERT_EQ(com.Open(), 1);
+    EXPECT_EQ(host().trayStates, std::vector<int>{1});
+}
+
+TEST_F(SimLink, UsbDriverVersionText) {
+    sim_ = std::make_unique<sim::Simulator>("v7.9");
+    store("Type", 2);
+    store("RxTimeOut", 500);
+    sim_->serveUsb(usbFolder(), "qiv0", "Driver 2.9");
+    CQivCom &com = makeCom();
+    ASSERT_EQ(com.Open(), 1);
+    EXPECT_TRUE(terminal().logged("Warning: Older USB Driver version 2.90 installed.\r\n"));
+    EXPECT_NEAR(com.GetUsbDriverVersion(true), 2.9, 1e-6);
+    EXPECT_TRUE(terminal().logged("Driver 2.9"));
+    EXPECT_EQ(com.Write("x", 0), 0);
+    com.m_Settings.Type = 1;
+    EXPECT_EQ(com.GetUsbDriverVersion(true), 0.0);
+    EXPECT_TRUE(terminal().logged("USB driver must be present and open.\r\n"));
+}
+
+TEST_F(SimLink, CurrentUsbDriverGivesNoWarning) {
+    serve(Link::Usb, "v7.9");
+    CQivCom &com = makeCom();
+    ASSERT_EQ(com.Open(), 1);
+    EXPECT_FLOAT_EQ(static_cast<float>(com.GetUsbDriverVersion(false)), 3.10f);
+    EXPECT_FALSE(terminal().logged("Older USB Driver"));
+}
+
+TEST_F(SimLink, SecondCloseOfAFramedInterfaceSendsNothing) {
+    serve(Link::Serial);
+    CQivCom &com = makeCom();
+    ASSERT_EQ(com.Open(), 1);
+    com.Close();
+    sim_->clearTranscript();
+    terminal().lines.clear();
+    com.Close();
+    EXPECT_TRUE(terminal().logged("Closing port.\n\r"));
+    EXPECT_TRUE(sim_->transcript().empty());
+}
+
+} // namespace
