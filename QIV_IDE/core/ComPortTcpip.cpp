@@ -12,6 +12,9 @@ constexpr size_t kLoginText = 1024;
 // After the password the controller's greeting is read and dropped; it need
 // not be awaited long, since every request discards pending input first.
 constexpr uint32_t kGreetingWait = 1000;
+// A refused login shows as the controller closing the connection (or asking
+// again) right behind its answer.
+constexpr int kRefusalSettle = 50;
 
 // Collects what the controller sends until `prompt` shows or `ms` pass. The
 // prompt may come split over several segments.
@@ -49,8 +52,20 @@ int CComPort::OpenTcpip() {
     if (!collectUntil(*socket, "Login: ", bound) || !sendLine(*socket, login.user) ||
         !collectUntil(*socket, "Password: ", bound) || !sendLine(*socket, login.password))
         return 0;
-    char greeting[kLoginText];
-    socket->receive(greeting, sizeof greeting, static_cast<int>(std::min(bound, kGreetingWait)));
+    char greeting[kLoginText + 1];
+    long n = socket->receive(greeting, kLoginText, static_cast<int>(std::min(bound, kGreetingWait)));
+    if (n == 0)
+        return 0;
+    std::string answer(greeting, n > 0 ? static_cast<size_t>(n) : 0);
+    if (n > 0) {
+        long more = socket->receive(greeting, kLoginText, kRefusalSettle);
+        if (more == 0)
+            return 0;
+        if (more > 0)
+            answer.append(greeting, static_cast<size_t>(more));
+    }
+    if (answer.find("Login: ") != std::string::npos)
+        return 0;
     m_pSocket = std::move(socket);
     return 1;
 }

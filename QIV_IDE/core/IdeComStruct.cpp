@@ -2,29 +2,35 @@
 
 #include "registry/registry.h"
 
+#include <cstddef>
+#include <cstring>
+
 namespace {
 
-// Value names in the order the IDE reads and writes them.
-constexpr const char *kNames[] = {"Type",      "RS232Port", "Baud",        "FlowCtrl", "Parity",
-                                  "StopBits",  "USBPort",   "IPAddress",   "IPPort",   "RxTimeOut",
-                                  "TxTimeOut", "Verbose",   "DebugWindow", "DeviceNum"};
+// The values the IDE reads and writes, in its order, with where each lives
+// in the packed record (fields are copied bytewise: they are not aligned).
+struct FieldPlace {
+    const char *name;
+    size_t offset;
+    size_t width;
+};
+#define IDE_FIELD(f)                                                                                         \
+    { #f, offsetof(_IdeComStruct, f), sizeof(_IdeComStruct::f) }
+constexpr FieldPlace kFields[] = {IDE_FIELD(Type),        IDE_FIELD(RS232Port), IDE_FIELD(Baud),
+                                  IDE_FIELD(FlowCtrl),    IDE_FIELD(Parity),    IDE_FIELD(StopBits),
+                                  IDE_FIELD(USBPort),     IDE_FIELD(IPAddress), IDE_FIELD(IPPort),
+                                  IDE_FIELD(RxTimeOut),   IDE_FIELD(TxTimeOut), IDE_FIELD(Verbose),
+                                  IDE_FIELD(DebugWindow), IDE_FIELD(DeviceNum)};
+#undef IDE_FIELD
 
-// Reads the fields as DWORDs in the order of kNames, or writes them.
-template <typename Visit> void visitFields(_IdeComStruct &s, Visit visit) {
-    visit(kNames[0], s.Type);
-    visit(kNames[1], s.RS232Port);
-    visit(kNames[2], s.Baud);
-    visit(kNames[3], s.FlowCtrl);
-    visit(kNames[4], s.Parity);
-    visit(kNames[5], s.StopBits);
-    visit(kNames[6], s.USBPort);
-    visit(kNames[7], s.IPAddress);
-    visit(kNames[8], s.IPPort);
-    visit(kNames[9], s.RxTimeOut);
-    visit(kNames[10], s.TxTimeOut);
-    visit(kNames[11], s.Verbose);
-    visit(kNames[12], s.DebugWindow);
-    visit(kNames[13], s.DeviceNum);
+uint32_t getField(const _IdeComStruct &s, const FieldPlace &f) {
+    uint32_t v = 0; // little-endian host: the low bytes of v
+    std::memcpy(&v, reinterpret_cast<const char *>(&s) + f.offset, f.width);
+    return v;
+}
+
+void setField(_IdeComStruct &s, const FieldPlace &f, uint32_t v) {
+    std::memcpy(reinterpret_cast<char *>(&s) + f.offset, &v, f.width);
 }
 
 } // namespace
@@ -39,31 +45,26 @@ bool LoadIdeComSettings(_IdeComStruct &s) {
     registry::Key key;
     if (!key.create(kLinkSettingsKey))
         return false;
-    visitFields(s, [&](const char *name, auto &field) {
+    for (const FieldPlace &f : kFields) {
         uint32_t v = 0;
-        if (!key.queryDWord(name, v))
-            return;
-        using Field = std::remove_reference_t<decltype(field)>;
-        if constexpr (sizeof(Field) == 1) {
-            field = static_cast<uint8_t>(v);
-        } else if constexpr (sizeof(Field) == 2) {
-            // A port beyond 16 bits is no port: the value in force stays.
-            if (v <= 0xFFFF)
-                field = static_cast<uint16_t>(v);
-        } else {
-            field = v;
-        }
-    });
+        if (!key.queryDWord(f.name, v))
+            continue;
+        // A port beyond 16 bits is no port: the value in force stays. One-byte
+        // fields take the low byte.
+        if (f.width == 2 && v > 0xFFFF)
+            continue;
+        setField(s, f, v);
+    }
     return true;
 }
 
-bool SaveIdeComSettings(const _IdeComStruct &in) {
+bool SaveIdeComSettings(const _IdeComStruct &s) {
     registry::Key key;
     if (!key.create(kLinkSettingsKey))
         return false;
-    _IdeComStruct s = in;
     bool ok = true;
-    visitFields(s, [&](const char *name, auto &field) { ok = key.setDWord(name, field) && ok; });
+    for (const FieldPlace &f : kFields)
+        ok = key.setDWord(f.name, getField(s, f)) && ok;
     return ok;
 }
 

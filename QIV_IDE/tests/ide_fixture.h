@@ -1,0 +1,182 @@
+// What the IDE's tests share: a private registry root and USB folder, a
+// simulated controller reached over TCP, a pseudo-terminal or the USB
+// socket, and a recording stand-in for the windows where a test drives the
+// macro operations without them.
+#pragma once
+
+#include "ComPort.h"
+#include "IdeView.h"
+#include "MacroOperations.h"
+
+#include "sim/simulator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/qiv_ide_XXXXXX";
+        path_ = mkdtemp(pattern);
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+enum class Transport { Tcp, Pty, Usb };
+
+inline const char *transportName(Transport t) {
+    return t == Transport::Tcp ? "Tcp" : t == Transport::Pty ? "Pty" : "Usb";
+}
+
+// A simulator and the stored link settings that reach it.
+class SimFixture {
+public:
+    explicit SimFixture(const std::string &profile = "v8.4", Transport transport = Transport::Tcp)
+        : sim(profile), transport_(transport) {
+        setenv("QIV_REGISTRY", (dir.path() + "/registry").c_str(), 1);
+        setenv("QIV_USB_DIR", (dir.path() + "/usb").c_str(), 1);
+        std::filesystem::create_directories(dir.path() + "/usb");
+        _IdeComStruct s = IdeComDefaults();
+        s.RxTimeOut = 2000;
+        s.TxTimeOut = 2000;
+        switch (transport) {
+        case Transport::Tcp:
+            s.Type = LINK_TCPIP;
+            s.IPAddress = 0x7F000001;
+            s.IPPort = sim.serveTcp();
+            break;
+        case Transport::Pty:
+            s.Type = LINK_RS232;
+            s.RS232Port = 1;
+            setenv("QIV_COM1", sim.servePty(9600).c_str(), 1);
+            break;
+        case Transport::Usb:
+            s.Type = LINK_USB;
+            sim.serveUsb(dir.path() + "/usb");
+            break;
+        }
+        SaveIdeComSettings(s);
+    }
+
+    TempDir dir;
+    sim::Simulator sim;
+
+    // The command lines the controller received, in order.
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        for (const auto &e : sim.transcript())
+            if (e.kind == sim::EntryKind::Line)
+                out.push_back(e.text);
+        return out;
+    }
+    bool received(const std::string &line) const {
+        for (const auto &l : lines())
+            if (l == line)
+                return true;
+        return false;
+    }
+
+private:
+    Transport transport_;
+};
+
+// Records what the operations show; answers boxes and file dialogs from a
+// queue (a box without an answer gets OK, or No for Yes/No).
+class RecordingView : public IdeView {
+public:
+    struct Box {
+        std::string text, caption;
+        BoxButtons buttons;
+    };
+    struct Row {
+        MacroRow row;
+    };
+
+    std::string terminal;
+    std::vector<std::pair<uint32_t, std::string>> prints;
+    std::vector<Box> boxes;
+    std::deque<BoxAnswer> answers;
+    std::deque<std::optional<std::string>> files;
+    std::vector<MacroRow> rows;
+    int mark = -1;
+    std::string caption = "Macro Directory";
+    std::string editor;
+    bool timerOn = true;
+    int timerOffCount = 0;
+    std::string interfacePane;
+    int portPaneUpdates = 0;
+    bool openEnabled = true, closeEnabled = true;
+
+    void TermPrint(uint32_t colour, const std::string &text) override {
+        terminal += text;
+        prints.emplace_back(colour, text);
+    }
+    void FocusTerminalEnd() override {}
+    BoxAnswer ShowBox(const std::string &text, const std::string &cap, BoxButtons buttons, BoxIcon) override {
+        boxes.push_back({text, cap, buttons});
+        if (!answers.empty()) {
+            BoxAnswer a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+        return buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok;
+    }
+    void ClearList() override { rows.clear(); }
+    void AddMacroRow(const MacroRow &row) override { rows.push_back(row); }
+    int RowCount() override { return static_cast<int>(rows.size()); }
+    int GetSelectedRow() override {
+        if (mark < 0)
+            ShowBox("Please select a macro from the directory list\nbefore using this command.", "Warning",
+                    BoxButtons::Ok, BoxIcon::None);
+        return mark;
+    }
+    int SelectionMark() override { return mark; }
+    void SelectRow(int row) override { mark = row; }
+    std::string GetMacroName(int row) override { return rows.at(static_cast<size_t>(row)).name; }
+    int GetMacroSize(int row) override { return static_cast<int>(rows.at(static_cast<size_t>(row)).size); }
+    int GetMacroInSize(int row) override {
+        return static_cast<int>(rows.at(static_cast<size_t>(row)).inSize);
+    }
+    int GetMacroLabels(int row) override {
+        return static_cast<int>(rows.at(static_cast<size_t>(row)).labels);
+    }
+    void SetListCaption(const std::string &c) override { caption = c; }
+    std::string EditorText() override { return editor; }
+    void ClearEditor() override { editor.clear(); }
+    void AppendEditor(const std::string &text) override { editor += text; }
+    void EnableRxTimer(bool on) override {
+        timerOn = on;
+        timerOffCount += on ? 0 : 1;
+    }
+    void SetCursorType(int) override {}
+    void SetInterfacePane(const std::string &text) override { interfacePane = text; }
+    void UpdatePortPane() override { ++portPaneUpdates; }
+    void SetCommCommands(bool open, bool close) override {
+        openEnabled = open;
+        closeEnabled = close;
+    }
+    std::optional<std::string> FileDialog(bool, const std::string &, const std::string &,
+                                          const std::string &) override {
+        if (files.empty())
+            return std::nullopt;
+        auto f = files.front();
+        files.pop_front();
+        return f;
+    }
+
+    int rowNamed(const std::string &name) const {
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].name == name)
+                return static_cast<int>(i);
+        return -1;
+    }
+};
