@@ -1,8 +1,11 @@
-// Binary module frames: busy, identify and the motor commands.
+// Binary module frames and the interface's escapes.
 #include "client.h"
 #include "sim/simulator.h"
+#include "sys/sys.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace simtest;
 
@@ -12,24 +15,134 @@ struct BinaryTest : ::testing::Test {
     sim::Simulator sim{"demo"};
     Client c;
     void SetUp() override { ASSERT_TRUE(c.openPty(sim.servePty())); }
+    Bytes ask(const Bytes &frame, size_t replyBytes) {
+        c.send(frame);
+        return c.read(replyBytes);
+    }
 };
 
 TEST_F(BinaryTest, IdentifyAlternatesAndABusyQueryResetsIt) {
     Bytes identify{3, 'i', 6, ':'};
-    c.send(identify);
-    EXPECT_EQ(text(c.read(5)), "VRAK ");
+    EXPECT_EQ(ask(identify, 6), (Bytes{'V', 'R', 'A', 'K', ' ', 0}));
+    sim.edit([](sim::Controller &c) {
+        sim::Module &m = *c.module(3);
+        m.month = 3, m.day = 15, m.year = 9;
+    });
+    EXPECT_EQ(ask(identify, 6), (Bytes{'0', 3, 15, 9, 12, 0}));
+    EXPECT_EQ(ask(identify, 5), bytes("VRAK "));
     c.read(1);
-    c.send(identify);
-    Bytes version = c.read(6);
-    ASSERT_EQ(version.size(), 6u);
-    EXPECT_EQ(version[0], '0');
-    EXPECT_EQ(static_cast<int8_t>(version[4]), 12);
-    c.send(identify);
-    c.read(6); // the identity again
-    c.send(Bytes{3, '?', ':'});
+    EXPECT_EQ(ask({3, '?', ':'}, 1), Bytes{'b'});
+    EXPECT_EQ(ask(identify, 5), bytes("VRAK ")); // the identity again, not the version
+    c.read(1);
+    // An empty address is answered by the interface with 'X'.
+    EXPECT_EQ(ask({20, 'i', 6, ':'}, 6), bytes("X     "));
+    // The busy query with a zero count, as some programs send it.
+    EXPECT_EQ(ask({3, '?', 0, ':'}, 1), Bytes{'b'});
+}
+
+TEST_F(BinaryTest, MotorValuesTravelLittleEndianAndConvert) {
+    // Position -2 in 24 bits, read back as the same three bytes.
+    c.send(Bytes{3, 'A', 3, 0xFE, 0xFF, 0xFF, ':'});
+    EXPECT_EQ(ask({3, 'a', 3, ':'}, 3), (Bytes{0xFE, 0xFF, 0xFF}));
+    // A raw speed of 0xFC00 is 5400 pulses/s.
+    c.send(Bytes{3, 'S', 2, 0x00, 0xFC, ':'});
+    EXPECT_EQ(ask({3, 's', 2, ':'}, 2), (Bytes{0x00, 0xFC}));
+    // Acceleration unit 100 is 14280 pulses/s^2.
+    c.send(Bytes{3, 'Q', 1, 100, ':'});
+    EXPECT_EQ(ask({3, 'q', 1, ':'}, 1), Bytes{100});
+    EXPECT_EQ(sim.edit([](sim::Controller &k) { return k.module(3)->accel; }), 14280u);
+    // Status bytes.
+    sim.edit([](sim::Controller &k) {
+        k.module(3)->moduleStatus = 0xC0;
+        k.module(3)->motorStatus = 0x21;
+    });
+    EXPECT_EQ(ask({3, '~', 1, ':'}, 1), Bytes{0xC0});
+    EXPECT_EQ(ask({3, 0x88, 1, ':'}, 1), Bytes{0x21});
+}
+
+TEST_F(BinaryTest, GoMovesToTheTargetWhileBusyAndStopHalts) {
+    sim.edit([](sim::Controller &k) { k.module(2)->speed = 20000; });
+    c.send(Bytes{2, 'T', 3, 0xE8, 0x03, 0x00, ':'}); // target 1000
+    c.send(Bytes{2, 'G', ':'});
+    EXPECT_EQ(ask({2, '?', ':'}, 1), Bytes{'B'});
+    sys::Deadline deadline(3000);
+    Bytes busy;
+    while (!deadline.expired() && (busy = ask({2, '?', ':'}, 1)) == Bytes{'B'}) {
+    }
+    EXPECT_EQ(busy, Bytes{'b'});
+    EXPECT_EQ(ask({2, 'a', 3, ':'}, 3), (Bytes{0xE8, 0x03, 0x00}));
+
+    sim.edit([](sim::Controller &k) { k.module(2)->speed = 1; });
+    c.send(Bytes{2, 'T', 3, 0x10, 0x27, 0x00, ':'}); // a long way at 1 pulse/s
+    c.send(Bytes{2, 'G', ':'});
+    EXPECT_EQ(ask({2, '?', ':'}, 1), Bytes{'B'});
+    c.send(Bytes{2, 'B', ':'});
+    EXPECT_EQ(ask({2, '?', ':'}, 1), Bytes{'b'});
+}
+
+TEST_F(BinaryTest, OneWireRecordsFollowThePersistentSelection) {
+    sim.edit([](sim::Controller &k) {
+        for (int bank = 0; bank < 4; ++bank)
+            k.module(3)->oneWire[bank].fill(static_cast<uint8_t>(0xA0 + bank));
+    });
+    EXPECT_EQ(ask({3, 205, 40, ':'}, 40), Bytes(40, 0xA0));
+    EXPECT_EQ(ask({3, 206, 40, ':'}, 40), Bytes(40, 0xA1));
+    c.send(Bytes{3, 5, 5, 21, 3, 0, 0, 0, ':'}); // select the third device (bank 2)
+    EXPECT_EQ(ask({3, 205, 40, ':'}, 40), Bytes(40, 0xA2));
+    Bytes write{3, 21, 40};
+    for (int i = 0; i < 40; ++i)
+        write.push_back(static_cast<uint8_t>(i == 5 ? ':' : i));
+    write.push_back(':');
+    c.send(write);
+    Bytes stored(write.begin() + 3, write.end() - 1);
+    EXPECT_EQ(ask({3, 205, 40, ':'}, 40), stored); // still bank 2
+    EXPECT_EQ(sim.edit([](sim::Controller &k) { return k.module(3)->oneWire[0][0]; }), 0xA0);
+}
+
+TEST_F(BinaryTest, AReadIsAnsweredBeforeItsTerminator) {
+    c.send(Bytes{3, 'a', 3});
+    EXPECT_EQ(c.read(3).size(), 3u);
+    c.send(Bytes{':', 3, '?', ':'});
     EXPECT_EQ(c.read(1), Bytes{'b'});
-    c.send(identify); // after a busy query the identity comes first
-    EXPECT_EQ(text(c.read(5)), "VRAK ");
+}
+
+TEST_F(BinaryTest, UnknownCommandsGetNoReply) {
+    c.send(Bytes{3, 0x99, 2, 7, 7, ':'});
+    c.send(Bytes{9, 'a', 3, ':'}); // a filter module has no position command
+    EXPECT_TRUE(c.drain(50).empty());
+    EXPECT_EQ(ask({3, '?', ':'}, 1), Bytes{'b'});
+}
+
+TEST_F(BinaryTest, EscapesSwitchTheModeAndReadTheInterface) {
+    sim.edit([](sim::Controller &k) {
+        k.joystickButton = 3;
+        k.statusRegister = 0x11;
+    });
+    EXPECT_EQ(ask({0xFF, 'K'}, 1), Bytes{'3'});
+    EXPECT_EQ(ask({0xFF, 's'}, 1), Bytes{0x11});
+    c.send(Bytes{0xFF, 'S', 0x15});
+    EXPECT_EQ(ask({0xFF, 's'}, 1), Bytes{0x15});
+
+    c.send(Bytes{0xFF, 'B'});
+    c.send(Bytes{1, '?', ':'});
+    c.send(Bytes{0xFF, 'E'});
+    c.send("STATUS1\r");
+    c.send(Bytes{0xFF});
+    c.send("VER\r"); // a lone 0xFF ended terminal mode
+    EXPECT_EQ(c.read(1), Bytes{'b'});
+    c.line(); // the refusal of STATUS1
+    EXPECT_EQ(c.reply(), "OXU Interface V11.50\n:A\n");
+
+    auto t = sim.transcript();
+    auto modeOf = [&](sim::EntryKind kind, const std::string &textStart) {
+        auto it = std::find_if(t.begin(), t.end(), [&](const auto &e) {
+            return e.kind == kind && (textStart.empty() || e.text.rfind(textStart, 0) == 0);
+        });
+        return it == t.end() ? "none" : sim::modeName(it->mode);
+    };
+    EXPECT_STREQ(modeOf(sim::EntryKind::Binary, ""), "binary");
+    EXPECT_STREQ(modeOf(sim::EntryKind::Line, "STATUS1"), "terminal");
+    EXPECT_STREQ(modeOf(sim::EntryKind::Line, "VER"), "ascii");
 }
 
 } // namespace
