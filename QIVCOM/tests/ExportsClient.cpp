@@ -1,0 +1,40 @@
+// A client of libQIVCOM.so bound the way the console example is, by the
+// C++ export names; it runs the exports in a client's order and prints each
+// result for the test that started it.
+#include "QIVCOM.h"
+
+#include <cstdio>
+#include <dlfcn.h>
+
+int main() {
+    char text[] = "VER\r";
+    char message[] = "hello";
+    char buffer[256] = {};
+    printf("version %.1f\n", QivComGetDLLVersion());
+    // One call per statement: the order of a call's arguments is not fixed.
+    int isOpen = QivComIsOpen();
+    int interface = QivComInterfaceVersion();
+    printf("closed %d %d %d\n", isOpen, interface, QivComRead(buffer, 1));
+    printf("message %d\n", QivComUserMessage(message));
+    QivComDebug(0);
+    int opened = QivComOpen();
+    isOpen = QivComIsOpen();
+    printf("open %d %d %d\n", opened, isOpen, QivComInterfaceVersion());
+    printf("write %d\n", QivComWrite(text, 4));
+    printf("wait %d\n", QivComWait4LF(2000));
+    int n = QivComGetRxLen(0);
+    printf("read %d %s", QivComReadString(buffer, static_cast<unsigned>(n)), buffer);
+    printf("writestring %d\n", QivComWriteString(text));
+    QivComWait4LF(2000);
+    QivComDumpRx();
+    printf("dumped %d\n", QivComGetRxLen(0));
+    // The plain names lead to the same functions; QivComOpenEx has none.
+    auto plainIsOpen = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "QivComIsOpen"));
+    printf("plain %d %d\n", plainIsOpen ? plainIsOpen() : -99,
+           dlsym(RTLD_DEFAULT, "QivComOpenEx") == nullptr);
+    int closed = QivComClose();
+    printf("close %d %d\n", closed, QivComIsOpen());
+    _QivComStruct nothing{};
+    printf("openex %d\n", QivComOpenEx(&nothing, 0));
+    return 0;
+}

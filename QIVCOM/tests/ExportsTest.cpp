@@ -1,0 +1,95 @@
+// The exports through the shared library: a client process bound by the C++
+// names, and the library's table of exported symbols.
+#include "Fixture.h"
+#include "RunProcess.h"
+#include "sim/simulator.h"
+
+#include <cstdio>
+#include <set>
+#include <sstream>
+
+using namespace qivtest;
+
+namespace {
+
+using ExportsTest = LibraryTest;
+
+TEST_F(ExportsTest, ClientRunsTheLinkAndTextExports) {
+    sim::Simulator sim("demo");
+    store("Type", 3);
+    store("IPAddress", 0x7F000001);
+    store("IPPort", sim.serveTcp());
+    store("RxTimeOut", 1000);
+    ProcessResult result = RunProcess(QIVCOM_EXPORTS_CLIENT, {"QIV_REGISTRY=" + registryRoot_.path()});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "version 2.1\n"
+                             "closed 0 -10 0\n"
+                             "message 0\n"
+                             "open 1 1 115\n"
+                             "write 0\n"
+                             "wait 21\n"
+                             "read 24 OXU Interface V11.50\n:A\n"
+                             "writestring 0\n"
+                             "dumped 0\n"
+                             "plain 1 1\n"
+                             "close 0 0\n"
+                             "openex 0\n");
+    // In framed mode the text went out wrapped.
+    EXPECT_TRUE(sim.waitFor(
+        [](const auto &t) {
+            int wrapped = 0;
+            for (const auto &e : t)
+                wrapped += e.kind == sim::EntryKind::Packet && e.text.find("VER") != std::string::npos;
+            return wrapped == 2;
+        },
+        2000));
+}
+
+// Every exported symbol is a QivCom function: under its type-qualified name
+// and, except QivComOpenEx, under its plain name.
+TEST_F(ExportsTest, LibraryExportsOnlyTheQivComFunctions) {
+    FILE *nm = popen("nm -D --defined-only " QIVCOM_LIBRARY, "r");
+    ASSERT_NE(nm, nullptr);
+    std::set<std::string> names;
+    char line[512];
+    while (fgets(line, sizeof line, nm)) {
+        std::istringstream fields(line);
+        std::string address, type, name;
+        fields >> address >> type >> name;
+        EXPECT_EQ(type, "T") << name;
+        names.insert(name);
+    }
+    pclose(nm);
+    const char *exports[] = {"QivComGetDLLVersion",
+                             "QivComOpen",
+                             "QivComClose",
+                             "QivComIsOpen",
+                             "QivComInterfaceVersion",
+                             "QivComWriteString",
+                             "QivComWrite",
+                             "QivComReadString",
+                             "QivComRead",
+                             "QivComGetRxLen",
+                             "QivComWait4LF",
+                             "QivComDumpRx",
+                             "QivComShowSetup",
+                             "QivComShowDownLoad",
+                             "QivComShowUpLoad",
+                             "QivComShowDRO",
+                             "QivComDebug",
+                             "QivComUserMessage"};
+    for (const char *name : exports) {
+        EXPECT_TRUE(names.count(name)) << name;
+        std::string qualified = "_Z" + std::to_string(strlen(name)) + name;
+        auto it = names.lower_bound(qualified);
+        EXPECT_TRUE(it != names.end() && it->rfind(qualified, 0) == 0) << qualified;
+    }
+    EXPECT_TRUE(names.count("_Z12QivComOpenExP13_QivComStructi"));
+    EXPECT_FALSE(names.count("QivComOpenEx"));
+    for (const std::string &name : names) {
+        size_t at = name.find("QivCom");
+        EXPECT_TRUE(at == 0 || (name.rfind("_Z", 0) == 0 && at != std::string::npos && at <= 4)) << name;
+    }
+}
+
+} // namespace
