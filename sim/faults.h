@@ -30,6 +30,21 @@ enum class FaultKind {
 enum class Traffic { Line, Binary, Packet, Any };
 
 struct Fault {
+    explicit Fault(FaultKind k) : kind(k) {}
+    // A fault on command lines that start with `line`.
+    static Fault onLine(FaultKind k, std::string line) {
+        Fault f(k);
+        f.line = std::move(line);
+        return f;
+    }
+    // A fault on the frames and packets to `module` (and of `command`).
+    static Fault onModule(FaultKind k, int module, int command = -1) {
+        Fault f(k);
+        f.module = module;
+        f.command = command;
+        return f;
+    }
+
     FaultKind kind;
     // Command lines (also wrapped text) whose text starts with this,
     // case-insensitively; empty matches any line.

@@ -145,6 +145,12 @@ Bytes Client::packet(uint32_t timeoutMs) {
     return head;
 }
 
+Bytes Client::next(uint32_t timeoutMs) {
+    if (buffered_.empty())
+        wait(sys::GetTickCount() + timeoutMs);
+    return read(buffered_.size(), 0);
+}
+
 Bytes Client::drain(uint32_t ms) {
     uint32_t deadline = sys::GetTickCount() + ms;
     while (wait(deadline) == Wait::Data) {

@@ -41,6 +41,8 @@ public:
     std::string reply(uint32_t timeoutMs = 2000);
     // Reads one framed packet.
     Bytes packet(uint32_t timeoutMs = 2000);
+    // The bytes of the next single read from the line.
+    Bytes next(uint32_t timeoutMs = 2000);
     // Whatever arrives within `ms` (for checking that nothing came).
     Bytes drain(uint32_t ms);
     // True when the peer closed the connection before the deadline.

@@ -1,0 +1,159 @@
+// Each injected fault, through a real transport.
+#include "client.h"
+#include "sim/packets.h"
+#include "sim/simulator.h"
+
+#include <gtest/gtest.h>
+
+using namespace simtest;
+using sim::Fault;
+using sim::FaultKind;
+
+namespace {
+
+const std::string VERSION_REPLY = "OXU Interface V11.50\n:A\n";
+
+Fault onLine(FaultKind kind, const std::string &line) {
+    return Fault::onLine(kind, line);
+}
+Fault onModule(FaultKind kind, int module, int command = -1) {
+    return Fault::onModule(kind, module, command);
+}
+
+struct FaultTest : ::testing::Test {
+    sim::Simulator sim{"demo"};
+    Client c;
+    void SetUp() override { ASSERT_TRUE(c.openPty(sim.servePty())); }
+};
+
+TEST_F(FaultTest, ReplyContentFaults) {
+    Bytes garbled = bytes(VERSION_REPLY);
+    for (uint8_t &b : garbled)
+        b ^= 0xA5;
+    Bytes long2 = bytes(VERSION_REPLY);
+    long2.insert(long2.end(), {0xEE, 0xEE});
+    struct Case {
+        const char *name;
+        Fault fault;
+        Bytes reply;
+    };
+    Fault refuse = onLine(FaultKind::Refuse, "ver");
+    refuse.code = -5;
+    Fault shortReply = onLine(FaultKind::Short, "VER");
+    shortReply.bytes = 5;
+    Fault longReply = onLine(FaultKind::Long, "VER");
+    longReply.bytes = 2;
+    const Case cases[] = {
+        {"refuse", refuse, bytes(":N -5\n")},
+        {"short", shortReply, bytes("OXU I")},
+        {"long", longReply, long2},
+        {"garble", onLine(FaultKind::Garble, "VER"), garbled},
+    };
+    for (const Case &k : cases) {
+        sim.clearFaults();
+        sim.addFault(k.fault);
+        c.send("VER\r");
+        EXPECT_EQ(c.read(k.reply.size()), k.reply) << k.name;
+        EXPECT_TRUE(c.drain(30).empty()) << k.name;
+    }
+}
+
+TEST_F(FaultTest, SilenceForAGivenNumberOfTimes) {
+    Fault f = onLine(FaultKind::Silence, "VER");
+    f.times = 2;
+    sim.addFault(f);
+    c.send("VER\rVER\r");
+    EXPECT_TRUE(c.drain(50).empty());
+    c.send("VER\r");
+    EXPECT_EQ(c.reply(), VERSION_REPLY);
+    EXPECT_TRUE(sim.waitFor([](const auto &t) { return t.size() >= 3; }, 1000));
+}
+
+TEST_F(FaultTest, LateReplyComesAfterTheGivenDelay) {
+    Fault f = onModule(FaultKind::Late, 3, 'a');
+    f.delayMs = 150;
+    sim.addFault(f);
+    c.send(Bytes{3, 'a', 3, ':'});
+    EXPECT_TRUE(c.drain(30).empty());
+    EXPECT_EQ(c.read(3, 2000).size(), 3u);
+}
+
+TEST_F(FaultTest, SplitReplyArrivesInPieces) {
+    Fault f = onLine(FaultKind::Split, "VER");
+    f.bytes = 4;
+    f.delayMs = 40;
+    sim.addFault(f);
+    c.send("VER\r");
+    EXPECT_EQ(c.next().size(), 4u);
+    EXPECT_EQ("OXU " + c.reply(), VERSION_REPLY);
+}
+
+TEST(FaultDropTest, DropClosesTheConnectionAlsoMidTransfer) {
+    sim::Simulator sim{"demo"};
+    uint16_t port = sim.serveTcp();
+    sim.edit([](sim::Controller &k) { k.macros.files["BIG"] = std::vector<uint8_t>(1000, 0x5A); });
+    Fault f = onLine(FaultKind::Drop, "RETRIEVE");
+    f.bytes = 100;
+    sim.addFault(f);
+    Client c;
+    ASSERT_TRUE(c.loginTcp(port));
+    c.send("RETRIEVE BIG \r");
+    EXPECT_TRUE(c.closedByPeer());
+    EXPECT_EQ(c.read(1000, 0), Bytes(100, 0x5A));
+    EXPECT_TRUE(sim.waitFor(
+        [](const auto &t) {
+            return !t.empty() && t.back().kind == sim::EntryKind::Event && t.back().text == "dropped";
+        },
+        1000));
+}
+
+TEST_F(FaultTest, WrongEchoAndWrongIndex) {
+    c.send("NLOAD HOME\r");
+    sim.addFault(onLine(FaultKind::WrongEcho, "10 PRINT"));
+    c.send("10 PRINT\r");
+    EXPECT_EQ(c.line(), "10\n"); // nine bytes were sent
+    c.send("20 END\r");
+    EXPECT_EQ(c.line(), "7\n");
+    c.send("MEND\r");
+    EXPECT_EQ(c.line(), ":A\n");
+
+    sim.addFault(onLine(FaultKind::WrongIndex, "VER"));
+    c.send(sim::encode({32, 9, 5, bytes("VER\r")}));
+    Bytes p = c.packet();
+    ASSERT_GT(p.size(), 8u);
+    EXPECT_EQ(p[4], 6);
+    Fault packetIndex = onModule(FaultKind::WrongIndex, 32, 'T');
+    sim.addFault(packetIndex);
+    c.send(sim::encode(sim::valuePacket(32, 'T', 3, 0)));
+    EXPECT_EQ(c.packet()[4], 4);
+}
+
+TEST_F(FaultTest, IdentifyNotReadyThenAbsent) {
+    Fault notReady = onModule(FaultKind::NotReady, 3);
+    notReady.times = 2;
+    sim.addFault(notReady);
+    Bytes identify{3, 'i', 6, ':'};
+    for (const char *expected : {"$     ", "$     ", "VRAK "}) {
+        c.send(identify);
+        EXPECT_EQ(text(c.read(6)).substr(0, 5), std::string(expected).substr(0, 5));
+    }
+    sim.addFault(onModule(FaultKind::Absent, 3));
+    c.send(identify);
+    EXPECT_EQ(text(c.read(6)), "X     ");
+    // Only the identify request is hit: the busy query is still answered.
+    c.send(Bytes{3, '?', ':'});
+    EXPECT_EQ(c.read(1), Bytes{'b'});
+}
+
+TEST_F(FaultTest, StuckBusyHoldsUntilCleared) {
+    sim.addFault(onModule(FaultKind::StuckBusy, 3));
+    c.send(Bytes{3, '?', ':'});
+    EXPECT_EQ(c.read(1), Bytes{'B'});
+    c.send(sim::encode(sim::valuePacket(32, 'T', 63, 0)));
+    EXPECT_EQ(sim::decode(c.packet())->value(), 1u << 3);
+    sim.clearFaults();
+    c.send(Bytes{3, '?', ':'});
+    EXPECT_EQ(c.read(1), Bytes{'b'});
+}
+
+} // namespace
