@@ -33,6 +33,14 @@ private:
 
 enum class Transport { Tcp, Pty, Usb };
 
+// A fault of the simulator on the command lines that start with `line`.
+inline sim::Fault lineFault(sim::FaultKind kind, const std::string &line, int code = -1, int bytes = -1) {
+    sim::Fault f = sim::Fault::onLine(kind, line);
+    f.code = code;
+    f.bytes = bytes;
+    return f;
+}
+
 inline const char *transportName(Transport t) {
     return t == Transport::Tcp ? "Tcp" : t == Transport::Pty ? "Pty" : "Usb";
 }

@@ -42,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(All, LinkOnEachTransport,
 
 TEST(Link, TimeoutsShowTheirBoxesAndKeepTheLinkOpen) {
     SimFixture f("v8.4");
-    f.sim.addFault({.kind = sim::FaultKind::Silence, .line = "VER"});
-    f.sim.addFault({.kind = sim::FaultKind::Silence, .line = "ISAVAIL"});
+    f.sim.addFault(lineFault(sim::FaultKind::Silence, "VER"));
+    f.sim.addFault(lineFault(sim::FaultKind::Silence, "ISAVAIL"));
     CComPort link;
     std::vector<std::string> captions;
     link.SetMessageBox([&](const std::string &text, const std::string &caption, BoxButtons, BoxIcon) {
@@ -162,7 +162,7 @@ TEST(Link, LinkLostOnUsbClosesWithOneBox) {
         return BoxAnswer::Ok;
     });
     ASSERT_EQ(link.Open(), 1);
-    f.sim.addFault({.kind = sim::FaultKind::Drop, .line = "VER", .bytes = 0});
+    f.sim.addFault(lineFault(sim::FaultKind::Drop, "VER", -1, 0));
     link.WriteString("VER\r");
     EXPECT_EQ(link.Wait4LF(1000), 0u);
     EXPECT_FALSE(link.IsOpen());

@@ -93,7 +93,7 @@ TEST(OpenSequence, VersionGates) {
     }
     {
         Ops t("v8.4");
-        t.f.sim.addFault({.kind = sim::FaultKind::Silence, .line = "VER"});
+        t.f.sim.addFault(lineFault(sim::FaultKind::Silence, "VER"));
         t.ops.OnCommOpen();
         EXPECT_NE(t.view.terminal.find("WARNING: QIV Interface not found.\n"), std::string::npos);
         EXPECT_EQ(t.view.interfacePane, "Interface: MISSING!\n");
@@ -267,7 +267,7 @@ TEST(Download, LabelWarningAcceptedGoesOn) {
 TEST(Download, SizeMismatchEndsTheLoad) {
     Ops t;
     t.openAndList("HOME");
-    t.f.sim.addFault({.kind = sim::FaultKind::Refuse, .line = "20 WAIT", .code = -5});
+    t.f.sim.addFault(lineFault(sim::FaultKind::Refuse, "20 WAIT", -5));
     t.view.editor = "A\n20 WAIT 5\nB\n";
     t.ops.OnMacroDownload();
     EXPECT_NE(t.view.terminal.find("ERROR: NLOAD size no match\r\n"), std::string::npos);
@@ -373,7 +373,7 @@ TEST(BinaryTransfer, UploadRefusals) {
     EXPECT_EQ(t.view.boxes.at(1).caption, "Error:");
     EXPECT_FALSE(t.f.received("LOAD two words 1"));
 
-    t.f.sim.addFault({.kind = sim::FaultKind::Refuse, .line = "LOAD", .code = -100});
+    t.f.sim.addFault(lineFault(sim::FaultKind::Refuse, "LOAD", -100));
     std::string ok = t.f.dir.path() + "/FILE";
     std::ofstream(ok) << "xyz";
     t.view.files.push_back(ok);

@@ -1,0 +1,124 @@
+// scripts/demo's start-up path, headless: the script starts the simulated
+// controller and prepares the settings; the IDE started on those settings
+// lists the simulator's macros; the simulator stops with the script.
+#include "IdeResources.h"
+#include "MainFrame.h"
+#include "ResourceIds.h"
+#include "ide_fixture.h"
+
+#include "net/socket.h"
+#include "sys/sys.h"
+#include "ui/test_driver.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+// The script as a child process with a pipe on each of stdin and stdout.
+class DemoScript {
+public:
+    explicit DemoScript(const std::string &home) {
+        int in[2], out[2];
+        EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
+        EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        std::string script = std::string(QIV_SOURCE_DIR) + "/scripts/demo";
+        std::vector<std::string> env = {"QIV_DEMO_BUILD=" + std::string(QIV_BUILD_DIR),
+                                        "QIV_DEMO_HOME=" + home, "QIV_DEMO_PORT=0", "PATH=/usr/bin:/bin"};
+        std::vector<char *> envp;
+        for (auto &e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        char *argv[] = {script.data(), const_cast<char *>("--serve"), nullptr};
+        EXPECT_EQ(posix_spawn(&pid_, script.c_str(), &actions, nullptr, argv, envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        stdin_ = in[1];
+        stdout_ = out[0];
+    }
+    ~DemoScript() {
+        finish();
+        close(stdout_);
+    }
+    // The next line the script prints, empty when none comes in time.
+    std::string readLine(uint32_t ms) {
+        sys::Deadline deadline(ms);
+        std::string line;
+        char c = 0;
+        while (!deadline.expired() && sys::waitReadable(stdout_, deadline.remaining()) == 1 &&
+               read(stdout_, &c, 1) == 1) {
+            if (c == '\n')
+                return line;
+            line += c;
+        }
+        return {};
+    }
+    // Closes its input, which ends it, and returns its exit status.
+    int finish() {
+        if (pid_ <= 0)
+            return -1;
+        close(stdin_);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = 0;
+    int stdin_ = -1;
+    int stdout_ = -1;
+};
+
+} // namespace
+
+TEST(Demo, StartUpListsTheSimulatedMacros) {
+    TempDir home;
+    DemoScript demo(home.path());
+    std::string registryLine = demo.readLine(20000);
+    std::string tcpLine = demo.readLine(5000);
+    ASSERT_EQ(registryLine.substr(0, 9), "registry ");
+    ASSERT_EQ(tcpLine.substr(0, 4), "tcp ");
+    uint16_t port = static_cast<uint16_t>(std::stoi(tcpLine.substr(4)));
+    setenv("QIV_REGISTRY", registryLine.substr(9).c_str(), 1);
+    {
+        ui::test::Script script;
+        RegisterIdeResources();
+        CMainFrame frame;
+        ASSERT_TRUE(frame.CreateFrame());
+        EXPECT_EQ(frame.GetPaneText(2), "TCP/IP 127.0.0.1:" + std::to_string(port));
+        ui::test::command(frame, ID_MACRO_REFRESH);
+        ASSERT_EQ(frame.m_List.GetItemCount(), 2);
+        EXPECT_EQ(frame.GetMacroName(0), "HOME");
+        EXPECT_EQ(frame.GetMacroName(1), "SCAN");
+        frame.DestroyWindow();
+    }
+    EXPECT_EQ(demo.finish(), 0);
+    net::Socket socket;
+    EXPECT_NE(socket.connect(0x7F000001, port, 1000), 0) << "the simulator still listens";
+}
+
+TEST(Demo, WithoutDisplayExplainsTheRealController) {
+    std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(QIV_SOURCE_DIR) + "/scripts/demo 2>&1";
+    FILE *out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, out))
+        text.append(buffer, n);
+    int status = pclose(out);
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(text.find("no display"), std::string::npos) << text;
+    EXPECT_NE(text.find("Communication/Setup"), std::string::npos) << text;
+}

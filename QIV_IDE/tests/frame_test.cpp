@@ -1,0 +1,415 @@
+// The IDE's windows on the offscreen platform, driven as a user drives them,
+// against the simulated controller over TCP.
+#include "FrameLayout.h"
+#include "IdeResources.h"
+#include "MainFrame.h"
+#include "ResourceIds.h"
+#include "ide_fixture.h"
+
+#include "registry/registry.h"
+#include "ui/test_driver.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+struct FrameFixture {
+    explicit FrameFixture(const std::string &profile = "v8.4") : f(profile) {
+        RegisterIdeResources();
+        frame = std::make_unique<CMainFrame>();
+        ok = frame->CreateFrame();
+    }
+    ~FrameFixture() {
+        if (frame && frame->IsWindow())
+            frame->DestroyWindow();
+    }
+    std::string terminal() { return frame->m_Terminal.GetText(); }
+    bool terminalHas(const std::string &text) {
+        return ui::test::pumpUntil([&] { return terminal().find(text) != std::string::npos; }, 3000);
+    }
+    void refresh() {
+        ui::test::command(*frame, ID_MACRO_REFRESH);
+        ASSERT_GT(frame->m_List.GetItemCount(), 0);
+    }
+    int rowNamed(const std::string &name) {
+        for (int row = 0; row < frame->m_List.GetItemCount(); ++row)
+            if (frame->GetMacroName(row) == name)
+                return row;
+        return -1;
+    }
+
+    ui::test::Script script;
+    SimFixture f;
+    std::unique_ptr<CMainFrame> frame;
+    bool ok = false;
+};
+
+std::string readFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+TEST(MainFrame, StartsConnectedWithItsDefaults) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    CMainFrame &frame = *t.frame;
+    EXPECT_EQ(frame.GetWindowText(), "QIV_IDE v2.1");
+    EXPECT_EQ(frame.GetNormalRect(), (ui::Rect{100, 100, 800, 600}));
+    EXPECT_EQ(frame.GetPaneText(1), "Interface: v8.4\n");
+    EXPECT_EQ(frame.GetPaneText(2), "TCP/IP 127.0.0.1:" + std::to_string(+frame.m_Link.m_Settings.IPPort));
+    EXPECT_EQ(frame.GetPaneText(3), "Ln 0, Col 0");
+    EXPECT_FALSE(frame.IsMenuItemEnabled(ID_COMM_OPEN));
+    EXPECT_TRUE(frame.IsMenuItemEnabled(ID_COMM_CLOSE));
+    EXPECT_FALSE(frame.IsMenuItemChecked(ID_OPTIONS_BOLD));
+    EXPECT_TRUE(frame.IsRxTimerOn());
+    auto runs = ui::test::colorRuns(frame, IDC_TERMINAL);
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs[0].text, "Com Port Opened.\r");
+    EXPECT_EQ(runs[0].color, kInfoColor);
+    EXPECT_EQ(ui::test::text(frame, IDC_LIST_CAPTION), "Macro Directory");
+    EXPECT_EQ(frame.m_List.GetColumnCount(), 8);
+    EXPECT_EQ(frame.m_List.GetColumnHeading(5), "OutSize");
+    EXPECT_EQ(frame.m_List.GetColumnWidth(5), 50);
+
+    ui::test::command(frame, ID_COMM_CLOSE);
+    EXPECT_EQ(frame.GetPaneText(2), "COM: Closed");
+    EXPECT_TRUE(frame.IsMenuItemEnabled(ID_COMM_OPEN));
+    EXPECT_FALSE(frame.IsMenuItemEnabled(ID_COMM_CLOSE));
+}
+
+TEST(MainFrame, DirectoryListAndItsContextMenu) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    CMainFrame &frame = *t.frame;
+    t.refresh();
+    ASSERT_EQ(frame.m_List.GetItemCount(), 2);
+    EXPECT_EQ(frame.m_List.GetItemText(0, CChildListCtrl::COL_MARK), " +");
+    EXPECT_EQ(frame.m_List.GetItemText(0, CChildListCtrl::COL_NAME), "HOME");
+    EXPECT_EQ(frame.m_List.GetItemText(0, CChildListCtrl::COL_SIZE), "1024");
+    EXPECT_EQ(frame.m_List.GetItemText(1, CChildListCtrl::COL_ARGS), "2");
+    EXPECT_EQ(ui::test::text(frame, IDC_LIST_CAPTION).substr(0, 26), "Macro Directory.  MemUsed:");
+
+    // A double click uploads the macro into the editor.
+    ui::test::doubleClick(frame, IDC_LIST, 0);
+    EXPECT_TRUE(
+        ui::test::pumpUntil([&] { return frame.m_Editor.GetText() == "10 MOVE 1 0\r20 WAIT 1\rRETURN\r"; }));
+
+    // The context menu's Stop reaches the frame's operation for the marked row.
+    ui::test::choose(frame, IDC_LIST, 1);
+    t.script.choosePopup(ID_LIST_RUN);
+    ui::test::rightClick(frame, IDC_LIST, 1);
+    EXPECT_TRUE(t.f.sim.waitForLine("SCAN ", 2000));
+    ASSERT_EQ(t.script.popups().size(), 1u);
+
+    // No marked row: the list's warning, nothing sent.
+    frame.m_List.SetSelectionMark(-1);
+    t.f.sim.clearTranscript();
+    t.script.answerBox([](const ui::test::BoxRecord &b) {
+        EXPECT_EQ(b.caption, "Warning");
+        return ui::IDOK;
+    });
+    ui::test::command(frame, ID_MACRO_RUN);
+    EXPECT_TRUE(t.f.lines().empty());
+}
+
+TEST(MainFrame, ControllerErrorBoxOwnedByTheFrame) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    t.refresh();
+    t.frame->m_List.SetSelectionMark(0);
+    t.f.sim.edit([](sim::Controller &c) { c.macros.remove("HOME"); });
+    t.script.answerBox(ui::IDYES);
+    t.script.answerBox([&](const ui::test::BoxRecord &b) {
+        EXPECT_EQ(b.text, "MDELETE Error Found: -110 \nUnknow Macro Name");
+        EXPECT_EQ(b.caption, "QIV Error");
+        EXPECT_EQ(b.owner, t.frame->GetSafeHwnd());
+        return ui::IDOK;
+    });
+    ui::test::command(*t.frame, ID_MACRO_DELETE);
+    EXPECT_EQ(t.script.boxes().size(), 2u);
+    EXPECT_EQ(t.frame->m_List.GetItemCount(), 1);
+}
+
+TEST(Terminal, EnterSendsTheLineAndTheAnswerShowsGreen) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    CMainFrame &frame = *t.frame;
+    ui::test::command(frame, ID_EDIT_CLEAR);
+    EXPECT_EQ(frame.m_Terminal.GetText(), "");
+    frame.m_Terminal.FocusEnd();
+    ui::test::type(frame, IDC_TERMINAL, "VER\r");
+    EXPECT_TRUE(t.f.sim.waitForLine("VER", 2000));
+    ASSERT_TRUE(t.terminalHas("Interface V8.40"));
+    bool green = false, navy = false;
+    for (const auto &run : ui::test::colorRuns(frame, IDC_TERMINAL)) {
+        green |= run.color == kRxColor && run.text.find("V8.40") != std::string::npos;
+        navy |= run.color == kTxColor && run.text.find("VER") != std::string::npos;
+    }
+    EXPECT_TRUE(green);
+    EXPECT_TRUE(navy);
+}
+
+TEST(Editor, QivFileRoundTripOf8BitText) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    CMainFrame &frame = *t.frame;
+    const std::string text = "10 PRINT \"Gr\xFC\xDF"
+                             "e \xB0"
+                             "C\"\r20 GOTO 10\rRETURN";
+    frame.m_Editor.SetText(text);
+    std::string path = t.f.dir.path() + "/macro";
+    t.script.answerFile(path);
+    ui::test::command(frame, ID_FILE_SAVE);
+    EXPECT_EQ(readFile(path + ".qiv"), text);
+    EXPECT_EQ(frame.m_Ops.m_PathName, path + ".qiv");
+
+    frame.m_Editor.SetText("something else");
+    t.script.answerFile(path + ".qiv");
+    ui::test::command(frame, ID_FILE_OPEN);
+    EXPECT_EQ(frame.m_Editor.GetText(), text);
+    EXPECT_EQ(t.script.fileDialogs().at(1).filter, "Qiv Macro Files (*.qiv)|*.qiv|All Files (*.*)|*.*||");
+
+    // A file holding a NUL shows the text before it; an unreadable one keeps the editor.
+    std::ofstream(path + "2.qiv", std::ios::binary) << std::string("AB\0CD", 5);
+    t.script.answerFile(path + "2.qiv");
+    ui::test::command(frame, ID_FILE_OPEN);
+    EXPECT_EQ(frame.m_Editor.GetText(), "AB");
+    t.script.answerFile(t.f.dir.path() + "/missing.qiv");
+    t.script.answerBox([](const ui::test::BoxRecord &b) {
+        EXPECT_EQ(b.text, "Failed to read file");
+        return ui::IDOK;
+    });
+    ui::test::command(frame, ID_FILE_OPEN);
+    EXPECT_EQ(frame.m_Editor.GetText(), "AB");
+}
+
+TEST(Editor, CaretPositionInTheStatusPane) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    CMainFrame &frame = *t.frame;
+    frame.m_Editor.SetText("first\rsecond line");
+    frame.m_Editor.SetSel(6, 6);
+    frame.m_Editor.UpdateCaretPos();
+    EXPECT_EQ(frame.GetPaneText(3), "Ln 2, Col 1");
+    frame.m_Editor.SetSel(9, 9);
+    frame.m_Editor.UpdateCaretPos();
+    EXPECT_EQ(frame.GetPaneText(3), "Ln 2, Col 4");
+}
+
+TEST(Options, VerboseBoldTestAndAsciiTable) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    CMainFrame &frame = *t.frame;
+    ui::test::command(frame, ID_EDIT_CLEAR);
+    ui::test::command(frame, ID_OPTIONS_VERBOSE);
+    EXPECT_TRUE(frame.IsMenuItemChecked(ID_OPTIONS_VERBOSE));
+    ui::test::command(frame, ID_OPTIONS_VERBOSE);
+    EXPECT_FALSE(frame.IsMenuItemChecked(ID_OPTIONS_VERBOSE));
+    EXPECT_EQ(frame.m_Terminal.GetText(), "Verbose On\rVerbose Off\r");
+
+    // Bold at start: the first Bold makes the text normal and leaves the item unchecked.
+    ui::test::command(frame, ID_OPTIONS_BOLD);
+    EXPECT_EQ(frame.m_Layout.TextBold, 0);
+    EXPECT_FALSE(frame.IsMenuItemChecked(ID_OPTIONS_BOLD));
+    ui::test::command(frame, ID_OPTIONS_BOLD);
+    EXPECT_EQ(frame.m_Layout.TextBold, 1);
+    EXPECT_TRUE(frame.IsMenuItemChecked(ID_OPTIONS_BOLD));
+
+    ui::test::command(frame, ID_EDIT_CLEAR);
+    ui::test::command(frame, ID_OPTIONS_TEST);
+    ui::test::command(frame, ID_OPTIONS_TEST);
+    EXPECT_EQ(frame.m_Terminal.GetText(), "Test function not available.\r");
+
+    ui::test::command(frame, ID_EDIT_CLEAR);
+    ui::test::command(frame, ID_OPTIONS_ASCIITABLE);
+    auto runs = ui::test::colorRuns(frame, IDC_TERMINAL);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].color, kTableColor);
+    EXPECT_EQ(frame.m_Terminal.GetLineCount(), 35);
+}
+
+TEST(Layout, PanesFollowTheRatios) {
+    PaneRects r = LayoutRects(700, 500, 50, 35);
+    EXPECT_EQ(r.hSplit, 250);
+    EXPECT_EQ(r.vSplit, 245);
+    EXPECT_EQ(r.list, ui::Rect::fromSize(0, 24, 245, 226));
+    EXPECT_EQ(r.editor, ui::Rect::fromSize(249, 24, 451, 226));
+    EXPECT_EQ(r.terminal, ui::Rect::fromSize(0, 254, 700, 228));
+    EXPECT_EQ(r.horBar, ui::Rect::fromSize(0, 250, 700, 4));
+    EXPECT_EQ(r.verBar, ui::Rect::fromSize(245, 24, 4, 226));
+    // A ratio of 100 puts the bar at the bottom: the terminal has no room.
+    EXPECT_LT(LayoutRects(700, 500, 100, 35).terminal.height(), 0);
+}
+
+TEST(Layout, StoredAtExitAndResetWhenOutOfRange) {
+    {
+        FrameFixture t;
+        ASSERT_TRUE(t.ok);
+        t.frame->m_Layout.HorBarRatio = 60;
+        t.frame->m_Ops.m_PathName = "/tmp/last.qiv";
+        t.frame->MoveWindow({50, 60, 650, 560});
+        t.script.answerBox(ui::IDYES);
+        ui::test::command(*t.frame, ID_EXIT_PROGRAM);
+        EXPECT_FALSE(t.frame->IsWindow());
+        EXPECT_FALSE(t.frame->m_Link.IsOpen());
+        IdeLayout stored;
+        ASSERT_TRUE(stored.Load());
+        EXPECT_EQ(stored.HorBarRatio, 60);
+        EXPECT_EQ(stored.WinLeft, 50);
+        EXPECT_EQ(stored.WinBottom, 560);
+        EXPECT_EQ(stored.PathName, "/tmp/last.qiv");
+
+        struct Case {
+            const char *name;
+            uint32_t value;
+            bool reset;
+        };
+        const Case cases[] = {{"WinPosRight", 20000, true},
+                              {"HorBarRatio", 101, true},
+                              {"VerBarRatio", 100, false},
+                              {"WinPosLeft", static_cast<uint32_t>(-30000), false}};
+        for (const Case &c : cases) {
+            registry::Key key;
+            ASSERT_TRUE(key.create(kIdeSettingsKey));
+            for (auto [name, value] : {std::pair{"HorBarRatio", 60},
+                                       {"VerBarRatio", 35},
+                                       {"WinPosLeft", 50},
+                                       {"WinPosTop", 60},
+                                       {"WinPosRight", 650},
+                                       {"WinPosBottom", 560}})
+                ASSERT_TRUE(key.setDWord(name, static_cast<uint32_t>(value)));
+            ASSERT_TRUE(key.setDWord(c.name, c.value));
+            IdeLayout layout;
+            layout.Load();
+            EXPECT_EQ(layout.HorBarRatio, c.reset ? 50 : 60) << c.name;
+            EXPECT_EQ(layout.PathName, "/tmp/last.qiv");
+        }
+    }
+}
+
+TEST(SetupDialog, ClosesTheLinkAndSavesWhatIsEdited) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    CMainFrame &frame = *t.frame;
+    ASSERT_TRUE(frame.m_Link.IsOpen());
+    t.script.onModal([&](ui::Dialog &d) {
+        EXPECT_FALSE(frame.m_Link.IsOpen());
+        EXPECT_EQ(d.GetWindowText(), "Qiv Communication Setup");
+        ui::test::click(d, CComSetupDialog::IDC_USB);
+        EXPECT_TRUE(ui::test::enabled(d, CComSetupDialog::IDC_USBPORT));
+        EXPECT_FALSE(ui::test::enabled(d, CComSetupDialog::IDC_BAUD));
+        EXPECT_FALSE(ui::test::enabled(d, CComSetupDialog::IDC_IPPORT));
+        ui::test::click(d, CComSetupDialog::IDC_TCPIP);
+        ui::test::setText(d, CComSetupDialog::IDC_RXTIMEOUT, "1500");
+        ui::test::click(d, CComSetupDialog::IDC_SAVE);
+        ui::test::click(d, ui::IDCANCEL);
+    });
+    ui::test::command(frame, ID_COMM_SETUP);
+    EXPECT_FALSE(frame.m_Link.IsOpen());
+    EXPECT_EQ(+frame.m_Link.m_Settings.RxTimeOut, 1500u);
+    _IdeComStruct stored = IdeComDefaults();
+    LoadIdeComSettings(stored);
+    EXPECT_EQ(+stored.RxTimeOut, 1500u);
+
+    // Save&Open: the link opens and the port pane says so.
+    t.script.onModal([&](ui::Dialog &d) { ui::test::click(d, CComSetupDialog::IDC_SAVEOPEN); });
+    ui::test::command(frame, ID_COMM_SETUP);
+    EXPECT_TRUE(frame.m_Link.IsOpen());
+    EXPECT_EQ(frame.GetPaneText(2).substr(0, 7), "TCP/IP ");
+}
+
+TEST(SetupDialog, PortRangeTestAndDefaults) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    CMainFrame &frame = *t.frame;
+    uint16_t simPort = frame.m_Link.m_Settings.IPPort;
+    t.script.onModal([&](ui::Dialog &d) {
+        ui::test::setText(d, CComSetupDialog::IDC_IPPORT, "70000");
+        ui::test::click(d, CComSetupDialog::IDC_SAVE); // refused with a box
+        ui::test::setText(d, CComSetupDialog::IDC_IPPORT, std::to_string(simPort));
+        ui::test::click(d, CComSetupDialog::IDC_TEST);
+        ui::test::click(d, CComSetupDialog::IDC_DEFAULTS);
+        EXPECT_EQ(ui::test::text(d, CComSetupDialog::IDC_IPPORT), "23");
+        ui::test::click(d, ui::IDCANCEL);
+    });
+    t.script.answerBox([](const ui::test::BoxRecord &b) {
+        EXPECT_EQ(b.caption, "TCP/IP Setup");
+        return ui::IDOK;
+    });
+    t.script.answerBox([](const ui::test::BoxRecord &b) {
+        EXPECT_EQ(b.text, "Com Connection Ok.");
+        EXPECT_EQ(b.caption, "Testing...");
+        return ui::IDOK;
+    });
+    t.script.answerBox([](const ui::test::BoxRecord &b) {
+        EXPECT_EQ(b.text, "Factory default values will be set.\rContinue?");
+        return ui::IDYES;
+    });
+    ui::test::command(frame, ID_COMM_SETUP);
+    EXPECT_FALSE(frame.m_Link.IsOpen());
+    EXPECT_EQ(+frame.m_Link.m_Settings.Type, +LINK_RS232);
+    // Defaults touch the live record only: the key keeps what Test saved.
+    _IdeComStruct stored = IdeComDefaults();
+    LoadIdeComSettings(stored);
+    EXPECT_EQ(+stored.IPPort, +simPort);
+    EXPECT_EQ(+stored.Type, +LINK_TCPIP);
+}
+
+TEST(NewMacroDialog, ChecksAndCreates) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    CMainFrame &frame = *t.frame;
+    t.refresh();
+    struct Case {
+        const char *name;
+        const char *args;
+        const char *caption;
+    };
+    const Case refusals[] = {{"1AB", "0", "Name Error"},
+                             {"A", "0", "Name Error"},
+                             {"AB", "101", "Range Error"},
+                             {"AB", "-5", "Range Error"}};
+    t.script.onModal([&](ui::Dialog &d) {
+        EXPECT_EQ(ui::test::text(d, CMacroNewDialog::IDC_SIZE), "256");
+        EXPECT_EQ(ui::test::text(d, CMacroNewDialog::IDC_LABELS), "10");
+        for (const Case &c : refusals) {
+            ui::test::setText(d, CMacroNewDialog::IDC_NAME, c.name);
+            ui::test::setText(d, CMacroNewDialog::IDC_ARGS, c.args);
+            t.script.answerBox([&c](const ui::test::BoxRecord &b) {
+                EXPECT_EQ(b.caption, c.caption) << c.name;
+                return ui::IDOK;
+            });
+            ui::test::click(d, CMacroNewDialog::IDC_OK);
+        }
+        ui::test::setText(d, CMacroNewDialog::IDC_NAME, "abc");
+        ui::test::setText(d, CMacroNewDialog::IDC_ARGS, "100");
+        ui::test::click(d, CMacroNewDialog::IDC_OK);
+    });
+    ui::test::command(frame, ID_MACRO_NEW);
+    EXPECT_TRUE(t.f.received("MLOAD ABC 100 256 10"));
+    int row = t.rowNamed("ABC");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(frame.m_List.GetSelectionMark(), row);
+
+    // Cancel sends nothing; the name stays for the next showing.
+    t.f.sim.clearTranscript();
+    t.script.onModal([&](ui::Dialog &d) {
+        EXPECT_EQ(ui::test::text(d, CMacroNewDialog::IDC_NAME), "abc");
+        ui::test::click(d, CMacroNewDialog::IDC_CANCEL);
+    });
+    ui::test::command(frame, ID_MACRO_NEW);
+    EXPECT_TRUE(t.f.lines().empty());
+}
+
+TEST(AboutBox, ShowsTheVersionHistory) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    t.script.onModal([](ui::Dialog &d) {
+        EXPECT_EQ(d.GetWindowText(), "About QIV_IDE");
+        ui::test::click(d, ui::IDOK);
+    });
+    ui::test::command(*t.frame, ID_APP_ABOUT);
+}

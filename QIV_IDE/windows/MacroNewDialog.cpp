@@ -1,0 +1,97 @@
+#include "MacroNewDialog.h"
+
+#include "ResourceIds.h"
+
+#include "ui/controls.h"
+#include "ui/message_box.h"
+
+#include <cstdlib>
+#include <string_view>
+
+CMacroNewDialog::CMacroNewDialog(std::function<void(const std::string &, int, int, int)> create)
+    : ui::Dialog(134, "New macro", {144, 114}), m_Create(std::move(create)) {
+    add<ui::Static>(-1, {10, 10, 60, 8}, "Macro Name");
+    add<ui::Edit>(IDC_NAME, {72, 8, 62, 12}, "", ui::Center);
+    add<ui::Static>(-1, {10, 28, 60, 8}, "Arguments");
+    add<ui::Edit>(IDC_ARGS, {72, 26, 62, 12}, "", ui::Number);
+    add<ui::Static>(-1, {10, 46, 60, 8}, "Size (bytes)");
+    add<ui::Edit>(IDC_SIZE, {72, 44, 62, 12}, "", ui::Number);
+    add<ui::Static>(-1, {10, 64, 60, 8}, "Labels");
+    add<ui::Edit>(IDC_LABELS, {72, 62, 62, 12}, "", ui::Number);
+    add<ui::Button>(IDC_OK, {10, 88, 55, 16}, "OK", ui::DefaultButton);
+    add<ui::Button>(IDC_CANCEL, {79, 88, 55, 16}, "Cancel");
+    onCommand(IDC_OK, [this] { OnBnClickedOk(); });
+    onCommand(IDC_CANCEL, [this] { OnBnClickedCancel(); });
+}
+
+bool CMacroNewDialog::OnInitDialog() {
+    SetDlgItemText(IDC_NAME, m_Name);
+    SetDlgItemText(IDC_ARGS, "0");
+    SetDlgItemText(IDC_SIZE, "256");
+    SetDlgItemText(IDC_LABELS, "10");
+    return true;
+}
+
+void CMacroNewDialog::OnBnClickedOk() {
+    std::string name = GetDlgItemText(IDC_NAME, 16);
+    m_Name = name;
+    // Each field is read as at most 15 characters; an emptied one reads 0,
+    // except Labels, which stays 10.
+    auto field = [this](int id, long fallback) {
+        std::string text = GetDlgItemText(id, 16);
+        char *end = nullptr;
+        long v = std::strtol(text.c_str(), &end, 10);
+        return end == text.c_str() ? fallback : v;
+    };
+    long args = field(IDC_ARGS, 0);
+    long size = field(IDC_SIZE, 0);
+    long labels = field(IDC_LABELS, 10);
+    char first = name.empty() ? '\0' : name[0];
+    if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) {
+        ui::MessageBox(this, "Macro Name need to start with a charactor(A-Z).", "Name Error");
+        return;
+    }
+    if (name.size() < 2) {
+        ui::MessageBox(this, "Macro Name need to be at least 2 charactors long.", "Name Error");
+        return;
+    }
+    if (args < 0 || args > 100) {
+        ui::MessageBox(this, "Invalid Argument range (0-100).", "Range Error");
+        return;
+    }
+    if (m_Create)
+        m_Create(name, static_cast<int>(args), static_cast<int>(size), static_cast<int>(labels));
+    EndDialog(0);
+}
+
+CAboutDlg::CAboutDlg() : ui::Dialog(100, "About QIV_IDE", {275, 278}) {
+    static const char *const history[] = {
+        "QIV_IDE Version 1.0 - Initial Release",
+        "QIV_IDE Version 1.1 - ",
+        "QIV_IDE Version 1.2 - Added RS232 support.",
+        "QIV_IDE Version 1.3 - Improved macro downloads. Added automatic macro buffer resize.",
+        "QIV_IDE Version 1.4 - Improved macro download function.",
+        "QIV_IDE Version 1.5 - Changed edit & teminal window to monospace. Removed initial macro directory "
+        "refresh function. Added Ascii Table.",
+        "QIV_IDE Version 1.6 - Changed get Rx len(LF) to get any length.",
+        "QIV_IDE Version 1.7 - Added auto scroll bars to dir window.",
+        "QIV_IDE Version 1.8 - Fixed macro download timing issue.\nUpdate colon test in downloads. Updated "
+        "cursors.",
+        "QIV_IDE Version 1.9 - Added rescan interface version function to menu and version display in status "
+        "bar. Added set focus to terminal window on window activation. Added line & column support to the "
+        "edit window.",
+        "QIV_IDE Version 2.0 - Changed code to handle macro downloads in flash better.",
+        "QIV_IDE Version 2.1 - Added TCP/IP support.",
+    };
+    add<ui::Static>(-1, {10, 8, 20, 20}, "");
+    add<ui::Static>(-1, {40, 12, 120, 8}, "QIV_IDE");
+    int y = 34;
+    for (const char *line : history) {
+        int height = std::string_view(line).size() > 90 ? 24 : 16;
+        add<ui::Static>(-1, {10, y, 255, height}, line);
+        y += height;
+    }
+    add<ui::Static>(-1, {40, y + 4, 200, 8}, "Vesk Motion Controls");
+    add<ui::Static>(-1, {40, y + 14, 200, 8}, "Copyright (C) 2026");
+    add<ui::Button>(ui::IDOK, {218, 8, 50, 14}, "OK", ui::DefaultButton);
+}

@@ -1,0 +1,210 @@
+// Benchmarks of the macro IDE, each against a baseline measured in the same
+// run on the same machine:
+//  1. a 2,000-line macro download through the IDE's link and operations
+//     against the simulated controller, against the same exchanges done on
+//     a raw socket (the ratio of the medians should stay at or below 1.3);
+//  2. the terminal taking a 1 MiB stream in the receive timer's chunks: the
+//     second half against the first (at or below 1.5).
+#include "ComPort.h"
+#include "EditPanes.h"
+#include "IdeView.h"
+#include "MacroOperations.h"
+
+#include "net/socket.h"
+#include "sim/simulator.h"
+#include "sys/sys.h"
+#include "ui/application.h"
+#include "ui/frame.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+constexpr int kLines = 2000;
+constexpr int kRuns = 5;
+
+std::string macroText() {
+    std::string text;
+    for (int i = 0; i < kLines; ++i)
+        text += std::to_string(i + 1) + " PRINT \"LINE " + std::to_string(i) + "\"\n";
+    return text;
+}
+
+// Just enough of the windows for a download: one marked row, the editor's text.
+class BenchView : public IdeView {
+public:
+    std::string text;
+    void TermPrint(uint32_t, const std::string &) override {}
+    void FocusTerminalEnd() override {}
+    BoxAnswer ShowBox(const std::string &t, const std::string &c, BoxButtons, BoxIcon) override {
+        std::fprintf(stderr, "unexpected box %s: %s\n", c.c_str(), t.c_str());
+        return BoxAnswer::Ok;
+    }
+    void ClearList() override {}
+    void AddMacroRow(const MacroRow &) override {}
+    int RowCount() override { return 1; }
+    int GetSelectedRow() override { return 0; }
+    int SelectionMark() override { return 0; }
+    void SelectRow(int) override {}
+    std::string GetMacroName(int) override { return "BENCH"; }
+    int GetMacroSize(int) override { return 1 << 20; }
+    int GetMacroInSize(int) override { return 1 << 20; }
+    int GetMacroLabels(int) override { return 0; }
+    void SetListCaption(const std::string &) override {}
+    std::string EditorText() override { return text; }
+    void ClearEditor() override {}
+    void AppendEditor(const std::string &) override {}
+    void EnableRxTimer(bool) override {}
+    void SetCursorType(int) override {}
+    void SetInterfacePane(const std::string &) override {}
+    void UpdatePortPane() override {}
+    void SetCommCommands(bool, bool) override {}
+    std::optional<std::string> FileDialog(bool, const std::string &, const std::string &,
+                                          const std::string &) override {
+        return std::nullopt;
+    }
+};
+
+// The download's exchanges on a plain socket: NLOAD and its 200 ms wait for
+// a refusal, each line and its byte count, MEND and its answer.
+double rawDownload(uint16_t port, const std::string &text) {
+    net::Socket s;
+    if (s.connect(0x7F000001, port, 2000) != 0)
+        return -1;
+    char buffer[4096];
+    auto expect = [&](const char *prompt) {
+        std::string got;
+        while (got.find(prompt) == std::string::npos) {
+            long n = s.receive(buffer, sizeof buffer, 2000);
+            if (n <= 0)
+                return;
+            got.append(buffer, static_cast<size_t>(n));
+        }
+    };
+    auto line = [&](int ms) {
+        std::string got;
+        while (got.find('\n') == std::string::npos) {
+            long n = s.receive(buffer, 1, ms);
+            if (n <= 0)
+                break;
+            got.append(buffer, static_cast<size_t>(n));
+        }
+        return got;
+    };
+    expect("Login: ");
+    s.send("admin\r\n", 7);
+    expect("Password: ");
+    s.send("wox\r\n", 5);
+    s.receive(buffer, sizeof buffer, 1000);
+
+    Clock::time_point start = Clock::now();
+    s.send("NLOAD BENCH\r", 12);
+    line(200);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        std::string sent = text.substr(pos, end - pos) + "\r";
+        pos = end + 1;
+        s.send(sent.data(), sent.size());
+        if (std::stoul(line(1500)) != sent.size())
+            return -1;
+    }
+    s.send("MEND\r", 5);
+    line(1000);
+    return seconds(start);
+}
+
+double ideDownload(const std::string &text) {
+    CComPort link;
+    BenchView view;
+    view.text = text;
+    MacroOperations ops(link, view);
+    if (!link.Open())
+        return -1;
+    ops.m_InterfaceVersion = 8.4;
+    Clock::time_point start = Clock::now();
+    ops.OnMacroDownload();
+    return seconds(start);
+}
+
+void benchDownload() {
+    std::string root = std::filesystem::temp_directory_path() / ("qiv_ide_bench_" + std::to_string(getpid()));
+    setenv("QIV_REGISTRY", root.c_str(), 1);
+    sim::Simulator sim("v8.4");
+    sim.edit([](sim::Controller &c) { c.macros.create("BENCH", 0, 200000, 0); });
+    uint16_t port = sim.serveTcp();
+    _IdeComStruct s = IdeComDefaults();
+    s.Type = LINK_TCPIP;
+    s.IPAddress = 0x7F000001;
+    s.IPPort = port;
+    SaveIdeComSettings(s);
+
+    std::string text = macroText();
+    std::vector<double> raw, ide;
+    for (int i = 0; i < kRuns; ++i) {
+        raw.push_back(rawDownload(port, text));
+        ide.push_back(ideDownload(text));
+    }
+    double ratio = median(ide) / median(raw);
+    std::printf("ide_download: %d lines, raw median %.3f s, IDE median %.3f s, ratio %.2f (goal <= 1.3) %s\n",
+                kLines, median(raw), median(ide), ratio, ratio <= 1.3 ? "ok" : "OVER");
+    std::filesystem::remove_all(root);
+}
+
+class BenchFrame : public ui::Frame {
+public:
+    CEditTerm terminal;
+    int OnCreate() override {
+        return terminal.Create(this, 104, {0, 0, 600, 400}, ui::MultiLine | ui::WantReturn | ui::VScroll)
+                   ? 0
+                   : -1;
+    }
+};
+
+void benchTerminal() {
+    ui::ensureEventLoop();
+    BenchFrame frame;
+    frame.Create("bench", {0, 0, 640, 480});
+    std::string chunk;
+    for (int i = 0; chunk.size() < 1023; ++i)
+        chunk += (i % 64 == 63) ? '\n' : static_cast<char>('A' + i % 26);
+    chunk.resize(1023);
+    constexpr size_t kTotal = 1 << 20;
+    double half[2] = {0, 0};
+    for (int h = 0; h < 2; ++h) {
+        Clock::time_point start = Clock::now();
+        for (size_t done = 0; done < kTotal / 2; done += chunk.size())
+            frame.terminal.Print(0x008000, chunk);
+        half[h] = seconds(start);
+    }
+    double ratio = half[1] / half[0];
+    std::printf("ide_terminal: 1 MiB in 1023-byte prints, first half %.3f s, second half %.3f s, ratio %.2f "
+                "(goal <= 1.5) %s\n",
+                half[0], half[1], ratio, ratio <= 1.5 ? "ok" : "OVER");
+    frame.DestroyWindow();
+}
+
+} // namespace
+
+int main() {
+    benchDownload();
+    benchTerminal();
+    return 0;
+}
