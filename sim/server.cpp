@@ -300,14 +300,20 @@ void Server::collect(Connection &c) {
 
 void Server::flush(Connection &c) {
     uint32_t tick = now();
-    // One due item at a time, so that the pieces of a split reply go out
-    // as separate writes.
-    if (c.writing.empty() && !c.out.empty() && dueNow(c.out.front().due, tick)) {
-        c.writing = std::move(c.out.front().bytes);
-        c.dropAfterWriting = c.out.front().dropAfter;
-        c.out.pop_front();
-    }
-    while (!c.writing.empty()) {
+    for (;;) {
+        // One due item at a time, so that the pieces of a split reply go
+        // out as separate writes.
+        if (c.writing.empty()) {
+            if (c.dropAfterWriting) {
+                close(c, "dropped");
+                return;
+            }
+            if (c.out.empty() || !dueNow(c.out.front().due, tick))
+                return;
+            c.writing = std::move(c.out.front().bytes);
+            c.dropAfterWriting = c.out.front().dropAfter;
+            c.out.pop_front();
+        }
         ssize_t n = c.transport == TransportKind::Serial
                         ? ::write(c.fd, c.writing.data(), c.writing.size())
                         : ::send(c.fd, c.writing.data(), c.writing.size(), MSG_NOSIGNAL);
@@ -318,12 +324,6 @@ void Server::flush(Connection &c) {
         }
         c.writing.erase(c.writing.begin(), c.writing.begin() + n);
     }
-    if (c.dropAfterWriting) {
-        close(c, "dropped");
-        return;
-    }
-    if (!c.out.empty() && dueNow(c.out.front().due, tick))
-        flush(c);
 }
 
 void Server::close(Connection &c, const char *why) {

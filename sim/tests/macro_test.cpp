@@ -17,6 +17,11 @@ struct MacroTest : ::testing::Test {
         c.send(line);
         return c.reply();
     }
+    // For replies of one line that does not begin with ':' (byte counts).
+    std::string askOne(const std::string &line) {
+        c.send(line);
+        return c.line();
+    }
 };
 
 TEST_F(MacroTest, CreateLoadWithByteCountsListAndDelete) {
@@ -30,8 +35,8 @@ TEST_F(MacroTest, CreateLoadWithByteCountsListAndDelete) {
     c.send("NLOAD ABC\r");
     EXPECT_TRUE(c.drain(50).empty()); // no reply to NLOAD itself
     // Each source line is answered by its byte count, CR included.
-    EXPECT_EQ(ask("10 PRINT 1\r"), "11\n");
-    EXPECT_EQ(ask("GOTO 10\r"), "8\n");
+    EXPECT_EQ(askOne("10 PRINT 1\r"), "11\n");
+    EXPECT_EQ(askOne("GOTO 10\r"), "8\n");
     EXPECT_EQ(ask("MEND\r"), ":A\n");
     EXPECT_EQ(ask("MLIST abc \r"), "10 PRINT 1\nGOTO 10\n:A\n");
 
@@ -63,13 +68,13 @@ TEST_F(MacroTest, Refusals) {
 TEST_F(MacroTest, ALoadBeyondTheBufferIsRefusedUntilTheBufferGrows) {
     ASSERT_EQ(ask("MLOAD TINY 0 210 0\rMEND\r"), ":A\n"); // 10 bytes of code room
     c.send("NLOAD TINY\r");
-    EXPECT_EQ(ask("12345678\r"), "9\n");
+    EXPECT_EQ(askOne("12345678\r"), "9\n");
     EXPECT_EQ(ask("AB\r"), ":N -104\n");
     EXPECT_EQ(ask("MEND\r"), ":A\n");
     EXPECT_EQ(ask("BUFSIZE TINY 1 100\r"), ":A\n");
     c.send("NLOAD TINY\r");
-    EXPECT_EQ(ask("12345678\r"), "9\n");
-    EXPECT_EQ(ask("AB\r"), "3\n");
+    EXPECT_EQ(askOne("12345678\r"), "9\n");
+    EXPECT_EQ(askOne("AB\r"), "3\n");
     EXPECT_EQ(ask("MEND\r"), ":A\n");
 }
 
@@ -94,13 +99,13 @@ TEST(MacroVersionTest, BufferResizeFromVersion84) {
 
 TEST_F(MacroTest, AnOpeningClientFindsALoadStillPending) {
     c.send("NLOAD HOME\r");
-    EXPECT_EQ(ask("10 MOVE\r"), "8\n");
+    EXPECT_EQ(askOne("10 MOVE\r"), "8\n");
     c.close();
     // The next program opens the line: escape to ASCII, "CR OFF" is taken as
     // a source line and answered by a count, so it ends the load.
     ASSERT_TRUE(c.openPty(tty));
     c.send(Bytes{0xFF, 'A'});
-    EXPECT_EQ(ask("CR OFF\r"), "7\n");
+    EXPECT_EQ(askOne("CR OFF\r"), "7\n");
     EXPECT_EQ(ask("MEND\r"), ":A\n");
     EXPECT_EQ(ask("CR OFF\r"), ":A\n");
 }
