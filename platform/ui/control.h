@@ -13,6 +13,7 @@ class QWidget;
 namespace ui {
 
 class Canvas;
+class ControlEvents;
 
 // Styles of controls; combine with |. Bits that do not apply to a kind are ignored.
 enum Style : std::uint32_t {
@@ -21,15 +22,15 @@ enum Style : std::uint32_t {
     Group = 1u << 2,         // starts a new radio group
     DefaultButton = 1u << 3, // the button Enter presses
     ReadOnly = 1u << 4,
-    Number = 1u << 5,     // edit: the user can type digits only
-    Password = 1u << 6,   // edit: masked
-    MultiLine = 1u << 7,  // edit, rich edit
-    WantReturn = 1u << 8, // multi-line edit: Enter is typed, not given to the dialog
-    Sort = 1u << 9,       // combo and list box
-    DropDown = 1u << 10,  // combo with an editable field (default: drop-down list)
-    Notify = 1u << 11,    // static: reports clicks
-    PushLike = 1u << 12,  // check box drawn as a push button
-    GridLines = 1u << 13, // list control
+    Number = 1u << 5,        // edit: the user can type digits only
+    Password = 1u << 6,      // edit: masked
+    MultiLine = 1u << 7,     // edit, rich edit
+    WantReturn = 1u << 8,    // multi-line edit: Enter is typed, not given to the dialog
+    Sort = 1u << 9,          // combo and list box
+    DropDown = 1u << 10,     // combo with an editable field (default: drop-down list)
+    NotifyClicks = 1u << 11, // static: reports clicks
+    PushLike = 1u << 12,     // check box drawn as a push button
+    GridLines = 1u << 13,    // list control
     FullRowSelect = 1u << 14,
     SingleSelect = 1u << 15,
     NoScroll = 1u << 16,
@@ -44,12 +45,14 @@ enum Style : std::uint32_t {
 
 class Control : public Window {
 public:
+    ~Control() override;
     // Makes the live control on `parent` at `rect` (pixels, parent client
     // coordinates).
     bool Create(Window *parent, int id, const Rect &rect, std::uint32_t style = 0,
                 const std::string &text = {});
 
     std::uint32_t style() const { return style_; }
+    bool DestroyWindow() override;
 
     // Input hooks. The base versions do what the control does by itself, so
     // an override calls them to keep that behaviour. `ch` is the character
@@ -74,9 +77,15 @@ protected:
     // Applies style bits and the initial text after the widget exists.
     virtual void afterCreate(const std::string &text) { SetWindowText(text); }
 
+    // Lets the widget handle the key or mouse event that the hook is running for.
+    void defaultKeyOrMouse();
+    // ModShift | ModCtrl | ModAlt of the key or mouse event being handled.
+    unsigned currentModifiers() const;
+
 private:
     friend class ControlEvents;
     std::uint32_t style_ = 0;
+    ControlEvents *events_ = nullptr;
 };
 
 } // namespace ui

@@ -6,8 +6,14 @@
 namespace ui {
 
 enum : int { BST_UNCHECKED = 0, BST_CHECKED = 1 };
+// The button messages that CheckDlgButton and IsDlgButtonChecked send.
+enum : std::uint32_t { BM_GETCHECK = 0x00F0, BM_SETCHECK = 0x00F1 };
 
 class Button : public Control {
+public:
+    void SetWindowText(const std::string &text) override;
+    std::string GetWindowText() const override;
+
 protected:
     QWidget *createWidget(QWidget *parent) override;
 };
@@ -17,6 +23,7 @@ class CheckBox : public Control {
 public:
     int GetCheck() const;
     void SetCheck(int state);
+    LResult WindowProc(std::uint32_t message, WParam wParam, LParam lParam) override;
 
 protected:
     QWidget *createWidget(QWidget *parent) override;
@@ -30,19 +37,30 @@ class RadioButton : public Control {
 public:
     int GetCheck() const;
     void SetCheck(int state);
+    LResult WindowProc(std::uint32_t message, WParam wParam, LParam lParam) override;
+    // Clicks as the user does: checks this one, clears the rest of its group.
+    void choose();
 
 protected:
     QWidget *createWidget(QWidget *parent) override;
 };
 
 class GroupBox : public Control {
+public:
+    void SetWindowText(const std::string &text) override;
+    std::string GetWindowText() const override;
+
 protected:
     QWidget *createWidget(QWidget *parent) override;
 };
 
-// Static text; with the Notify style it reports clicks. Owner-drawn statics
+// Static text; with the NotifyClicks style it reports clicks. Owner-drawn statics
 // override OnPaint.
 class Static : public Control {
+public:
+    void SetWindowText(const std::string &text) override;
+    std::string GetWindowText() const override;
+
 protected:
     QWidget *createWidget(QWidget *parent) override;
 };
@@ -51,6 +69,9 @@ protected:
 // every change of the text, also when the program sets it.
 class Edit : public Control {
 public:
+    void SetWindowText(const std::string &text) override;
+    std::string GetWindowText() const override;
+    void OnChar(unsigned ch) override;
     void SetReadOnly(bool readOnly = true);
     bool IsReadOnly() const;
     // Limits what the user can type (0: no limit); text the program sets is not cut.
@@ -61,6 +82,9 @@ public:
 protected:
     QWidget *createWidget(QWidget *parent) override;
     void afterCreate(const std::string &text) override;
+
+private:
+    int limit_ = 0;
 };
 
 } // namespace ui

@@ -2,7 +2,7 @@
 // modeless (Create, then ShowWindow and DestroyWindow). The derived class
 // lists its controls in its constructor, in dialog units, as a dialog
 // template does:
-//     add<ui::Edit>(1008, {60, 20, 40, 12}, "", ui::Number);
+//     add<ui::Edit>(1008, {60, 20, 40, 12}, "", ui::Number);        // x, y, width, height
 //     add<ui::Button>(IDOK, {10, 80, 50, 14}, "OK", ui::DefaultButton);
 // and binds handlers (Window's message map). The controls exist while the
 // window does; reach them with item<T>(id).
@@ -23,6 +23,14 @@
 
 namespace ui {
 
+// A control's place in a dialog template: x, y, width, height in dialog units.
+struct DialogRect {
+    int x = 0;
+    int y = 0;
+    int cx = 0;
+    int cy = 0;
+};
+
 class Dialog : public Window {
 public:
     // `size` in dialog units.
@@ -34,10 +42,10 @@ public:
     // Lists a control of the dialog; made when the window is, in this order
     // (which is also the tab order). Added while the window exists, it is made at once.
     template <class T>
-    void add(int id, const Rect &dialogUnits, const std::string &text = {}, std::uint32_t style = 0) {
-        addControl([] { return std::unique_ptr<Control>(new T); }, id, dialogUnits, text, style);
+    void add(int id, const DialogRect &place, const std::string &text = {}, std::uint32_t style = 0) {
+        addControl([] { return std::unique_ptr<Control>(new T); }, id, place, text, style);
     }
-    void addControl(std::function<std::unique_ptr<Control>()> make, int id, const Rect &dialogUnits,
+    void addControl(std::function<std::unique_ptr<Control>()> make, int id, const DialogRect &place,
                     const std::string &text, std::uint32_t style);
 
     // Modal: makes the window, runs OnInitDialog, shows it and runs a nested
@@ -48,7 +56,8 @@ public:
     bool Create(Window *parent = nullptr, bool show = false);
     // Ends a modal dialog with `result` (or hides a modeless one).
     void EndDialog(int result);
-    bool isModal() const { return modal_; }
+    // True while DoModal runs and EndDialog has not been called.
+    bool isModal() const { return modal_ && !ended_; }
 
     virtual bool OnInitDialog() { return true; }
     virtual void OnOK() { EndDialog(IDOK); }
@@ -65,9 +74,14 @@ public:
     const Menu &systemMenu() const { return systemMenu_; }
 
     // Dialog units to pixels, for this dialog's font.
-    Rect MapDialogRect(const Rect &dialogUnits) const;
+    Rect MapDialogRect(const DialogRect &place) const;
 
     bool OnCommand(int id) override;
+    bool DestroyWindow() override;
+
+    // Enter and Escape as the dialog manager handles them before the
+    // control with the focus sees them; true when the dialog took the key.
+    bool dialogKey(unsigned virtualKey, Control *focus);
 
 private:
     struct Item;
@@ -77,14 +91,17 @@ private:
     Window *ownerHint_;
     std::vector<Item> items_;
     std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<std::unique_ptr<Control>> retired_;
     Menu systemMenu_;
     int defId_ = 0;
     bool modal_ = false;
+    bool ended_ = false;
     int result_ = 0;
     struct Loop;
     Loop *loop_ = nullptr;
     bool createWindow(Window *parent);
     void makeControl(const Item &item);
+    void focusFirstControl();
     friend class DialogWidget;
 };
 

@@ -19,19 +19,6 @@ struct ToolButton {
     std::string tip; // empty: the string resource of `id` after its '\n'
 };
 
-// Key codes of accelerators: a character ('X') or one of these.
-enum : unsigned {
-    VK_BACK = 0x08,
-    VK_TAB = 0x09,
-    VK_RETURN = 0x0D,
-    VK_ESCAPE = 0x1B,
-    VK_INSERT = 0x2D,
-    VK_DELETE = 0x2E,
-    VK_F1 = 0x70,
-    VK_F6 = 0x75,
-};
-enum : unsigned { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
-
 class Frame : public Window {
 public:
     Frame();
@@ -66,6 +53,10 @@ public:
     // The place the frame has when neither minimised nor maximised.
     Rect GetNormalRect() const;
     void ActivateFrame();
+    bool DestroyWindow() override;
+
+protected:
+    QWidget *clientWidget() const override;
 
 private:
     struct Impl;

@@ -30,6 +30,9 @@ public:
     int FindStringExact(int startAfter, const std::string &text) const;
     void SetItemData(int index, std::uintptr_t data);
     std::uintptr_t GetItemData(int index) const;
+    // The edit field of an editable combo; the selected item's text otherwise.
+    void SetWindowText(const std::string &text) override;
+    std::string GetWindowText() const override;
 
 protected:
     QWidget *createWidget(QWidget *parent) override;
@@ -51,6 +54,7 @@ public:
 
 protected:
     QWidget *createWidget(QWidget *parent) override;
+    void afterCreate(const std::string &text) override;
 };
 
 enum : std::uint32_t {
@@ -112,6 +116,7 @@ public:
 
 protected:
     QWidget *createWidget(QWidget *parent) override;
+    void afterCreate(const std::string &text) override;
 };
 
 } // namespace ui

@@ -5,6 +5,7 @@
 
 #include "ui/types.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ public:
         std::string text; // "&Clear\tCtrl+R": the part after a tab is the key shown
         bool checked = false;
         bool enabled = true;
-        std::vector<Entry> children; // of a pop-up
+        std::shared_ptr<Menu> sub; // of a pop-up
     };
 
     // Adds a pop-up and returns it for filling.
@@ -38,10 +39,11 @@ public:
     // (after the menu has closed). Returns the command id, 0 when dismissed.
     int TrackPopupMenu(Window *owner, Point screen) const;
 
+    // Adds a copy of `entry` (used to merge descriptions).
+    void append(const Entry &entry) { entries_.push_back(entry); }
+
 private:
     std::vector<Entry> entries_;
-    std::vector<Menu> popups_; // parallel to the Popup entries, for filling
-    friend class MenuBuilder;
 };
 
 // The mouse position in screen coordinates.

@@ -64,8 +64,11 @@ public:
     int LineFromChar(long index = -1) const;
     // The position of a line's first character (-1: the caret's line); -1 when no such line.
     long LineIndex(int line = -1) const;
-    int LineLength(int line) const;
-    // A line's text without its line end, at most `maxChars` characters.
+    // The length, without its line end, of the line that holds the
+    // character at `charIndex` (-1: the caret's line).
+    int LineLength(long charIndex = -1) const;
+    // A line's text with its line end (CR, or 0x0B after a soft break; the
+    // last line has none), at most `maxChars` characters.
     std::string GetLine(int line, int maxChars) const;
     int GetFirstVisibleLine() const;
 
@@ -77,13 +80,19 @@ public:
     std::vector<ColorRun> colorRuns() const;
 
     void OnChar(unsigned ch) override;
+    void OnKeyDown(unsigned virtualKey) override;
 
 protected:
     QWidget *createWidget(QWidget *parent) override;
     void afterCreate(const std::string &text) override;
 
 private:
+    class Widget;
+    Widget *edit() const;
+    void insert(const std::string &text, bool atEnd, const Color *color);
+    std::string textBetween(long start, long end) const;
     bool autoScroll_ = true;
+    long limit_ = 0;
 };
 
 } // namespace ui

@@ -104,4 +104,26 @@ enum : int {
     IDNO = 7,
 };
 
+// Virtual-key codes of keys and accelerators: a character ('X') or one of these.
+enum : unsigned {
+    VK_BACK = 0x08,
+    VK_TAB = 0x09,
+    VK_RETURN = 0x0D,
+    VK_SHIFT = 0x10,
+    VK_CONTROL = 0x11,
+    VK_ESCAPE = 0x1B,
+    VK_SPACE = 0x20,
+    VK_END = 0x23,
+    VK_HOME = 0x24,
+    VK_LEFT = 0x25,
+    VK_UP = 0x26,
+    VK_RIGHT = 0x27,
+    VK_DOWN = 0x28,
+    VK_INSERT = 0x2D,
+    VK_DELETE = 0x2E,
+    VK_F1 = 0x70,
+    VK_F6 = 0x75,
+};
+enum : unsigned { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
+
 } // namespace ui

@@ -74,6 +74,7 @@ private:
     Date value_{};
     Date min_{1601, 1, 1};
     Date max_{9999, 12, 31};
+    bool blockEcho_ = false;
 };
 
 class ProgressBar : public Control {

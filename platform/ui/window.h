@@ -71,8 +71,8 @@ public:
     virtual bool DestroyWindow();
 
     // Text is Windows-1252 bytes, as the programs keep it.
-    void SetWindowText(const std::string &text);
-    std::string GetWindowText() const;
+    virtual void SetWindowText(const std::string &text);
+    virtual std::string GetWindowText() const;
     void EnableWindow(bool enable = true);
     bool IsWindowEnabled() const;
     void ShowWindow(int command);
@@ -89,7 +89,8 @@ public:
     Window *GetParent() const { return parent_; }
     int GetDlgCtrlID() const { return id_; }
 
-    // Children by id (controls of dialogs and frames).
+    // Children in creation order, and by id (controls of dialogs and frames).
+    const std::vector<Control *> &children() const;
     Control *GetDlgItem(int id) const;
     template <class T> T *item(int id) const { return dynamic_cast<T *>(GetDlgItem(id)); }
     void SetDlgItemText(int id, const std::string &text);
@@ -153,6 +154,8 @@ protected:
     // Gives the object its live window (called by Create of the derived
     // kinds). `parent` may be null for top-level windows.
     void attachWidget(QWidget *widget, Window *parent, int id);
+    // Where children of this window live (a frame's client area).
+    virtual QWidget *clientWidget() const { return widget(); }
     // Children register themselves with their parent for GetDlgItem.
     void addChild(Control *child);
     void removeChild(Control *child);
@@ -160,6 +163,7 @@ protected:
 private:
     friend class Control;
     friend class WindowEvents;
+    friend bool PostMessage(Handle, std::uint32_t, WParam, LParam);
     void widgetDestroyed();
 
     Handle handle_ = kNoWindow;

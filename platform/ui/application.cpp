@@ -1,0 +1,90 @@
+#include "ui/application.h"
+
+#include "ui/window.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace ui {
+namespace {
+
+Application *theApplication = nullptr;
+
+// The Run loops in progress, innermost last; PostQuitMessage ends the innermost.
+std::vector<QEventLoop *> &runLoops() {
+    static std::vector<QEventLoop *> loops;
+    return loops;
+}
+
+} // namespace
+
+void ensureEventLoop() {
+    if (QCoreApplication::instance())
+        return;
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "qiv";
+    static char *argv[] = {name, nullptr};
+    // Kept for the life of the process: a library may make it before main
+    // and windows may outlive any one user of it.
+    auto *app = new QApplication(argc, argv);
+    app->setQuitOnLastWindowClosed(false);
+}
+
+void pumpMessages() {
+    ensureEventLoop();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void PostQuitMessage(int code) {
+    if (!runLoops().empty())
+        runLoops().back()->exit(code);
+}
+
+Application::Application(std::string name) : name_(std::move(name)) {
+    theApplication = this;
+}
+
+Application::~Application() {
+    if (theApplication == this)
+        theApplication = nullptr;
+}
+
+int Application::Run() {
+    ensureEventLoop();
+    if (!InitInstance())
+        return ExitInstance();
+    QEventLoop loop;
+    runLoops().push_back(&loop);
+    exitCode_ = loop.exec();
+    runLoops().pop_back();
+    return ExitInstance();
+}
+
+Application *AfxGetApp() {
+    return theApplication;
+}
+
+std::string AfxGetAppName() {
+    if (theApplication && !theApplication->name().empty())
+        return theApplication->name();
+    return program_invocation_short_name;
+}
+
+WaitCursor::WaitCursor() {
+    ensureEventLoop();
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+WaitCursor::~WaitCursor() {
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace ui

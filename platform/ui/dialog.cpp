@@ -1,0 +1,250 @@
+#include "ui/dialog.h"
+
+#include "ui/application.h"
+#include "ui/controls.h"
+#include "ui/keys.h"
+#include "ui/menu_builder.h"
+#include "ui/test_hooks.h"
+#include "ui/text_codec.h"
+#include "ui/window_impl.h"
+
+#include <QContextMenuEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+
+namespace ui {
+
+// The dialog's base units: the class library's dialogs use a font whose
+// average character is 6 x 13 pixels; a dialog unit is a quarter of its width
+// and an eighth of its height.
+constexpr int kBaseX = 6;
+constexpr int kBaseY = 13;
+
+struct Dialog::Item {
+    std::function<std::unique_ptr<Control>()> make;
+    int id;
+    DialogRect place;
+    std::string text;
+    std::uint32_t style;
+};
+
+struct Dialog::Loop {
+    QEventLoop loop;
+};
+
+class DialogWidget : public QWidget {
+public:
+    DialogWidget(Dialog *dialog, QWidget *owner) : QWidget(owner, Qt::Dialog), dialog_(dialog) {}
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override {
+        unsigned vk = virtualKeyOf(e->key());
+        if (dialog_->IsWindow() && (vk == 0x0D || vk == 0x1B) && dialog_->dialogKey(vk, nullptr))
+            return;
+        QWidget::keyPressEvent(e);
+    }
+    void contextMenuEvent(QContextMenuEvent *e) override {
+        if (!dialog_->IsWindow() || dialog_->systemMenu().empty())
+            return;
+        int id = trackMenu(dialog_->systemMenu(), dialog_, Point{e->globalPos().x(), e->globalPos().y()});
+        if (id != 0 && dialog_->IsWindow())
+            dialog_->SendMessage(WM_SYSCOMMAND, WParam(id), 0);
+    }
+
+private:
+    Dialog *dialog_;
+};
+
+Dialog::Dialog(int resourceId, std::string caption, Size size, Window *parent)
+    : resourceId_(resourceId), caption_(std::move(caption)), size_(size), ownerHint_(parent) {}
+
+Dialog::~Dialog() {
+    if (IsWindow())
+        DestroyWindow();
+}
+
+void Dialog::addControl(std::function<std::unique_ptr<Control>()> make, int id, const DialogRect &place,
+                        const std::string &text, std::uint32_t style) {
+    items_.push_back({std::move(make), id, place, text, style});
+    if (IsWindow())
+        makeControl(items_.back());
+}
+
+void Dialog::makeControl(const Item &item) {
+    std::unique_ptr<Control> control = item.make();
+    if (control->Create(this, item.id, MapDialogRect(item.place), item.style, item.text))
+        controls_.push_back(std::move(control));
+}
+
+Rect Dialog::MapDialogRect(const DialogRect &r) const {
+    return {r.x * kBaseX / 4, r.y * kBaseY / 8, (r.x + r.cx) * kBaseX / 4, (r.y + r.cy) * kBaseY / 8};
+}
+
+bool Dialog::createWindow(Window *parent) {
+    ensureEventLoop();
+    // Controls of an earlier showing: their windows are gone, and nothing of
+    // theirs is running now.
+    retired_.clear();
+    QWidget *owner = parent && parent->widget() ? parent->widget()->window() : nullptr;
+    auto *w = new DialogWidget(this, owner);
+    QFont font = w->font();
+    font.setPixelSize(11);
+    w->setFont(font);
+    w->setWindowTitle(fromBytes(caption_));
+    Rect pixels = MapDialogRect({0, 0, size_.cx, size_.cy});
+    w->setFixedSize(pixels.width(), pixels.height());
+    attachWidget(w, parent, resourceId_);
+    defId_ = 0;
+    for (const Item &item : items_) {
+        makeControl(item);
+        if ((item.style & DefaultButton) && defId_ == 0)
+            defId_ = item.id;
+    }
+    return true;
+}
+
+bool Dialog::DestroyWindow() {
+    if (!IsWindow())
+        return false;
+    // Kept until the next showing: a control's handler may be what ends the
+    // dialog. Moved first, because PostNcDestroy may delete this dialog.
+    for (auto &control : controls_)
+        retired_.push_back(std::move(control));
+    controls_.clear();
+    return Window::DestroyWindow();
+}
+
+int Dialog::DoModal() {
+    if (IsWindow())
+        return -1;
+    modal_ = true;
+    ended_ = false;
+    result_ = -1;
+    createWindow(ownerHint_);
+    bool defaultFocus = OnInitDialog();
+    if (!ended_ && IsWindow()) {
+        QWidget *w = widget();
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+        if (defaultFocus)
+            focusFirstControl();
+        if (hooks::modalStarted)
+            hooks::modalStarted(*this);
+    }
+    if (!ended_ && IsWindow()) {
+        Loop loop;
+        loop_ = &loop;
+        loop.loop.exec();
+        loop_ = nullptr;
+    }
+    int result = result_;
+    if (IsWindow())
+        DestroyWindow();
+    modal_ = false;
+    return result;
+}
+
+bool Dialog::Create(Window *parent, bool show) {
+    if (IsWindow())
+        return false;
+    modal_ = false;
+    ended_ = false;
+    createWindow(parent ? parent : ownerHint_);
+    bool defaultFocus = OnInitDialog();
+    if (show && IsWindow()) {
+        widget()->show();
+        if (defaultFocus)
+            focusFirstControl();
+    }
+    return IsWindow();
+}
+
+void Dialog::focusFirstControl() {
+    for (auto &control : controls_)
+        if (control->IsWindowEnabled() && control->IsWindowVisible() &&
+            !dynamic_cast<Static *>(control.get()) && !dynamic_cast<GroupBox *>(control.get())) {
+            control->SetFocus();
+            return;
+        }
+}
+
+void Dialog::EndDialog(int result) {
+    result_ = result;
+    ended_ = true;
+    if (modal_) {
+        if (QWidget *w = widget())
+            w->hide();
+        if (loop_)
+            loop_->loop.exit(0);
+    } else {
+        ShowWindow(SW_HIDE);
+    }
+}
+
+void Dialog::SetDefID(int id) {
+    if (auto *old = item<Button>(defId_); old && old->widget())
+        static_cast<QPushButton *>(old->widget())->setDefault(false);
+    defId_ = id;
+    if (auto *b = item<Button>(id); b && b->widget())
+        static_cast<QPushButton *>(b->widget())->setDefault(true);
+}
+
+int Dialog::GetDefID() const {
+    return defId_;
+}
+
+void Dialog::GotoDlgCtrl(Window *control) {
+    if (control)
+        control->SetFocus();
+}
+
+void Dialog::appendSystemMenu(const Menu &entries) {
+    for (const auto &entry : entries.entries())
+        systemMenu_.append(entry);
+}
+
+bool Dialog::OnCommand(int id) {
+    if (Window::OnCommand(id))
+        return true;
+    if (id == IDOK) {
+        OnOK();
+        return true;
+    }
+    if (id == IDCANCEL) {
+        OnCancel();
+        return true;
+    }
+    return false;
+}
+
+bool Dialog::dialogKey(unsigned vk, Control *focus) {
+    auto press = [this](int id) {
+        Notification n;
+        n.id = id;
+        OnNotify(n);
+    };
+    if (vk == 0x1B) {
+        press(IDCANCEL);
+        return true;
+    }
+    if (vk != 0x0D)
+        return false;
+    // A push button with the focus takes Enter; else the default button
+    // (hidden or not, but not when disabled); else IDOK.
+    if (auto *button = dynamic_cast<Button *>(focus)) {
+        press(button->GetDlgCtrlID());
+        return true;
+    }
+    if (defId_ != 0) {
+        Control *def = GetDlgItem(defId_);
+        if (!def || def->IsWindowEnabled())
+            press(defId_);
+        return true;
+    }
+    press(IDOK);
+    return true;
+}
+
+} // namespace ui

@@ -1,0 +1,286 @@
+#include "ui/frame.h"
+
+#include "ui/application.h"
+#include "ui/keys.h"
+#include "ui/menu_builder.h"
+#include "ui/qt_convert.h"
+#include "ui/resources.h"
+#include "ui/text_codec.h"
+#include "ui/window_impl.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace ui {
+namespace {
+
+// A command's prompt is its string up to '\n'; its tool tip the part after.
+std::string promptOf(int id) {
+    std::string s = LoadString(id);
+    return s.substr(0, s.find('\n'));
+}
+
+std::string tipOf(int id) {
+    std::string s = LoadString(id);
+    auto nl = s.find('\n');
+    return nl == std::string::npos ? std::string() : s.substr(nl + 1);
+}
+
+} // namespace
+
+class FrameWidget : public QMainWindow {
+public:
+    explicit FrameWidget(Frame *frame) : frame_(frame) {
+        client = new QWidget(this);
+        setCentralWidget(client);
+        client->installEventFilter(this);
+    }
+    QWidget *client;
+
+protected:
+    bool event(QEvent *e) override {
+        if (frame_ && frame_->IsWindow()) {
+            if (e->type() == QEvent::WindowActivate)
+                frame_->OnActivate(true);
+            else if (e->type() == QEvent::WindowDeactivate)
+                frame_->OnActivate(false);
+            else if (e->type() == QEvent::WindowStateChange && isMinimized())
+                frame_->OnSize(1, 0, 0);
+        }
+        return QMainWindow::event(e);
+    }
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (watched == client && e->type() == QEvent::Resize && frame_ && frame_->IsWindow() &&
+            !isMinimized()) {
+            auto *r = static_cast<QResizeEvent *>(e);
+            frame_->OnSize(0, r->size().width(), r->size().height());
+        }
+        return QMainWindow::eventFilter(watched, e);
+    }
+
+private:
+    Frame *frame_;
+};
+
+struct Frame::Impl {
+    FrameWidget *widget = nullptr;
+    std::map<int, QAction *> menuActions;
+    std::vector<QLabel *> panes;
+    QToolBar *toolBar = nullptr;
+    QString idleText;
+};
+
+Frame::Frame() : frame_(std::make_unique<Impl>()) {}
+
+Frame::~Frame() {
+    if (IsWindow())
+        DestroyWindow();
+}
+
+QWidget *Frame::clientWidget() const {
+    return frame_->widget ? frame_->widget->client : nullptr;
+}
+
+bool Frame::Create(const std::string &title, const Rect &rect, const Menu &menu) {
+    if (IsWindow())
+        return false;
+    ensureEventLoop();
+    auto *w = new FrameWidget(this);
+    frame_->widget = w;
+    frame_->menuActions.clear();
+    frame_->panes.clear();
+    frame_->toolBar = nullptr;
+    attachWidget(w, nullptr, 0);
+    w->setWindowTitle(fromBytes(title));
+    if (rect.width() > 0 && rect.height() > 0) {
+        w->move(rect.left, rect.top);
+        w->resize(rect.width(), rect.height());
+    } else {
+        w->resize(640, 480);
+    }
+    SetMenu(menu);
+    if (OnCreate() == -1) {
+        DestroyWindow();
+        return false;
+    }
+    if (!IsWindow())
+        return false;
+    w->layout()->activate();
+    Rect client = GetClientRect();
+    OnSize(0, client.width(), client.height());
+    return IsWindow();
+}
+
+void Frame::SetMenu(const Menu &menu) {
+    if (!IsWindow())
+        return;
+    QMenuBar *bar = frame_->widget->menuBar();
+    bar->clear();
+    frame_->menuActions.clear();
+    if (menu.empty()) {
+        bar->hide();
+        return;
+    }
+    bar->show();
+    Handle self = GetSafeHwnd();
+    for (const auto &entry : menu.entries()) {
+        if (entry.kind != Menu::Entry::Kind::Popup)
+            continue;
+        QMenu *popup = bar->addMenu(fromBytes(entry.text));
+        buildMenu(popup, *entry.sub, frame_->menuActions,
+                  [self](int id) { ui::PostMessage(self, WM_COMMAND, WParam(id)); });
+        QObject::connect(popup, &QMenu::aboutToHide, popup, [this] {
+            if (!frame_->panes.empty())
+                frame_->panes[0]->setText(frame_->idleText);
+        });
+        QObject::connect(popup, &QMenu::aboutToShow, popup, [this] {
+            if (!frame_->panes.empty())
+                frame_->idleText = frame_->panes[0]->text();
+        });
+    }
+    for (auto &[id, action] : frame_->menuActions) {
+        int commandId = id;
+        QObject::connect(action, &QAction::hovered, action, [this, commandId] {
+            if (!frame_->panes.empty())
+                frame_->panes[0]->setText(fromBytes(promptOf(commandId)));
+        });
+    }
+}
+
+void Frame::CheckMenuItem(int id, bool checked) {
+    auto it = frame_->menuActions.find(id);
+    if (it == frame_->menuActions.end())
+        return;
+    it->second->setCheckable(true);
+    it->second->setChecked(checked);
+}
+
+bool Frame::IsMenuItemChecked(int id) const {
+    auto it = frame_->menuActions.find(id);
+    return it != frame_->menuActions.end() && it->second->isChecked();
+}
+
+void Frame::EnableMenuItem(int id, bool enabled) {
+    if (auto it = frame_->menuActions.find(id); it != frame_->menuActions.end())
+        it->second->setEnabled(enabled);
+}
+
+bool Frame::IsMenuItemEnabled(int id) const {
+    auto it = frame_->menuActions.find(id);
+    return it != frame_->menuActions.end() && it->second->isEnabled();
+}
+
+void Frame::SetToolBar(const std::vector<ToolButton> &buttons) {
+    if (!IsWindow())
+        return;
+    delete frame_->toolBar;
+    frame_->toolBar = frame_->widget->addToolBar(QString());
+    frame_->toolBar->setMovable(false);
+    frame_->toolBar->setIconSize(QSize(16, 15));
+    Handle self = GetSafeHwnd();
+    for (const ToolButton &b : buttons) {
+        if (b.id == 0) {
+            frame_->toolBar->addSeparator();
+            continue;
+        }
+        QAction *a = b.iconId ? frame_->toolBar->addAction(toQIcon(b.iconId), QString())
+                              : frame_->toolBar->addAction(fromBytes(promptOf(b.id)));
+        a->setToolTip(fromBytes(b.tip.empty() ? tipOf(b.id) : b.tip));
+        a->setData(b.id);
+        int id = b.id;
+        QObject::connect(a, &QAction::triggered, a,
+                         [self, id] { ui::PostMessage(self, WM_COMMAND, WParam(id)); });
+    }
+}
+
+void Frame::AddAccelerator(unsigned key, unsigned modifiers, int commandId) {
+    if (!IsWindow())
+        return;
+    int combo = qtKeyOf(key);
+    if (modifiers & ModShift)
+        combo |= Qt::SHIFT;
+    if (modifiers & ModCtrl)
+        combo |= Qt::CTRL;
+    if (modifiers & ModAlt)
+        combo |= Qt::ALT;
+    auto *shortcut = new QShortcut(QKeySequence(combo), frame_->widget);
+    Handle self = GetSafeHwnd();
+    QObject::connect(shortcut, &QShortcut::activated, shortcut,
+                     [self, commandId] { ui::SendMessage(self, WM_COMMAND, WParam(commandId)); });
+}
+
+void Frame::SetStatusPanes(const std::vector<int> &fixedWidths) {
+    if (!IsWindow())
+        return;
+    QStatusBar *bar = frame_->widget->statusBar();
+    for (QLabel *pane : frame_->panes)
+        delete pane;
+    frame_->panes.clear();
+    auto *message = new QLabel(bar);
+    bar->addWidget(message, 1);
+    frame_->panes.push_back(message);
+    for (int width : fixedWidths) {
+        auto *pane = new QLabel(bar);
+        pane->setFixedWidth(width);
+        pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        bar->addPermanentWidget(pane);
+        frame_->panes.push_back(pane);
+    }
+}
+
+void Frame::SetPaneText(int pane, const std::string &text) {
+    if (pane >= 0 && std::size_t(pane) < frame_->panes.size())
+        frame_->panes[std::size_t(pane)]->setText(fromBytes(text));
+}
+
+std::string Frame::GetPaneText(int pane) const {
+    if (pane >= 0 && std::size_t(pane) < frame_->panes.size())
+        return toBytes(frame_->panes[std::size_t(pane)]->text());
+    return {};
+}
+
+bool Frame::IsIconic() const {
+    return IsWindow() && frame_->widget->isMinimized();
+}
+bool Frame::IsZoomed() const {
+    return IsWindow() && frame_->widget->isMaximized();
+}
+
+Rect Frame::GetNormalRect() const {
+    if (!IsWindow())
+        return {};
+    QRect r = frame_->widget->normalGeometry();
+    if (!r.isValid())
+        r = frame_->widget->geometry();
+    return fromQRect(r);
+}
+
+void Frame::ActivateFrame() {
+    if (!IsWindow())
+        return;
+    if (frame_->widget->isMinimized())
+        frame_->widget->showNormal();
+    else
+        frame_->widget->show();
+    frame_->widget->raise();
+    frame_->widget->activateWindow();
+}
+
+bool Frame::DestroyWindow() {
+    if (!IsWindow())
+        return false;
+    // Before the base: its PostNcDestroy may delete this frame.
+    frame_->widget = nullptr;
+    frame_->menuActions.clear();
+    frame_->panes.clear();
+    frame_->toolBar = nullptr;
+    return Window::DestroyWindow();
+}
+
+} // namespace ui

@@ -1,0 +1,79 @@
+#include "ui/message_box.h"
+
+#include "ui/application.h"
+#include "ui/test_hooks.h"
+#include "ui/text_codec.h"
+#include "ui/types.h"
+#include "ui/window.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ui {
+
+int MessageBox(Window *owner, const std::string &text, const std::string &caption, std::uint32_t type) {
+    ensureEventLoop();
+    std::string title = caption.empty() ? AfxGetAppName() : caption;
+    if (hooks::messageBox)
+        return hooks::messageBox({owner, text, title, type});
+
+    QMessageBox box(owner && owner->widget() ? owner->widget()->window() : nullptr);
+    box.setWindowTitle(fromBytes(title));
+    box.setText(fromBytes(text));
+    switch (type & MB_ICONMASK) {
+    case MB_ICONERROR:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONWARNING:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    }
+    struct Choice {
+        QMessageBox::StandardButton button;
+        int result;
+    };
+    std::vector<Choice> choices;
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
+    case MB_YESNOCANCEL:
+        choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
+    case MB_YESNO:
+        choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+        break;
+    default:
+        choices = {{QMessageBox::Ok, IDOK}};
+        break;
+    }
+    QMessageBox::StandardButtons buttons;
+    for (const Choice &c : choices)
+        buttons |= c.button;
+    box.setStandardButtons(buttons);
+    box.setDefaultButton(choices.front().button);
+    // Closing a Yes/No box with the title bar is not possible there; elsewhere it is Cancel (or OK).
+    if ((type & MB_TYPEMASK) != MB_YESNO)
+        box.setEscapeButton(choices.back().button);
+    box.exec();
+    QAbstractButton *clicked = box.clickedButton();
+    for (const Choice &c : choices)
+        if (clicked == box.button(c.button))
+            return c.result;
+    return choices.back().result;
+}
+
+int AfxMessageBox(const std::string &text, std::uint32_t type) {
+    return MessageBox(nullptr, text, {}, type);
+}
+
+} // namespace ui

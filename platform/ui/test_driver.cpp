@@ -1,0 +1,496 @@
+#include "ui/test_driver.h"
+
+#include "ui/application.h"
+#include "ui/controls.h"
+#include "ui/file_dialog.h"
+#include "ui/keys.h"
+#include "ui/list_controls.h"
+#include "ui/message_box.h"
+#include "ui/test_hooks.h"
+#include "ui/text_codec.h"
+#include "ui/tray_icon.h"
+#include "ui/value_controls.h"
+#include "ui/window_impl.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sys/sys.h>
+
+namespace ui::test {
+
+namespace {
+
+Script *current = nullptr;
+
+// What a box without an answer gets: the choice that does least.
+int dismissalOf(std::uint32_t type) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    default:
+        return IDOK;
+    }
+}
+
+std::string describe(const BoxRecord &b) {
+    return "caption \"" + b.caption + "\", text \"" + b.text + "\"";
+}
+
+} // namespace
+
+struct ScriptHooks {
+    static int box(const hooks::MessageBoxRequest &r) {
+        BoxRecord record{r.text, r.caption, r.type, r.owner ? r.owner->GetSafeHwnd() : kNoWindow, 0};
+        // The box's own loop: what is waiting runs while it is "open".
+        QCoreApplication::processEvents();
+        if (!current || current->boxAnswers_.empty()) {
+            ADD_FAILURE() << "message box without a scripted answer: " << describe(record);
+            record.answer = dismissalOf(r.type);
+        } else {
+            auto answer = std::move(current->boxAnswers_.front());
+            current->boxAnswers_.pop_front();
+            record.answer = answer(record);
+        }
+        if (current)
+            current->boxes_.push_back(record);
+        return record.answer;
+    }
+
+    static std::optional<std::string> file(const FileDialog &d) {
+        FileDialogRecord record{d.isOpen(), d.title(), d.defaultExt(), d.initialName(), d.filter(), {}};
+        std::optional<std::string> typed;
+        if (!current || current->fileAnswers_.empty()) {
+            ADD_FAILURE() << "file dialog without a scripted answer: \"" << d.title() << "\"";
+        } else {
+            std::string answer = current->fileAnswers_.front();
+            current->fileAnswers_.pop_front();
+            if (answer != "\x01")
+                typed = answer;
+        }
+        if (typed)
+            record.result = FileDialog::completeName(*typed, d.defaultExt());
+        if (current)
+            current->files_.push_back(record);
+        return typed;
+    }
+
+    static void modal(Dialog &dialog) {
+        if (!current || current->modalDrivers_.empty()) {
+            ADD_FAILURE() << "modal dialog without a scripted driver: \"" << dialog.GetWindowText() << "\"";
+            dialog.EndDialog(IDCANCEL);
+            return;
+        }
+        auto driver = std::move(current->modalDrivers_.front());
+        current->modalDrivers_.pop_front();
+        Handle handle = dialog.GetSafeHwnd();
+        // Runs inside the dialog's loop, as a person would act once it shows.
+        QTimer::singleShot(0, qApp, [handle, driver = std::move(driver)] {
+            auto *d = dynamic_cast<Dialog *>(Window::FromHandle(handle));
+            if (!d)
+                return;
+            driver(*d);
+            if (auto *still = dynamic_cast<Dialog *>(Window::FromHandle(handle)); still && still->isModal()) {
+                ADD_FAILURE() << "the driver left the modal dialog \"" << still->GetWindowText() << "\" open";
+                still->EndDialog(IDCANCEL);
+            }
+        });
+    }
+
+    static int popup(const Menu &menu, Window *) {
+        int id = 0;
+        if (!current || current->popupAnswers_.empty()) {
+            ADD_FAILURE() << "pop-up menu without a scripted choice";
+        } else {
+            id = current->popupAnswers_.front();
+            current->popupAnswers_.pop_front();
+        }
+        if (current)
+            current->popups_.push_back(menu);
+        return id;
+    }
+
+    // Linking the driver makes every box, file dialog, modal dialog and pop-up
+    // of a test fail the test unless a Script answers it: nothing waits for a person.
+    ScriptHooks() {
+        hooks::messageBox = box;
+        hooks::fileDialog = file;
+        hooks::modalStarted = modal;
+        hooks::popupMenu = popup;
+    }
+};
+
+static ScriptHooks installHooks;
+
+Script::Script() {
+    if (current)
+        ADD_FAILURE() << "only one ui::test::Script at a time";
+    current = this;
+    ensureEventLoop();
+}
+
+Script::~Script() {
+    if (!boxAnswers_.empty())
+        ADD_FAILURE() << boxAnswers_.size() << " scripted message box answer(s) not used";
+    if (!fileAnswers_.empty())
+        ADD_FAILURE() << fileAnswers_.size() << " scripted file dialog answer(s) not used";
+    if (!modalDrivers_.empty())
+        ADD_FAILURE() << modalDrivers_.size() << " scripted modal dialog driver(s) not used";
+    if (!popupAnswers_.empty())
+        ADD_FAILURE() << popupAnswers_.size() << " scripted pop-up choice(s) not used";
+    if (current == this)
+        current = nullptr;
+}
+
+void Script::answerBox(int result) {
+    boxAnswers_.push_back([result](const BoxRecord &) { return result; });
+}
+void Script::answerBox(std::function<int(const BoxRecord &)> check) {
+    boxAnswers_.push_back(std::move(check));
+}
+void Script::answerFile(const std::string &name) {
+    fileAnswers_.push_back(name);
+}
+void Script::cancelFile() {
+    fileAnswers_.push_back("\x01");
+}
+void Script::onModal(std::function<void(Dialog &)> driver) {
+    modalDrivers_.push_back(std::move(driver));
+}
+void Script::choosePopup(int id) {
+    popupAnswers_.push_back(id);
+}
+
+void Script::clear() {
+    boxes_.clear();
+    files_.clear();
+    popups_.clear();
+}
+
+void pump() {
+    pumpMessages();
+}
+
+bool pumpUntil(const std::function<bool()> &condition, std::uint32_t timeoutMs) {
+    ensureEventLoop();
+    sys::Deadline deadline(timeoutMs);
+    // Wakes the wait now and then, for conditions that other threads change.
+    QTimer wake;
+    wake.start(2);
+    while (!condition()) {
+        if (deadline.expired())
+            return condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+std::vector<Window *> topLevelWindows() {
+    std::vector<Window *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        for (auto *events : w->findChildren<WindowEvents *>(Qt::FindDirectChildrenOnly))
+            if (events->window && events->window->IsWindow())
+                out.push_back(events->window);
+    return out;
+}
+
+Window *findWindow(const std::string &caption) {
+    for (Window *w : topLevelWindows())
+        if (w->GetWindowText() == caption)
+            return w;
+    return nullptr;
+}
+
+namespace {
+
+// The control a user could reach, or null after failing the test.
+Control *reach(Window &parent, int id) {
+    Control *c = parent.GetDlgItem(id);
+    if (!c) {
+        ADD_FAILURE() << "no control " << id;
+        return nullptr;
+    }
+    QWidget *w = c->widget();
+    if (!w->isEnabled()) {
+        ADD_FAILURE() << "control " << id << " is disabled";
+        return nullptr;
+    }
+    if (!w->isVisibleTo(w->window())) {
+        ADD_FAILURE() << "control " << id << " is hidden";
+        return nullptr;
+    }
+    return c;
+}
+
+QWidget *keyTarget(QWidget *w) {
+    QWidget *proxy = w->focusProxy();
+    return proxy ? proxy : w;
+}
+
+void typeInto(QWidget *target, const std::string &text) {
+    for (unsigned char ch : text) {
+        if (ch == '\r' || ch == '\n')
+            QTest::keyClick(target, Qt::Key_Return);
+        else if (ch == '\b')
+            QTest::keyClick(target, Qt::Key_Backspace);
+        else if (ch < 0x80 && std::isalnum(ch))
+            QTest::keyClick(target, char(ch));
+        else
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, fromBytes(std::string(1, char(ch))),
+                                Qt::NoModifier);
+    }
+}
+
+QPoint centreOf(const QRect &r) {
+    return r.center();
+}
+
+} // namespace
+
+void click(Window &parent, int id) {
+    Control *c = reach(parent, id);
+    if (!c)
+        return;
+    QWidget *w = c->widget();
+    if (auto *spin = dynamic_cast<SpinButton *>(c)) {
+        ADD_FAILURE() << "click an up-down control " << id << " with press()";
+        (void)spin;
+        return;
+    }
+    // Check boxes and radio buttons take clicks on their box and label only.
+    QPoint at = qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w) ? QPoint(6, w->height() / 2)
+                                                                                : centreOf(w->rect());
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+    pump();
+}
+
+void doubleClick(Window &parent, int id, int item) {
+    Control *c = reach(parent, id);
+    if (!c)
+        return;
+    QWidget *w = c->widget();
+    if (auto *list = qobject_cast<QListWidget *>(w)) {
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           centreOf(list->visualItemRect(list->item(item))));
+    } else if (auto *table = qobject_cast<QTableWidget *>(w)) {
+        QRect r = table->visualRect(table->model()->index(item, 0));
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(r));
+    } else {
+        QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, centreOf(w->rect()));
+    }
+    pump();
+}
+
+void rightClick(Window &parent, int id, int item) {
+    Control *c = reach(parent, id);
+    if (!c)
+        return;
+    QWidget *w = c->widget();
+    QWidget *target = w;
+    QPoint at = centreOf(w->rect());
+    if (auto *table = qobject_cast<QTableWidget *>(w)) {
+        target = table->viewport();
+        if (item >= 0)
+            at = centreOf(table->visualRect(table->model()->index(item, 0)));
+        else
+            at = QPoint(2, target->height() - 2);
+    }
+    QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, at);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &menuEvent);
+    pump();
+}
+
+void type(Window &parent, int id, const std::string &text) {
+    Control *c = reach(parent, id);
+    if (!c)
+        return;
+    c->SetFocus();
+    typeInto(keyTarget(c->widget()), text);
+    pump();
+}
+
+void setText(Window &parent, int id, const std::string &text) {
+    Control *c = reach(parent, id);
+    if (!c)
+        return;
+    c->SetFocus();
+    QWidget *target = keyTarget(c->widget());
+    if (auto *line = qobject_cast<QLineEdit *>(target))
+        line->selectAll();
+    else if (auto *multi = qobject_cast<QPlainTextEdit *>(target))
+        multi->selectAll();
+    if (text.empty())
+        QTest::keyClick(target, Qt::Key_Delete);
+    typeInto(target, text);
+    pump();
+}
+
+void choose(Window &parent, int id, int index) {
+    Control *c = reach(parent, id);
+    if (!c)
+        return;
+    QWidget *w = c->widget();
+    if (auto *combo = qobject_cast<QComboBox *>(w)) {
+        if (index < 0 || index >= combo->count()) {
+            ADD_FAILURE() << "combo " << id << " has no item " << index;
+            return;
+        }
+        // What a pick from the open list does: the selection, then the user's notification.
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    } else if (auto *list = qobject_cast<QListWidget *>(w)) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          centreOf(list->visualItemRect(list->item(index))));
+    } else if (auto *table = qobject_cast<QTableWidget *>(w)) {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          centreOf(table->visualRect(table->model()->index(index, 0))));
+    } else if (auto *tabs = qobject_cast<QTabBar *>(w)) {
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, centreOf(tabs->tabRect(index)));
+    } else {
+        ADD_FAILURE() << "control " << id << " has no items to choose from";
+    }
+    pump();
+}
+
+void chooseText(Window &parent, int id, const std::string &text) {
+    Control *c = parent.GetDlgItem(id);
+    int index = -1;
+    if (auto *combo = dynamic_cast<ComboBox *>(c))
+        index = combo->FindStringExact(-1, text);
+    else if (auto *list = dynamic_cast<ListBox *>(c))
+        index = list->FindStringExact(-1, text);
+    if (index < 0) {
+        ADD_FAILURE() << "control " << id << " has no item \"" << text << "\"";
+        return;
+    }
+    choose(parent, id, index);
+}
+
+void pressKey(Window &window, unsigned virtualKey, unsigned modifiers) {
+    QWidget *w = window.widget();
+    if (!w) {
+        ADD_FAILURE() << "no window to press a key in";
+        return;
+    }
+    // The control with the focus; in a window that is not active yet, the one
+    // that gets it when the window is.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !(focus == w || w->isAncestorOf(focus)))
+        focus = w->focusWidget();
+    QWidget *target = focus ? focus : w;
+    Qt::KeyboardModifiers m;
+    if (modifiers & ModShift)
+        m |= Qt::ShiftModifier;
+    if (modifiers & ModCtrl)
+        m |= Qt::ControlModifier;
+    if (modifiers & ModAlt)
+        m |= Qt::AltModifier;
+    QTest::keyClick(target, Qt::Key(qtKeyOf(virtualKey)), m);
+    pump();
+}
+
+void command(Frame &frame, int id) {
+    QWidget *w = frame.widget();
+    if (!w) {
+        ADD_FAILURE() << "no frame for command " << id;
+        return;
+    }
+    for (QAction *a : w->findChildren<QAction *>())
+        if (a->data().isValid() && a->data().toInt() == id) {
+            if (!a->isEnabled()) {
+                ADD_FAILURE() << "command " << id << " is disabled";
+                return;
+            }
+            a->trigger();
+            pump();
+            return;
+        }
+    ADD_FAILURE() << "no menu item or button for command " << id;
+}
+
+void systemCommand(Dialog &dialog, int id) {
+    for (const auto &entry : dialog.systemMenu().entries())
+        if (entry.kind == Menu::Entry::Kind::Item && entry.id == id) {
+            dialog.SendMessage(WM_SYSCOMMAND, WParam(id), 0);
+            pump();
+            return;
+        }
+    ADD_FAILURE() << "the system menu has no entry " << id;
+}
+
+void closeWindow(Window &window) {
+    if (QWidget *w = window.widget())
+        w->close();
+    pump();
+}
+
+void clickTray(Handle window, std::uint32_t iconId, bool right) {
+    TrayState state = trayIcon(window, iconId);
+    if (!state.present) {
+        ADD_FAILURE() << "no tray icon " << iconId;
+        return;
+    }
+    PostMessage(window, state.callbackMessage, iconId, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN);
+    pump();
+}
+
+std::string text(Window &parent, int id) {
+    Control *c = parent.GetDlgItem(id);
+    if (!c) {
+        ADD_FAILURE() << "no control " << id;
+        return {};
+    }
+    if (auto *rich = dynamic_cast<RichEdit *>(c))
+        return rich->GetText();
+    return c->GetWindowText();
+}
+
+bool enabled(Window &parent, int id) {
+    Control *c = parent.GetDlgItem(id);
+    return c && c->IsWindowEnabled();
+}
+
+bool visible(Window &parent, int id) {
+    Control *c = parent.GetDlgItem(id);
+    return c && c->widget()->isVisibleTo(c->widget()->window());
+}
+
+std::vector<ColorRun> colorRuns(Window &parent, int id) {
+    auto *rich = parent.item<RichEdit>(id);
+    if (!rich) {
+        ADD_FAILURE() << "no rich edit " << id;
+        return {};
+    }
+    return rich->colorRuns();
+}
+
+bool grab(Window &window, const std::string &pngPath) {
+    QWidget *w = window.widget();
+    if (!w)
+        return false;
+    if (!w->isVisible())
+        w->show();
+    pump();
+    return w->grab().save(QString::fromStdString(pngPath), "PNG");
+}
+
+} // namespace ui::test

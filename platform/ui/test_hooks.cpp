@@ -1,0 +1,10 @@
+#include "ui/test_hooks.h"
+
+namespace ui::hooks {
+
+std::function<int(const MessageBoxRequest &)> messageBox;
+std::function<std::optional<std::string>(const FileDialog &)> fileDialog;
+std::function<void(Dialog &)> modalStarted;
+std::function<int(const Menu &, Window *owner)> popupMenu;
+
+} // namespace ui::hooks

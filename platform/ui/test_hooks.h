@@ -1,0 +1,37 @@
+// Where the test driver takes over what would wait for a person: message
+// boxes, file dialogs, modal dialogs and pop-up menus. Unset hooks mean the
+// real thing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace ui {
+
+class Dialog;
+class FileDialog;
+class Menu;
+class Window;
+
+namespace hooks {
+
+struct MessageBoxRequest {
+    Window *owner;
+    std::string text;
+    std::string caption; // already the application's name when none was given
+    std::uint32_t type;
+};
+
+// Returns the button pressed.
+extern std::function<int(const MessageBoxRequest &)> messageBox;
+// Returns what the user typed and accepted, or nothing for Cancel.
+extern std::function<std::optional<std::string>(const FileDialog &)> fileDialog;
+// Runs once a modal dialog's loop is about to start.
+extern std::function<void(Dialog &)> modalStarted;
+// Returns the command picked, 0 when dismissed.
+extern std::function<int(const Menu &, Window *owner)> popupMenu;
+
+} // namespace hooks
+} // namespace ui

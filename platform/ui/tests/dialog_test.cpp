@@ -1,0 +1,174 @@
+// Dialogs: modal and modeless life, the Enter and Escape rules, control
+// notifications and the class library's conversions.
+#include "ui/controls.h"
+#include "ui/dialog.h"
+#include "ui/list_controls.h"
+#include "ui/test_driver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+enum {
+    IDC_NAME = 1001,
+    IDC_APPLY = 1002,
+    IDC_MODE_A = 1003,
+    IDC_MODE_B = 1004,
+    IDC_MODE_C = 1005,
+    IDC_LIST = 1006
+};
+
+class SampleDialog : public ui::Dialog {
+public:
+    SampleDialog() : ui::Dialog(100, "Sample", {200, 120}) {
+        add<ui::Edit>(IDC_NAME, {10, 10, 100, 12});
+        add<ui::RadioButton>(IDC_MODE_A, {10, 30, 50, 10}, "A", ui::Group);
+        add<ui::RadioButton>(IDC_MODE_B, {10, 42, 50, 10}, "B");
+        add<ui::RadioButton>(IDC_MODE_C, {10, 54, 50, 10}, "C");
+        add<ui::ComboBox>(IDC_LIST, {70, 30, 60, 60}, "", ui::Group);
+        add<ui::Button>(IDC_APPLY, {140, 10, 50, 14}, "Apply");
+        add<ui::Button>(ui::IDOK, {140, 80, 50, 14}, "OK", ui::DefaultButton);
+        add<ui::Button>(ui::IDCANCEL, {140, 98, 50, 14}, "Cancel");
+        onNotify(IDC_NAME, ui::Notify::Changed, [this] { ++nameChanges; });
+        onNotify(IDC_LIST, ui::Notify::SelChange, [this] { ++listChanges; });
+        onCommand(IDC_APPLY, [this] { ++applies; });
+    }
+    bool OnInitDialog() override {
+        SetDlgItemText(IDC_NAME, "start");
+        auto *list = item<ui::ComboBox>(IDC_LIST);
+        list->AddString("one");
+        list->AddString("two");
+        return true;
+    }
+    void OnOK() override {
+        name = GetDlgItemText(IDC_NAME);
+        EndDialog(ui::IDOK);
+    }
+    int nameChanges = 0;
+    int listChanges = 0;
+    int applies = 0;
+    std::string name;
+};
+
+TEST(Dialog, ModalRunsUntilEndDialogAndReturnsItsResult) {
+    ui::test::Script script;
+    SampleDialog dialog;
+    script.onModal([](ui::Dialog &d) {
+        ui::test::setText(d, IDC_NAME, "typed");
+        ui::test::click(d, ui::IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), ui::IDOK);
+    EXPECT_EQ(dialog.name, "typed");
+    EXPECT_FALSE(dialog.IsWindow());
+}
+
+TEST(Dialog, EnterAndEscapeFollowTheDialogManagerRules) {
+    struct Case {
+        const char *what;
+        std::function<void(ui::Dialog &)> act;
+        int result;
+        int applies;
+    };
+    const Case cases[] = {
+        {"Enter in an edit presses the default button",
+         [](ui::Dialog &d) {
+             d.GetDlgItem(IDC_NAME)->SetFocus();
+             ui::test::pressKey(d, ui::VK_RETURN);
+         },
+         ui::IDOK, 0},
+        {"Escape cancels", [](ui::Dialog &d) { ui::test::pressKey(d, ui::VK_ESCAPE); }, ui::IDCANCEL, 0},
+        {"Enter on a focused push button presses that button",
+         [](ui::Dialog &d) {
+             d.GetDlgItem(IDC_APPLY)->SetFocus();
+             ui::test::pressKey(d, ui::VK_RETURN);
+             ui::test::pressKey(d, ui::VK_ESCAPE);
+         },
+         ui::IDCANCEL, 1},
+        {"a hidden default button still takes Enter",
+         [](ui::Dialog &d) {
+             d.GetDlgItem(ui::IDOK)->ShowWindow(ui::SW_HIDE);
+             d.GetDlgItem(IDC_NAME)->SetFocus();
+             ui::test::pressKey(d, ui::VK_RETURN);
+         },
+         ui::IDOK, 0},
+        {"a disabled default button does not",
+         [](ui::Dialog &d) {
+             d.GetDlgItem(ui::IDOK)->EnableWindow(false);
+             d.GetDlgItem(IDC_NAME)->SetFocus();
+             ui::test::pressKey(d, ui::VK_RETURN);
+             ui::test::pressKey(d, ui::VK_ESCAPE);
+         },
+         ui::IDCANCEL, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::test::Script script;
+        SampleDialog dialog;
+        script.onModal(c.act);
+        EXPECT_EQ(dialog.DoModal(), c.result);
+        EXPECT_EQ(dialog.applies, c.applies);
+    }
+}
+
+TEST(Dialog, EditChangesNotifyAlsoForTheProgramButComboSelectionOnlyForTheUser) {
+    SampleDialog dialog;
+    ASSERT_TRUE(dialog.Create(nullptr, true));
+    int afterInit = dialog.nameChanges;
+    EXPECT_GE(afterInit, 1); // the program's SetDlgItemText in OnInitDialog
+    dialog.SetDlgItemText(IDC_NAME, "again");
+    EXPECT_EQ(dialog.nameChanges, afterInit + 1);
+    ui::test::type(dialog, IDC_NAME, "x");
+    EXPECT_EQ(dialog.nameChanges, afterInit + 2);
+
+    auto *list = dialog.item<ui::ComboBox>(IDC_LIST);
+    EXPECT_EQ(list->GetCurSel(), -1) << "no selection after filling";
+    list->SetCurSel(1);
+    EXPECT_EQ(dialog.listChanges, 0);
+    ui::test::choose(dialog, IDC_LIST, 0);
+    EXPECT_EQ(dialog.listChanges, 1);
+    EXPECT_EQ(list->GetCurSel(), 0);
+    dialog.DestroyWindow();
+}
+
+TEST(Dialog, RadioGroupsClearTheirOwnButtonsAndAllowNoneChecked) {
+    SampleDialog dialog;
+    ASSERT_TRUE(dialog.Create(nullptr, true));
+    EXPECT_EQ(dialog.GetCheckedRadioButton(IDC_MODE_A, IDC_MODE_C), 0);
+    ui::test::click(dialog, IDC_MODE_B);
+    EXPECT_EQ(dialog.GetCheckedRadioButton(IDC_MODE_A, IDC_MODE_C), IDC_MODE_B);
+    ui::test::click(dialog, IDC_MODE_C);
+    EXPECT_EQ(dialog.GetCheckedRadioButton(IDC_MODE_A, IDC_MODE_C), IDC_MODE_C);
+    EXPECT_FALSE(dialog.IsDlgButtonChecked(IDC_MODE_B));
+    dialog.CheckRadioButton(IDC_MODE_A, IDC_MODE_C, 0);
+    EXPECT_EQ(dialog.GetCheckedRadioButton(IDC_MODE_A, IDC_MODE_C), 0);
+    dialog.DestroyWindow();
+}
+
+TEST(Dialog, GetDlgItemIntConvertsAsWindowsDoes) {
+    struct Case {
+        const char *text;
+        bool isSigned;
+        long value;
+        bool translated;
+    };
+    const Case cases[] = {
+        {"42", true, 42, true},         {"  -17x", true, -17, true},
+        {"-17", false, 0, false},       {"", true, 0, false},
+        {"abc", true, 0, false},        {"4294967295", false, 4294967295L, true},
+        {"2147483648", true, 0, false}, {"-2147483648", true, -2147483648L, true},
+    };
+    SampleDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        dialog.SetDlgItemText(IDC_NAME, c.text);
+        bool translated = !c.translated;
+        EXPECT_EQ(dialog.GetDlgItemInt(IDC_NAME, &translated, c.isSigned), c.value);
+        EXPECT_EQ(translated, c.translated);
+    }
+    dialog.SetDlgItemText(IDC_NAME, "abcdef");
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_NAME, 4), "abc");
+    dialog.DestroyWindow();
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+#include "ui/value_controls.h"
+
+#include "ui/text_codec.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSlider>
+#include <QToolButton>
+
+namespace ui {
+namespace {
+
+QDate toQDate(const Date &d) {
+    return QDate(d.year, d.month, d.day);
+}
+Date fromQDate(const QDate &d) {
+    return {d.year(), d.month(), d.day()};
+}
+bool before(const Date &a, const Date &b) {
+    return std::tie(a.year, a.month, a.day) < std::tie(b.year, b.month, b.day);
+}
+
+QList<QLineEdit *> ipFields(const Control *c) {
+    return c->widget() ? c->widget()->findChildren<QLineEdit *>() : QList<QLineEdit *>();
+}
+
+} // namespace
+
+// --- IpAddress
+
+QWidget *IpAddress::createWidget(QWidget *parent) {
+    auto *box = new QWidget(parent);
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            layout->addWidget(new QLabel(QStringLiteral("."), box));
+        auto *field = new QLineEdit(box);
+        field->setObjectName(QStringLiteral("field%1").arg(i));
+        field->setValidator(new QIntValidator(0, 255, field));
+        field->setMaxLength(3);
+        field->setAlignment(Qt::AlignHCenter);
+        QObject::connect(field, &QLineEdit::textEdited, field, [this] { notifyParent(Notify::Changed); });
+        layout->addWidget(field, 1);
+    }
+    return box;
+}
+
+void IpAddress::afterCreate(const std::string &) {
+    if (QWidget *w = widget())
+        w->setFocusProxy(w->findChild<QLineEdit *>(QStringLiteral("field0")));
+}
+
+int IpAddress::GetAddress(std::uint32_t &address) const {
+    address = 0;
+    int filled = 0;
+    QWidget *w = widget();
+    for (int i = 0; w && i < 4; ++i) {
+        auto *field = w->findChild<QLineEdit *>(QStringLiteral("field%1").arg(i));
+        std::uint32_t value = 0;
+        if (field && !field->text().isEmpty()) {
+            ++filled;
+            value = std::min(255u, field->text().toUInt());
+        }
+        address = address << 8 | value;
+    }
+    return filled;
+}
+
+void IpAddress::SetAddress(std::uint32_t address) {
+    QWidget *w = widget();
+    for (int i = 0; w && i < 4; ++i)
+        if (auto *field = w->findChild<QLineEdit *>(QStringLiteral("field%1").arg(i)))
+            field->setText(QString::number(address >> (24 - 8 * i) & 0xFF));
+}
+
+void IpAddress::ClearAddress() {
+    for (QLineEdit *field : ipFields(this))
+        field->clear();
+}
+
+bool IpAddress::IsBlank() const {
+    for (QLineEdit *field : ipFields(this))
+        if (!field->text().isEmpty())
+            return false;
+    return true;
+}
+
+// --- SpinButton
+
+QWidget *SpinButton::createWidget(QWidget *parent) {
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (bool up : {true, false}) {
+        auto *arrow = new QToolButton(box);
+        arrow->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+        arrow->setObjectName(up ? QStringLiteral("up") : QStringLiteral("down"));
+        arrow->setAutoRepeat(true);
+        arrow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        QObject::connect(arrow, &QToolButton::clicked, arrow, [this, up] { press(up); });
+        layout->addWidget(arrow);
+    }
+    return box;
+}
+
+void SpinButton::afterCreate(const std::string &) {}
+
+void SpinButton::SetRange(int lower, int upper) {
+    lower_ = lower;
+    upper_ = upper;
+    SetPos(pos_);
+}
+
+void SpinButton::GetRange(int &lower, int &upper) const {
+    lower = lower_;
+    upper = upper_;
+}
+
+void SpinButton::SetPos(int pos) {
+    pos_ = std::clamp(pos, std::min(lower_, upper_), std::max(lower_, upper_));
+}
+
+void SpinButton::press(bool up) {
+    // The up arrow moves towards the upper end of the range, which for the
+    // default range 100..0 is towards smaller numbers.
+    int delta = (up ? 1 : -1) * (upper_ >= lower_ ? 1 : -1);
+    notifyParent(Notify::DeltaPos, -1, -1, delta);
+    if (IsWindow())
+        SetPos(pos_ + delta);
+}
+
+// --- DatePicker
+
+QWidget *DatePicker::createWidget(QWidget *parent) {
+    auto *edit = new QDateEdit(parent);
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    edit->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
+    QObject::connect(edit, &QDateEdit::userDateChanged, edit, [this](const QDate &d) {
+        if (blockEcho_)
+            return;
+        pick(fromQDate(d));
+    });
+    return edit;
+}
+
+void DatePicker::afterCreate(const std::string &) {
+    SetTime(value_);
+}
+
+void DatePicker::SetTime(const Date &date) {
+    // The program may hold any date, also one the user could not pick.
+    value_ = date;
+    if (auto *edit = static_cast<QDateEdit *>(widget())) {
+        blockEcho_ = true;
+        edit->setDate(toQDate(date));
+        blockEcho_ = false;
+    }
+}
+
+void DatePicker::SetRange(const Date &min, const Date &max) {
+    min_ = min;
+    max_ = max;
+}
+
+void DatePicker::pick(const Date &date) {
+    Date d = date;
+    if (before(d, min_))
+        d = min_;
+    if (before(max_, d))
+        d = max_;
+    SetTime(d);
+    notifyParent(Notify::DateChange);
+}
+
+// --- ProgressBar
+
+QWidget *ProgressBar::createWidget(QWidget *parent) {
+    auto *bar = new QProgressBar(parent);
+    bar->setOrientation((style() & Vertical) ? Qt::Vertical : Qt::Horizontal);
+    bar->setTextVisible(false);
+    return bar;
+}
+
+void ProgressBar::afterCreate(const std::string &) {
+    SetRange(0, 100);
+}
+
+void ProgressBar::SetRange(int lower, int upper) {
+    if (auto *bar = static_cast<QProgressBar *>(widget()))
+        bar->setRange(lower, upper);
+}
+
+int ProgressBar::SetPos(int pos) {
+    auto *bar = static_cast<QProgressBar *>(widget());
+    if (!bar)
+        return 0;
+    int previous = bar->value();
+    bar->setValue(std::clamp(pos, bar->minimum(), bar->maximum()));
+    return previous;
+}
+
+int ProgressBar::GetPos() const {
+    auto *bar = static_cast<QProgressBar *>(widget());
+    return bar ? bar->value() : 0;
+}
+
+int ProgressBar::StepIt() {
+    auto *bar = static_cast<QProgressBar *>(widget());
+    if (!bar)
+        return 0;
+    int previous = bar->value();
+    int next = previous + step_;
+    // Past the end it wraps to the start, as the system's bar does.
+    if (next > bar->maximum())
+        next = bar->minimum() + (next - bar->maximum()) % std::max(1, bar->maximum() - bar->minimum());
+    bar->setValue(next);
+    return previous;
+}
+
+// --- Slider
+
+QWidget *Slider::createWidget(QWidget *parent) {
+    auto *slider = new QSlider((style() & Vertical) ? Qt::Vertical : Qt::Horizontal, parent);
+    QObject::connect(slider, &QSlider::actionTriggered, slider, [this, slider](int) {
+        // The action has not moved the slider yet: report after it has.
+        QMetaObject::invokeMethod(
+            slider, [this] { notifyParent(Notify::Scroll); }, Qt::QueuedConnection);
+    });
+    return slider;
+}
+
+void Slider::SetRange(int lower, int upper) {
+    if (auto *s = static_cast<QSlider *>(widget()))
+        s->setRange(lower, upper);
+}
+
+int Slider::GetPos() const {
+    auto *s = static_cast<QSlider *>(widget());
+    return s ? s->value() : 0;
+}
+
+void Slider::SetPos(int pos) {
+    if (auto *s = static_cast<QSlider *>(widget()))
+        s->setValue(pos);
+}
+
+} // namespace ui

@@ -1,0 +1,57 @@
+// Inside a ui::Window: the live widget, the message map, the timers and the
+// QObject that receives the window's posted messages and timer ticks.
+#pragma once
+
+#include "ui/window.h"
+
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace ui {
+
+// A posted message on its way to a window.
+class MessageEvent : public QEvent {
+public:
+    static QEvent::Type type();
+    MessageEvent(std::uint32_t message, WParam wParam, LParam lParam)
+        : QEvent(type()), message(message), wParam(wParam), lParam(lParam) {}
+    std::uint32_t message;
+    WParam wParam;
+    LParam lParam;
+};
+
+// Lives as a child of the window's widget, so that messages posted to a
+// window that is gone die with it. Also watches the widget's own events
+// (close, resize, activation) for the window's hooks.
+class WindowEvents : public QObject {
+public:
+    WindowEvents(Window *window, QWidget *widget);
+    ~WindowEvents() override;
+    Window *window = nullptr; // null once the window is detached
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+};
+
+struct Window::Impl {
+    QPointer<QWidget> widget;
+    WindowEvents *events = nullptr;
+    std::vector<Control *> children;
+    std::map<int, std::function<void()>> commands;
+    struct Range {
+        int first, last;
+        std::function<void(int)> handler;
+    };
+    std::vector<Range> ranges;
+    std::map<std::pair<int, Notify>, std::function<void(const Notification &)>> notifies;
+    std::map<std::uint32_t, std::function<LResult(WParam, LParam)>> messages;
+    std::map<std::uintptr_t, int> timers;  // window timer id -> Qt timer id
+    std::set<std::uintptr_t> pendingTicks; // WM_TIMER posted and not yet dispatched
+};
+
+} // namespace ui
