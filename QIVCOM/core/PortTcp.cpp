@@ -71,10 +71,12 @@ int CQivCom::WriteTCPIP(const void *data, uint32_t count) {
     return static_cast<int>(sent);
 }
 
+// One blocking receive, like the class library's socket: the pull asks for
+// no more than the bytes the socket reported waiting, so it returns at once.
 int CQivCom::ReadTCPIP(void *buffer, uint32_t count) {
     if (!m_pSocket)
         return 0;
-    return static_cast<int>(m_pSocket->receive(buffer, count, 0));
+    return static_cast<int>(m_pSocket->receive(buffer, count, -1));
 }
 
 int CQivCom::GetLenTCPIP() {

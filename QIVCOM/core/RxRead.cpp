@@ -51,6 +51,11 @@ int CQivCom::FindWrappedReply(uint16_t index, uint32_t timeout, CanPacket &recor
 }
 
 int CQivCom::GetRxLen(uint8_t character) {
+    // A character already in the ring keeps its position whatever a pull
+    // adds behind it, so the port is asked only when the ring has none.
+    if (character != 0 && !m_WrapperMode)
+        if (int position = FindInRing(m_RxTail, character))
+            return position;
     RxBufferUpdate();
     uint32_t start = m_RxTail;
     if (m_WrapperMode) {
@@ -65,6 +70,10 @@ int CQivCom::GetRxLen(uint8_t character) {
         return static_cast<int>(RxWaiting());
     }
     // In framed mode the scan runs on past the reply, up to the head.
+    return FindInRing(start, character);
+}
+
+int CQivCom::FindInRing(uint32_t start, uint8_t character) const {
     int count = 1;
     for (uint32_t p = start; m_RxSize != 0 && p != m_RxHead; p = Advance(p, 1), ++count)
         if (m_pRxBuffer[p] == character)
@@ -91,8 +100,10 @@ int CQivCom::Read(void *buffer, uint32_t n, bool nulTerminate) {
             start = Advance(position, CAN_HEADER);
         }
     } else {
+        // Bytes that already wait are taken without asking the port again.
         sys::Deadline deadline(m_Settings.RxTimeOut);
-        for (;;) {
+        available = RxWaiting();
+        while (available < n) {
             available = RxBufferUpdate();
             if (available >= n || deadline.expired())
                 break;

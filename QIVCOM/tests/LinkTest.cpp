@@ -151,8 +151,7 @@ TEST_F(SimLink, BootCodeSkipsTheReportSwitch) {
 
 TEST_F(SimLink, SilentInterfaceOpensInTextForm) {
     serve(Link::Serial);
-    sim::Fault silent{};
-    silent.kind = sim::FaultKind::Silence;
+    sim::Fault silent(sim::FaultKind::Silence);
     silent.line = "VER";
     sim_->addFault(silent);
     CQivCom &com = makeCom();
@@ -168,8 +167,7 @@ TEST_F(SimLink, FailedFramedRedetectionKeepsFramedMode) {
     CQivCom &com = makeCom();
     ASSERT_EQ(com.Open(), 1);
     com.Close();
-    sim::Fault silent{};
-    silent.kind = sim::FaultKind::Silence;
+    sim::Fault silent(sim::FaultKind::Silence);
     silent.traffic = sim::Traffic::Packet;
     silent.command = 'T';
     sim_->addFault(silent);

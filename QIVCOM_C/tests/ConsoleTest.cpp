@@ -50,8 +50,7 @@ TEST_F(ConsoleTest, PrintsTheVersionReplyInEitherForm) {
 
 TEST_F(ConsoleTest, SilentControllerPrintsNothingRead) {
     sim::Simulator sim("v7.9");
-    sim::Fault silent{};
-    silent.kind = sim::FaultKind::Silence;
+    sim::Fault silent(sim::FaultKind::Silence);
     silent.line = "ver";
     sim.addFault(silent);
     store("Type", 1);
