@@ -24,8 +24,7 @@ inline constexpr double UPLOAD_MIN_VERSION = 11.5;
 inline constexpr int MAX_USB_DEVICES = 127;
 inline constexpr uint32_t SCRATCH_SIZE = 4096;
 inline constexpr uint32_t PULL_SIZE = 4096;
-// The longest text a wrapped packet carries, so that the packet fits
-// m_TxPacket.
+// The longest text a wrapped packet carries, so that the packet fits m_TxPacket.
 inline constexpr int MAX_WRAPPED_TEXT = 4096 - CAN_OVERHEAD;
 // What a modal dialog returns when the user dismisses it.
 inline constexpr int IDCANCEL = 2;
@@ -36,153 +35,147 @@ int EnumUsbDevices(std::string (&paths)[MAX_USB_DEVICES]);
 
 class CQivCom {
 public:
-  CQivCom();
-  ~CQivCom();
-  CQivCom(const CQivCom &) = delete;
-  CQivCom &operator=(const CQivCom &) = delete;
+    CQivCom();
+    ~CQivCom();
+    CQivCom(const CQivCom &) = delete;
+    CQivCom &operator=(const CQivCom &) = delete;
 
-  // Settings.
-  void SetDefaults();
-  int LoadRegistry();
+    // Settings.
+    void SetDefaults();
+    int LoadRegistry();
 
-  // Ports (serial, USB, TCP/IP) and their dispatch by link type.
-  int OpenRS232();
-  int UpdateUsbDevices();
-  int OpenUSB(const std::string &path);
-  void SetUsbTimeOut(uint32_t ms);
-  double GetUsbDriverVersion(bool log);
-  int OpenTCPIP();
-  int WriteString(const char *text);
-  int Write(const void *data, uint32_t count);
-  int WriteRS232(const void *data, uint32_t count);
-  int WriteUSB(const void *data, uint32_t count);
-  int WriteTCPIP(const void *data, uint32_t count);
-  int ReadPort(void *buffer, uint32_t count);
-  int ReadRS232(void *buffer, uint32_t count);
-  int ReadUSB(void *buffer, uint32_t count);
-  int ReadTCPIP(void *buffer, uint32_t count);
-  int GetPortLen(uint8_t character);
-  int GetLenRS232();
-  int GetLenUSB(uint8_t character);
-  int GetLenTCPIP();
+    // Ports (serial, USB, TCP/IP) and their dispatch by link type.
+    int OpenRS232();
+    int UpdateUsbDevices();
+    int OpenUSB(const std::string &path);
+    void SetUsbTimeOut(uint32_t ms);
+    double GetUsbDriverVersion(bool log);
+    int OpenTCPIP();
+    int WriteString(const char *text);
+    int Write(const void *data, uint32_t count);
+    int WriteRS232(const void *data, uint32_t count);
+    int WriteUSB(const void *data, uint32_t count);
+    int WriteTCPIP(const void *data, uint32_t count);
+    int ReadPort(void *buffer, uint32_t count);
+    int ReadRS232(void *buffer, uint32_t count);
+    int ReadUSB(void *buffer, uint32_t count);
+    int ReadTCPIP(void *buffer, uint32_t count);
+    int GetPortLen(uint8_t character);
+    int GetLenRS232();
+    int GetLenUSB(uint8_t character);
+    int GetLenTCPIP();
 
-  // Receive ring.
-  uint32_t RxBufferUpdate();
-  int GetRxLen(uint8_t character);
-  int Read(void *buffer, uint32_t n, bool nulTerminate);
-  int Wait4LF(uint32_t ms);
-  void DumpRx();
-  int RxBufferSearch(CanPacket &record, uint32_t timeout, uint32_t *position,
-                     bool remove);
-  int ReadPacketAt(CanPacket &record, uint32_t position, uint32_t head) const;
-  int RxBufferRemove(uint32_t position);
-  uint32_t RxWaiting() const;
-  void PollRx();
-  // Blocks until the link may have new bytes or `ms` pass: the pause
-  // between two polls of GetRxLen.
-  void WaitRx(uint32_t ms) { BlockOnLink(ms); }
+    // Receive ring.
+    uint32_t RxBufferUpdate();
+    int GetRxLen(uint8_t character);
+    int Read(void *buffer, uint32_t n, bool nulTerminate);
+    int Wait4LF(uint32_t ms);
+    void DumpRx();
+    int RxBufferSearch(CanPacket &record, uint32_t timeout, uint32_t *position, bool remove);
+    int ReadPacketAt(CanPacket &record, uint32_t position, uint32_t head) const;
+    int RxBufferRemove(uint32_t position);
+    uint32_t RxWaiting() const;
+    void PollRx();
+    // Blocks until the link may have new bytes or `ms` pass: the pause
+    // between two polls of GetRxLen.
+    void WaitRx(uint32_t ms) { BlockOnLink(ms); }
 
-  // Framed packets and wrapped text.
-  int SendCAN(uint8_t device, uint8_t command, uint16_t index, uint32_t data);
-  int GetIndexData(uint8_t device, uint16_t index, int32_t &data);
-  int Wait4CAN(uint8_t device, uint8_t command, uint32_t &index, int32_t &data);
-  int WriteWrap(uint16_t index, int length, const void *text);
-  int ReadK7(uint16_t index, int length, int nulTerminate, void *buffer);
-  int Wait4K7(uint16_t index);
-  int SetupWrapperMode(int on);
+    // Framed packets and wrapped text.
+    int SendCAN(uint8_t device, uint8_t command, uint16_t index, uint32_t data);
+    int GetIndexData(uint8_t device, uint16_t index, int32_t &data);
+    int Wait4CAN(uint8_t device, uint8_t command, uint32_t &index, int32_t &data);
+    int WriteWrap(uint16_t index, int length, const void *text);
+    int ReadK7(uint16_t index, int length, int nulTerminate, void *buffer);
+    int Wait4K7(uint16_t index);
+    int SetupWrapperMode(int on);
 
-  // Opening, closing and detection.
-  int Open();
-  int OpenEx(const _QivComStruct *settings, int unused);
-  int Close();
-  int ClosePort();
-  int IsOpen() const;
-  bool IsLinkOpen() const;
-  double GetInterfaceVersion();
-  int InterfaceVersion();
+    // Opening, closing and detection.
+    int Open();
+    int OpenEx(const _QivComStruct *settings, int unused);
+    int Close();
+    int ClosePort();
+    int IsOpen() const;
+    bool IsLinkOpen() const;
+    double GetInterfaceVersion();
+    int InterfaceVersion();
 
-  // The library's windows.
-  int ShowSetup();
-  int ShowDownLoad();
-  int ShowUpLoad();
-  int ShowDRO();
-  void Debug(int level);
-  void SetHost(QivComHost *host) { m_pHost = host; }
-  QivComHost *Host() const { return m_pHost; }
-  void SetWindows(QivComWindows *windows) { m_pWindows = windows; }
-  QivComWindows *Windows() const { return m_pWindows; }
+    // The library's windows.
+    int ShowSetup();
+    int ShowDownLoad();
+    int ShowUpLoad();
+    int ShowDRO();
+    void Debug(int level);
+    void SetHost(QivComHost *host) { m_pHost = host; }
+    QivComHost *Host() const { return m_pHost; }
+    void SetWindows(QivComWindows *windows) { m_pWindows = windows; }
+    QivComWindows *Windows() const { return m_pWindows; }
 
-  // Errors and logging.
-  int LogError(int code, const char *context);
-  int CanTrace(uint32_t colour, const uint8_t *packet);
-  void ListErrorCodes();
-  int RxBufferMetrics();
-  void LogText(uint32_t colour, const char *text);
-  void LogFormat(uint32_t colour, const char *format, ...)
-      __attribute__((format(printf, 3, 4)));
-  void LogTransaction(uint32_t colour, const uint8_t *data, int length);
+    // Errors and logging.
+    int LogError(int code, const char *context);
+    int CanTrace(uint32_t colour, const uint8_t *packet);
+    void ListErrorCodes();
+    int RxBufferMetrics();
+    void LogText(uint32_t colour, const char *text);
+    void LogFormat(uint32_t colour, const char *format, ...) __attribute__((format(printf, 3, 4)));
+    void LogTransaction(uint32_t colour, const uint8_t *data, int length);
 
-  // Ring state.
-  uint32_t m_RxHead = 0;
-  uint32_t m_RxTail = 0;
-  uint32_t m_RxSize = 0;
-  uint32_t m_RxInUse = 0;
-  std::unique_ptr<uint8_t[]> m_pRxBuffer;
+    // Ring state.
+    uint32_t m_RxHead = 0;
+    uint32_t m_RxTail = 0;
+    uint32_t m_RxSize = 0;
+    uint32_t m_RxInUse = 0;
+    std::unique_ptr<uint8_t[]> m_pRxBuffer;
 
-  char m_Scratch[SCRATCH_SIZE] = {};
-  uint8_t m_TxPacket[4096] = {};
+    char m_Scratch[SCRATCH_SIZE] = {};
+    uint8_t m_TxPacket[4096] = {};
 
-  // The open transport: at most one of the serial port, the USB device and
-  // the socket is open at a time.
-  serial::Port m_Serial;
-  usb::Device m_Usb;
-  std::unique_ptr<net::Socket> m_pSocket;
+    // The open transport: at most one of the serial port, the USB device and
+    // the socket is open at a time.
+    serial::Port m_Serial;
+    usb::Device m_Usb;
+    std::unique_ptr<net::Socket> m_pSocket;
 
-  uint32_t m_WrapperMode = 0;
-  std::string m_UsbPaths[MAX_USB_DEVICES];
-  _QivComStruct m_Settings = {};
-  // The TCP/IP login, kept beside the record in the same registry key.
-  std::string m_LoginUser;
-  std::string m_LoginPassword;
-  QivTerminal *m_pTerminal = nullptr;
-  double m_InterfaceVersion = 0.0;
-  uint32_t m_BootCode = 0;
-  uint32_t m_ModulesValid = 0;
-  uint32_t m_CloseOnReadError = 1;
-  // 1 while a firmware transfer runs: the setup dialog's Test and
-  // Save&Open, its tray box and the speed test leave the link alone then.
-  uint32_t m_TransferRunning = 0;
+    uint32_t m_WrapperMode = 0;
+    std::string m_UsbPaths[MAX_USB_DEVICES];
+    _QivComStruct m_Settings = {};
+    // The TCP/IP login, kept beside the record in the same registry key.
+    std::string m_LoginUser;
+    std::string m_LoginPassword;
+    QivTerminal *m_pTerminal = nullptr;
+    double m_InterfaceVersion = 0.0;
+    uint32_t m_BootCode = 0;
+    uint32_t m_ModulesValid = 0;
+    uint32_t m_CloseOnReadError = 1;
+    // 1 while a firmware transfer runs: the setup dialog's Test and
+    // Save&Open, its tray box and the speed test leave the link alone then.
+    uint32_t m_TransferRunning = 0;
 
 private:
-  bool HasDevice() const { return m_Serial.isOpen() || m_Usb.isOpen(); }
-  void Box(const std::string &text, const char *caption,
-           BoxIcon icon = BoxIcon::Error);
-  // A serial or USB transfer failed: close the link once and show one box.
-  void FailLink(int error, const char *caption);
-  void DropPort();
-  bool ReceiveLogin(net::Socket &socket, char (&text)[1025],
-                    const char *prompt);
-  // Blocks until the link may have bytes for the next pull, or `ms` pass.
-  void BlockOnLink(uint32_t ms);
-  void CopyOut(uint32_t from, void *buffer, uint32_t n) const;
-  uint32_t Advance(uint32_t position, uint32_t steps) const;
-  int WriteCanPacket(const CanPacket &packet);
-  int FindWrappedReply(uint16_t index, uint32_t timeout, CanPacket &record,
-                       uint32_t &position);
-  int FindK7(uint16_t index, CanPacket &reply, uint32_t &position);
-  // 1-based position of the first `character` from `start` up to the head, 0
-  // when none.
-  int FindInRing(uint32_t start, uint8_t character) const;
+    bool HasDevice() const { return m_Serial.isOpen() || m_Usb.isOpen(); }
+    void Box(const std::string &text, const char *caption, BoxIcon icon = BoxIcon::Error);
+    // A serial or USB transfer failed: close the link once and show one box.
+    void FailLink(int error, const char *caption);
+    void DropPort();
+    bool ReceiveLogin(net::Socket &socket, char (&text)[1025], const char *prompt);
+    // Blocks until the link may have bytes for the next pull, or `ms` pass.
+    void BlockOnLink(uint32_t ms);
+    void CopyOut(uint32_t from, void *buffer, uint32_t n) const;
+    uint32_t Advance(uint32_t position, uint32_t steps) const;
+    int WriteCanPacket(const CanPacket &packet);
+    int FindWrappedReply(uint16_t index, uint32_t timeout, CanPacket &record, uint32_t &position);
+    int FindK7(uint16_t index, CanPacket &reply, uint32_t &position);
+    // 1-based position of the first `character` from `start` up to the head, 0 when none.
+    int FindInRing(uint32_t start, uint8_t character) const;
 
-  QivComHost *m_pHost = nullptr;
-  QivComWindows *m_pWindows = nullptr;
-  uint8_t m_PullBuffer[PULL_SIZE] = {};
-  // Bytes pulled so far, to tell a link that only hangs up from one that
-  // delivers.
-  uint64_t m_PulledTotal = 0;
-  uint64_t m_PulledAtWake = 0;
-  bool m_WokeReadable = false;
-  bool m_Closing = false;
-  std::string m_PendingBoxText;
-  std::string m_PendingBoxCaption;
+    QivComHost *m_pHost = nullptr;
+    QivComWindows *m_pWindows = nullptr;
+    uint8_t m_PullBuffer[PULL_SIZE] = {};
+    // Bytes pulled so far, to tell a link that only hangs up from one that
+    // delivers.
+    uint64_t m_PulledTotal = 0;
+    uint64_t m_PulledAtWake = 0;
+    bool m_WokeReadable = false;
+    bool m_Closing = false;
+    std::string m_PendingBoxText;
+    std::string m_PendingBoxCaption;
 };
