@@ -10,8 +10,14 @@ if(QIV_FUZZ)
 endif()
 
 # Our own code builds with every warning as an error.
+# GCC 12 at -O2 reports out-of-bounds copies inside std::vector's own insert
+# code that cannot happen; those stay warnings so that optimised builds pass.
 function(qiv_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE
+            -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=stringop-overread -Wno-error=restrict)
+    endif()
 endfunction()
 
 # qiv_add_library(name [STATIC|SHARED] SOURCES ... [LIBS ...] [INCLUDES ...])
