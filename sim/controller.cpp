@@ -36,6 +36,7 @@ Module &Controller::addModule(int address, const ModuleKind &kind, int version10
     m->kind = &kind;
     m->address = address;
     m->version = version10;
+    m->typeCode = kind.typeCode;
     modules_.at(address) = std::move(m);
     return *modules_[address];
 }
@@ -88,7 +89,7 @@ std::optional<uint32_t> Controller::getIndex(int device, uint16_t index) const {
     case VERSION_NO:
         return static_cast<uint32_t>(m->version);
     case MODULE_TYPE:
-        return static_cast<uint32_t>(m->kind->typeCode) << 8;
+        return static_cast<uint32_t>(m->typeCode) << 8;
     case AXIS_POSITION:
         return static_cast<uint32_t>(m->position);
     case AXIS_TARGET:

@@ -4,6 +4,7 @@
 // by itself: the simulator holds its lock around every use.
 #pragma once
 
+#include "sim/firmware.h"
 #include "sim/macro_store.h"
 #include "sim/module.h"
 
@@ -55,6 +56,7 @@ public:
     bool framed() const;             // takes framed packets (10.0 and later)
 
     MacroStore macros;
+    Firmware firmware;
 
     Module *module(int address);
     const Module *module(int address) const;

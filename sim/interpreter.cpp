@@ -76,6 +76,8 @@ std::string macroCommand(Controller &c, ConnectionState &s, const std::string &c
             return refusal(ERR_ILLEGAL_MACRO_NAME);
         }
     }
+    if (cmd == "MDELETE")
+        return store.remove(w[1]) ? ACCEPTED : refusal(ERR_UNKNOWN_MACRO);
     Macro *m = store.find(w[1]);
     if (!m)
         return refusal(ERR_UNKNOWN_MACRO);
@@ -89,10 +91,6 @@ std::string macroCommand(Controller &c, ConnectionState &s, const std::string &c
         m->lines.clear();
         s.loading = m->name;
         return {};
-    }
-    if (cmd == "MDELETE") {
-        store.remove(m->name);
-        return ACCEPTED;
     }
     if (cmd == "MSTOP") {
         m->running = false;
@@ -115,13 +113,21 @@ std::string fileCommand(Controller &c, ConnectionState &s, const std::string &cm
         if (w.size() < 2)
             return refusal(ERR_NOT_ENOUGH_PARAMETERS);
         auto it = c.macros.files.find(upper(w[1]));
-        if (it == c.macros.files.end())
+        if (it != c.macros.files.end())
+            return {it->second.begin(), it->second.end()};
+        const Macro *m = c.macros.find(w[1]);
+        if (!m)
             return refusal(ERR_UNKNOWN_MACRO);
-        return {it->second.begin(), it->second.end()};
+        std::string source; // a macro comes back as its source text
+        for (const auto &line : m->lines)
+            source += line + "\r\n";
+        return source;
     }
     uint32_t length = 0;
     if (w.size() < 3 || !number(w[2], length))
         return refusal(ERR_NOT_ENOUGH_PARAMETERS);
+    if (c.macros.used() + length > c.macros.memory())
+        return refusal(ERR_MACRO_MEMORY);
     s.fileName = upper(w[1]);
     s.fileLength = length;
     s.fileData.clear();

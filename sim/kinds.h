@@ -16,11 +16,17 @@ ModuleKind withCommonCommands(ModuleKind kind);
 
 const ModuleKind &motorKind();
 const ModuleKind &motorVariantKind(); // the "VRAKU" motor
+const ModuleKind &motorLKind();       // "VRAKL"
+const ModuleKind &motorEKind();       // "VRAKE"
+const ModuleKind &motorOKind();       // "VRAKO"
 const ModuleKind &filterWheelKind();
 const ModuleKind &ioKind();
 const ModuleKind &piezoKind();
 const ModuleKind &nosepieceKind();
 const ModuleKind &slideLoaderKind();
+const ModuleKind &grivKind();
+const ModuleKind &pluvaKind();
+const ModuleKind &nubreKind();
 
 // Every kind, in a fixed order; and a kind by its key (nullptr if none).
 std::vector<const ModuleKind *> allKinds();

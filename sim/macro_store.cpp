@@ -62,16 +62,19 @@ MacroStore::CreateResult MacroStore::create(const std::string &name, uint32_t ar
 bool MacroStore::remove(const std::string &name) {
     std::string key = upper(name);
     auto it = std::find_if(macros_.begin(), macros_.end(), [&](const Macro &m) { return m.name == key; });
-    if (it == macros_.end())
-        return false;
-    macros_.erase(it);
-    return true;
+    if (it != macros_.end()) {
+        macros_.erase(it);
+        return true;
+    }
+    return files.erase(key) > 0;
 }
 
 uint32_t MacroStore::used() const {
     uint32_t n = 0;
     for (const auto &m : macros_)
         n += std::max(m.size, m.inSize + m.outSize + MACRO_OVERHEAD);
+    for (const auto &[name, data] : files)
+        n += static_cast<uint32_t>(data.size());
     return n;
 }
 
@@ -85,6 +88,12 @@ std::string MacroStore::directory() const {
                       address, m.type, m.inSize, m.outSize, m.args, m.labels);
         out += line;
         address += m.size;
+    }
+    for (const auto &[name, data] : files) {
+        auto size = static_cast<uint32_t>(data.size());
+        std::snprintf(line, sizeof line, "%d %s %u %05u I 0 0 0 0\n", number++, name.c_str(), size, address);
+        out += line;
+        address += size;
     }
     uint32_t tenths = memory_ ? static_cast<uint32_t>(uint64_t(used()) * 1000 / memory_) : 0;
     std::snprintf(line, sizeof line, "Memory used %u.%u%%\n", tenths / 10, tenths % 10);

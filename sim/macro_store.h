@@ -34,16 +34,19 @@ public:
     // Creates a macro; false when the name is taken or memory is short.
     enum class CreateResult { Created, Exists, NoMemory, BadName };
     CreateResult create(const std::string &name, uint32_t args, uint32_t size, uint32_t labels);
+    // Removes the macro, or else the file, of that name.
     bool remove(const std::string &name);
     const std::vector<Macro> &all() const { return macros_; }
 
     uint32_t memory() const { return memory_; }
     uint32_t used() const;
-    // The lines of the directory listing, each ending in LF, without the
-    // closing acceptance line.
+    // The lines of the directory listing (macros, then files), each ending
+    // in LF, without the closing acceptance line.
     std::string directory() const;
 
-    std::map<std::string, std::vector<uint8_t>> files; // binary file store, by name
+    // The binary file store, by upper-case name. Files share the directory
+    // with the macros, so that a program can pick them from its list.
+    std::map<std::string, std::vector<uint8_t>> files;
 
 private:
     uint32_t memory_;

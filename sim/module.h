@@ -58,6 +58,7 @@ struct Module {
     const ModuleKind *kind = nullptr;
     int address = 0;
     int version = 10; // firmware version times ten
+    int typeCode = 0; // bits 8..15 of MODULE_TYPE: the kind's code unless a test sets another
     uint8_t month = 1, day = 1, year = 26;
 
     int32_t position = 0;

@@ -28,10 +28,9 @@ const std::map<std::string, std::function<void(Controller &)>> &profiles() {
          [](Controller &c) {
              c.version = 11.5;
              motors(c, {1, 2, 3});
-             c.addModule(4, motorVariantKind(), 15);
-             int address = 5;
+             int address = 4;
              for (const ModuleKind *k : allKinds())
-                 if (k != &motorKind() && k != &motorVariantKind())
+                 if (k != &motorKind())
                      for (int i = 0; i < 2; ++i)
                          c.addModule(address++, *k, 11);
              demoMacros(c);

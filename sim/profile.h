@@ -9,7 +9,8 @@ namespace sim {
 class Controller;
 
 // Fills `c` with the named profile; false when there is no such profile.
-//  demo    framed interface 11.5, motors at 1..3, and two modules of every other kind
+//  demo    framed interface 11.5, motors at 1..3, then two modules of every other kind
+//          (4..27, in the order of allKinds()), macros HOME and SCAN
 //  framed  framed interface 11.5, motors at 1 and 2
 //  v10     framed interface 10.0, a motor at 1
 //  v8.4    ASCII interface 8.4 (macro buffers can be resized), motors at 1 and 2

@@ -383,6 +383,15 @@ void Session::runPacket(const std::vector<uint8_t> &bytes) {
     auto fault = shared_.faults.take({Traffic::Packet, {}, packet->device, packet->command});
     if (fault && fault->kind == FaultKind::Silence)
         return;
+    Firmware &firmware = shared_.controller.firmware;
+    if (firmware.handles(shared_.controller, *packet)) {
+        FirmwareAnswer fw = firmware.answer(shared_.controller, *packet, transport_);
+        if (!fw.bytes.empty())
+            note(EntryKind::Reply, fw.bytes);
+        if (!fw.bytes.empty() || fw.drop)
+            out_.push_back({std::move(fw.bytes), fw.delayMs, fw.drop});
+        return;
+    }
     auto ans = answer(shared_.controller, *packet);
     if (!ans)
         return;
@@ -415,7 +424,7 @@ void Session::runLineText(const std::string &line, std::optional<uint16_t> wrapp
 }
 
 void Session::sendReports(const std::vector<Report> &reports) {
-    if (!state_.reportsOn || !loggedIn())
+    if (!state_.reportsOn || !loggedIn() || shared_.controller.boot)
         return;
     for (const Report &r : reports)
         queue(encode(valuePacket(r.device, r.command, r.index, r.data)), std::nullopt);

@@ -90,8 +90,9 @@ ModuleKind withCommonCommands(ModuleKind kind) {
 }
 
 std::vector<const ModuleKind *> allKinds() {
-    return {&motorKind(), &motorVariantKind(), &filterWheelKind(), &ioKind(),
-            &piezoKind(), &nosepieceKind(),    &slideLoaderKind()};
+    return {&motorKind(),       &motorVariantKind(), &motorLKind(), &motorEKind(),    &motorOKind(),
+            &filterWheelKind(), &ioKind(),           &piezoKind(),  &nosepieceKind(), &slideLoaderKind(),
+            &grivKind(),        &pluvaKind(),        &nubreKind()};
 }
 
 const ModuleKind *kindByKey(const std::string &key) {

@@ -97,4 +97,19 @@ const ModuleKind &motorVariantKind() {
     return kind;
 }
 
+const ModuleKind &motorLKind() {
+    static const ModuleKind kind = makeMotor("motorl", "VRAKL", 3);
+    return kind;
+}
+
+const ModuleKind &motorEKind() {
+    static const ModuleKind kind = makeMotor("motore", "VRAKE", 6);
+    return kind;
+}
+
+const ModuleKind &motorOKind() {
+    static const ModuleKind kind = makeMotor("motoro", "VRAKO", 7);
+    return kind;
+}
+
 } // namespace sim

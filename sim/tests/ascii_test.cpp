@@ -33,7 +33,8 @@ TEST_P(TransportTest, CommandLinesGetTheirReplies) {
         EXPECT_EQ(c.reply(), k.reply) << k.sent;
     }
     c.send("RCONFIG\r");
-    EXPECT_EQ(text(c.readUntil(':')), "1 2 3 4 5 6 7 8 9 10 11 12 13 14:");
+    EXPECT_EQ(text(c.readUntil(':')),
+              "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27:");
 }
 
 TEST_P(TransportTest, MixedTrafficInOneWriteIsClassifiedByFirstByte) {

@@ -35,7 +35,7 @@ TEST_F(BinaryTest, IdentifyAlternatesAndABusyQueryResetsIt) {
     EXPECT_EQ(ask(identify, 5), bytes("VRAK ")); // the identity again, not the version
     c.read(1);
     // An empty address is answered by the interface with 'X'.
-    EXPECT_EQ(ask({20, 'i', 6, ':'}, 6), bytes("X     "));
+    EXPECT_EQ(ask({30, 'i', 6, ':'}, 6), bytes("X     "));
     // The busy query with a zero count, as some programs send it.
     EXPECT_EQ(ask({3, '?', 0, ':'}, 1), Bytes{'b'});
 }
@@ -108,7 +108,7 @@ TEST_F(BinaryTest, AReadIsAnsweredBeforeItsTerminator) {
 
 TEST_F(BinaryTest, UnknownCommandsGetNoReply) {
     c.send(Bytes{3, 0x99, 2, 7, 7, ':'});
-    c.send(Bytes{9, 'a', 3, ':'}); // a filter module has no position command
+    c.send(Bytes{12, 'a', 3, ':'}); // a filter module has no position command
     EXPECT_TRUE(c.drain(50).empty());
     EXPECT_EQ(ask({3, '?', ':'}, 1), Bytes{'b'});
 }

@@ -43,16 +43,18 @@ TEST_F(FramedTest, WrappedVersionQueryIsAnsweredWithTheSameIndex) {
 TEST_F(FramedTest, ParametersOfTheInterfaceAndModules) {
     EXPECT_EQ(c.send(packet(32, 'T', 3, 0)), true);
     EXPECT_EQ(c.packet(), (Bytes{0x23, 0x20, 0xD4, 0, 3, 0, 4, 0, 115, 0, 0, 0, 0x0D}));
-    EXPECT_EQ(get(32, 255), 0u);     // not in boot code
-    EXPECT_EQ(get(32, 64), 0x7FFFu); // modules 1..14 and the interface (bit 0)
+    EXPECT_EQ(get(32, 255), 0u);         // not in boot code
+    EXPECT_EQ(get(32, 64), 0x0FFFFFFFu); // modules 1..27 and the interface (bit 0)
     EXPECT_EQ(get(3, 3), 12u);
-    EXPECT_EQ(get(11, 4) >> 8 & 0xFF, 18u); // nosepiece type code
+    EXPECT_EQ(get(18, 4) >> 8 & 0xFF, 18u); // nosepiece type code
+    sim.edit([](sim::Controller &k) { k.module(18)->typeCode = 30; });
+    EXPECT_EQ(get(18, 4), 30u << 8);
     c.send(packet(4, 'S', 7, static_cast<uint32_t>(-1234)));
     EXPECT_EQ(static_cast<int32_t>(get(4, 7)), -1234);
     c.send(packet(4, 'S', 210, 14280));
     EXPECT_EQ(get(4, 210), 14280u);
     // No answer for a device that is not there.
-    c.send(packet(25, 'T', 3, 0));
+    c.send(packet(30, 'T', 3, 0));
     EXPECT_TRUE(c.drain(50).empty());
 }
 

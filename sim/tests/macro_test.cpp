@@ -124,10 +124,18 @@ TEST_F(MacroTest, BinaryFilesGoUpInChunksAndComeBackRaw) {
     EXPECT_EQ(c.read(600), file);
     EXPECT_TRUE(c.drain(50).empty());
 
+    std::string dir = ask("MDIR *\r");
+    EXPECT_NE(dir.find(" DATA.BIN 600 "), std::string::npos) << dir; // listed beside the macros
+    EXPECT_EQ(ask("MDELETE DATA.BIN \r"), ":A\n");
+    EXPECT_EQ(ask("RETRIEVE DATA.BIN \r"), ":N -110\n");
+    EXPECT_EQ(ask("LOAD HUGE 9999999\r"), ":N -104\n");
+
     EXPECT_EQ(ask("LOAD EMPTY 0\r"), ":A\n");
     c.send("RETRIEVE EMPTY \r");
     EXPECT_TRUE(c.drain(50).empty());
     EXPECT_EQ(ask("RETRIEVE NOFILE \r"), ":N -110\n");
+    c.send("RETRIEVE HOME \r"); // a macro comes back as its source
+    EXPECT_EQ(text(c.read(34)), "10 MOVE 1 0\r\n20 WAIT 1\r\nRETURN\r\n");
 }
 
 } // namespace

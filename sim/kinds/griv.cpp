@@ -1,0 +1,12 @@
+// Modules of type GRIV. Their own commands join this table as the
+// programs that use them need them.
+#include "sim/kinds.h"
+
+namespace sim {
+
+const ModuleKind &grivKind() {
+    static const ModuleKind kind = withCommonCommands({"griv", "GRIV ", 12, {}});
+    return kind;
+}
+
+} // namespace sim

@@ -1,0 +1,12 @@
+// Modules of type NUBRE. Their own commands join this table as the
+// programs that use them need them.
+#include "sim/kinds.h"
+
+namespace sim {
+
+const ModuleKind &nubreKind() {
+    static const ModuleKind kind = withCommonCommands({"nubre", "NUBRE", 19, {}});
+    return kind;
+}
+
+} // namespace sim

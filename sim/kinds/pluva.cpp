@@ -1,0 +1,12 @@
+// Modules of type PLUVA. Their own commands join this table as the
+// programs that use them need them.
+#include "sim/kinds.h"
+
+namespace sim {
+
+const ModuleKind &pluvaKind() {
+    static const ModuleKind kind = withCommonCommands({"pluva", "PLUVA", 14, {}});
+    return kind;
+}
+
+} // namespace sim
