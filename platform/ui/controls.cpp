@@ -34,30 +34,28 @@ std::string toEditText(const QString &text) {
 
 class StaticWidget : public QLabel {
 public:
-    StaticWidget(Static *control, QWidget *parent) : QLabel(parent), control_(control) {}
+    using QLabel::QLabel;
 
 protected:
+    Static *control() const { return static_cast<Static *>(windowOf(this)); }
     void paintEvent(QPaintEvent *e) override {
         QPainter painter(this);
         Canvas canvas(painter, Rect::fromSize(0, 0, width(), height()));
-        if (control_->IsWindow() && control_->OnPaint(canvas))
+        if (Static *c = control(); c && c->OnPaint(canvas))
             return;
         painter.end();
         QLabel::paintEvent(e);
     }
     void mouseReleaseEvent(QMouseEvent *e) override {
-        if (e->button() == Qt::LeftButton && (control_->style() & NotifyClicks))
-            control_->notifyParent(ui::Notify::Clicked);
+        if (Static *c = control(); c && e->button() == Qt::LeftButton && (c->style() & NotifyClicks))
+            c->notifyParent(ui::Notify::Clicked);
         QLabel::mouseReleaseEvent(e);
     }
     void mouseDoubleClickEvent(QMouseEvent *e) override {
-        if (e->button() == Qt::LeftButton && (control_->style() & NotifyClicks))
-            control_->notifyParent(ui::Notify::DoubleClicked);
+        if (Static *c = control(); c && e->button() == Qt::LeftButton && (c->style() & NotifyClicks))
+            c->notifyParent(ui::Notify::DoubleClicked);
         QLabel::mouseDoubleClickEvent(e);
     }
-
-private:
-    Static *control_;
 };
 
 } // namespace
@@ -173,7 +171,7 @@ std::string GroupBox::GetWindowText() const {
 }
 
 QWidget *Static::createWidget(QWidget *parent) {
-    auto *label = new StaticWidget(this, parent);
+    auto *label = new StaticWidget(parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(!(style() & (Center | Right)));
     label->setAlignment((style() & Center)  ? Qt::AlignHCenter | Qt::AlignTop

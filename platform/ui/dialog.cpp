@@ -36,25 +36,25 @@ struct Dialog::Loop {
 
 class DialogWidget : public QWidget {
 public:
-    DialogWidget(Dialog *dialog, QWidget *owner) : QWidget(owner, Qt::Dialog), dialog_(dialog) {}
+    explicit DialogWidget(QWidget *owner) : QWidget(owner, Qt::Dialog) {}
 
 protected:
     void keyPressEvent(QKeyEvent *e) override {
         unsigned vk = virtualKeyOf(e->key());
-        if (dialog_->IsWindow() && (vk == 0x0D || vk == 0x1B) && dialog_->dialogKey(vk, nullptr))
+        auto *dialog = static_cast<Dialog *>(windowOf(this));
+        if (dialog && (vk == VK_RETURN || vk == VK_ESCAPE) && dialog->dialogKey(vk, nullptr))
             return;
         QWidget::keyPressEvent(e);
     }
     void contextMenuEvent(QContextMenuEvent *e) override {
-        if (!dialog_->IsWindow() || dialog_->systemMenu().empty())
+        auto *dialog = static_cast<Dialog *>(windowOf(this));
+        if (!dialog || dialog->systemMenu().empty())
             return;
-        int id = trackMenu(dialog_->systemMenu(), dialog_, Point{e->globalPos().x(), e->globalPos().y()});
-        if (id != 0 && dialog_->IsWindow())
-            dialog_->SendMessage(WM_SYSCOMMAND, WParam(id), 0);
+        Handle handle = dialog->GetSafeHwnd();
+        int id = trackMenu(dialog->systemMenu(), dialog, Point{e->globalPos().x(), e->globalPos().y()});
+        if (id != 0 && IsWindow(handle))
+            dialog->SendMessage(WM_SYSCOMMAND, WParam(id), 0);
     }
-
-private:
-    Dialog *dialog_;
 };
 
 Dialog::Dialog(int resourceId, std::string caption, Size size, Window *parent)
@@ -88,7 +88,7 @@ bool Dialog::createWindow(Window *parent) {
     // theirs is running now.
     retired_.clear();
     QWidget *owner = parent && parent->widget() ? parent->widget()->window() : nullptr;
-    auto *w = new DialogWidget(this, owner);
+    auto *w = new DialogWidget(owner);
     QFont font = w->font();
     font.setPixelSize(11);
     w->setFont(font);

@@ -36,7 +36,7 @@ std::string tipOf(int id) {
 
 class FrameWidget : public QMainWindow {
 public:
-    explicit FrameWidget(Frame *frame) : frame_(frame) {
+    FrameWidget() {
         client = new QWidget(this);
         setCentralWidget(client);
         client->installEventFilter(this);
@@ -45,27 +45,24 @@ public:
 
 protected:
     bool event(QEvent *e) override {
-        if (frame_ && frame_->IsWindow()) {
+        if (auto *frame = static_cast<Frame *>(windowOf(this))) {
             if (e->type() == QEvent::WindowActivate)
-                frame_->OnActivate(true);
+                frame->OnActivate(true);
             else if (e->type() == QEvent::WindowDeactivate)
-                frame_->OnActivate(false);
+                frame->OnActivate(false);
             else if (e->type() == QEvent::WindowStateChange && isMinimized())
-                frame_->OnSize(1, 0, 0);
+                frame->OnSize(1, 0, 0);
         }
         return QMainWindow::event(e);
     }
     bool eventFilter(QObject *watched, QEvent *e) override {
-        if (watched == client && e->type() == QEvent::Resize && frame_ && frame_->IsWindow() &&
-            !isMinimized()) {
+        auto *frame = static_cast<Frame *>(windowOf(this));
+        if (frame && watched == client && e->type() == QEvent::Resize && !isMinimized()) {
             auto *r = static_cast<QResizeEvent *>(e);
-            frame_->OnSize(0, r->size().width(), r->size().height());
+            frame->OnSize(0, r->size().width(), r->size().height());
         }
         return QMainWindow::eventFilter(watched, e);
     }
-
-private:
-    Frame *frame_;
 };
 
 struct Frame::Impl {
@@ -91,7 +88,7 @@ bool Frame::Create(const std::string &title, const Rect &rect, const Menu &menu)
     if (IsWindow())
         return false;
     ensureEventLoop();
-    auto *w = new FrameWidget(this);
+    auto *w = new FrameWidget;
     frame_->widget = w;
     frame_->menuActions.clear();
     frame_->panes.clear();

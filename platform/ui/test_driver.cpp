@@ -205,9 +205,8 @@ bool pumpUntil(const std::function<bool()> &condition, std::uint32_t timeoutMs) 
 std::vector<Window *> topLevelWindows() {
     std::vector<Window *> out;
     for (QWidget *w : QApplication::topLevelWidgets())
-        for (auto *events : w->findChildren<WindowEvents *>(Qt::FindDirectChildrenOnly))
-            if (events->window && events->window->IsWindow())
-                out.push_back(events->window);
+        if (Window *window = windowOf(w); window && window->IsWindow())
+            out.push_back(window);
     return out;
 }
 

@@ -83,6 +83,15 @@ bool WindowEvents::eventFilter(QObject *watched, QEvent *e) {
     return false;
 }
 
+Window *windowOf(const QWidget *widget) {
+    if (!widget)
+        return nullptr;
+    for (QObject *child : widget->children())
+        if (auto *events = dynamic_cast<WindowEvents *>(child))
+            return events->window;
+    return nullptr;
+}
+
 Window::Window() : impl_(std::make_unique<Impl>()) {}
 
 Window::~Window() {

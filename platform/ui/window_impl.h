@@ -38,6 +38,10 @@ public:
     bool eventFilter(QObject *watched, QEvent *e) override;
 };
 
+// The window whose widget this is, null once the window is gone (the widget
+// may outlive it until Qt deletes it).
+Window *windowOf(const QWidget *widget);
+
 struct Window::Impl {
     QPointer<QWidget> widget;
     WindowEvents *events = nullptr;
