@@ -125,7 +125,7 @@ TEST_F(FramedTest, APacketWithoutItsClosingCrIsDropped) {
 TEST(FramedBootTest, BootCodeShowsInVersionAndIndex255) {
     sim::Simulator sim{"boot"};
     Client c;
-    ASSERT_TRUE(c.openPty(sim.servePty()));
+    ASSERT_TRUE(c.openPty(sim.servePty(), 57600)); // the boot code's own line rate
     c.send("VER\r");
     EXPECT_EQ(c.reply(), "OXU Interface V11.50 BOOT\n:A\n");
     c.send(packet(32, 'T', 255, 0));
