@@ -102,6 +102,7 @@ TEST(Demo, StartUpListsTheSimulatedMacros) {
         EXPECT_EQ(frame.GetMacroName(0), "HOME");
         EXPECT_EQ(frame.GetMacroName(1), "SCAN");
         frame.DestroyWindow();
+        ui::test::pump();
     }
     EXPECT_EQ(demo.finish(), 0);
     net::Socket socket;

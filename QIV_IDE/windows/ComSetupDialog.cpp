@@ -123,20 +123,20 @@ bool CComSetupDialog::ReadControls() {
         ui::MessageBox(this, "Port Number must lie in 0 to 65535.", "TCP/IP Setup", ui::MB_OK);
         return false;
     }
-    // An emptied field keeps the value the record had.
-    auto number = [this](int id, auto &field) {
+    // An emptied field keeps the value the record had (the record is packed:
+    // its fields are assigned, never bound to references).
+    auto number = [this](int id, long current) {
         bool translated = false;
         long v = GetDlgItemInt(id, &translated, false);
-        if (translated)
-            field = static_cast<std::remove_reference_t<decltype(field)>>(v);
+        return translated ? v : current;
     };
-    number(IDC_RS232PORT, m_Edit.RS232Port);
-    number(IDC_STOPBITS, m_Edit.StopBits);
-    number(IDC_USBPORT, m_Edit.USBPort);
-    number(IDC_IPPORT, m_Edit.IPPort);
-    number(IDC_RXTIMEOUT, m_Edit.RxTimeOut);
-    number(IDC_TXTIMEOUT, m_Edit.TxTimeOut);
-    number(IDC_DEVICENUM, m_Edit.DeviceNum);
+    m_Edit.RS232Port = static_cast<uint8_t>(number(IDC_RS232PORT, m_Edit.RS232Port));
+    m_Edit.StopBits = static_cast<uint8_t>(number(IDC_STOPBITS, m_Edit.StopBits));
+    m_Edit.USBPort = static_cast<uint8_t>(number(IDC_USBPORT, m_Edit.USBPort));
+    m_Edit.IPPort = static_cast<uint16_t>(number(IDC_IPPORT, m_Edit.IPPort));
+    m_Edit.RxTimeOut = static_cast<uint32_t>(number(IDC_RXTIMEOUT, m_Edit.RxTimeOut));
+    m_Edit.TxTimeOut = static_cast<uint32_t>(number(IDC_TXTIMEOUT, m_Edit.TxTimeOut));
+    m_Edit.DeviceNum = static_cast<uint8_t>(number(IDC_DEVICENUM, m_Edit.DeviceNum));
     auto index = [this](int id, uint8_t &field) {
         int sel = item<ui::ComboBox>(id)->GetCurSel();
         if (sel >= 0)
@@ -145,7 +145,9 @@ bool CComSetupDialog::ReadControls() {
     index(IDC_BAUD, m_Edit.Baud);
     index(IDC_PARITY, m_Edit.Parity);
     index(IDC_FLOWCTRL, m_Edit.FlowCtrl);
-    item<ui::IpAddress>(IDC_IPADDRESS)->GetAddress(m_Edit.IPAddress);
+    uint32_t address = m_Edit.IPAddress;
+    item<ui::IpAddress>(IDC_IPADDRESS)->GetAddress(address);
+    m_Edit.IPAddress = address;
     return true;
 }
 
