@@ -69,13 +69,13 @@ QWidget *Button::createWidget(QWidget *parent) {
     return b;
 }
 
-void Button::SetWindowText(const std::string &text) {
-    if (auto *b = static_cast<QPushButton *>(widget()))
+void ButtonBase::SetWindowText(const std::string &text) {
+    if (auto *b = static_cast<QAbstractButton *>(widget()))
         b->setText(fromBytes(text));
 }
 
-std::string Button::GetWindowText() const {
-    auto *b = static_cast<QPushButton *>(widget());
+std::string ButtonBase::GetWindowText() const {
+    auto *b = static_cast<QAbstractButton *>(widget());
     return b ? toBytes(b->text()) : std::string();
 }
 

@@ -9,17 +9,20 @@ enum : int { BST_UNCHECKED = 0, BST_CHECKED = 1 };
 // The button messages that CheckDlgButton and IsDlgButtonChecked send.
 enum : std::uint32_t { BM_GETCHECK = 0x00F0, BM_SETCHECK = 0x00F1 };
 
-class Button : public Control {
+// What push buttons, check boxes and radio buttons share: their caption.
+class ButtonBase : public Control {
 public:
     void SetWindowText(const std::string &text) override;
     std::string GetWindowText() const override;
+};
 
+class Button : public ButtonBase {
 protected:
     QWidget *createWidget(QWidget *parent) override;
 };
 
 // A check box (with the PushLike style, a button that stays down).
-class CheckBox : public Control {
+class CheckBox : public ButtonBase {
 public:
     int GetCheck() const;
     void SetCheck(int state);
@@ -33,7 +36,7 @@ protected:
 // the buttons created after it belong to it until the next Group. A click
 // checks the button and clears the others of its group; the program may
 // clear them all.
-class RadioButton : public Control {
+class RadioButton : public ButtonBase {
 public:
     int GetCheck() const;
     void SetCheck(int state);

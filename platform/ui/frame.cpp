@@ -186,9 +186,10 @@ void Frame::SetToolBar(const std::vector<ToolButton> &buttons) {
             frame_->toolBar->addSeparator();
             continue;
         }
+        std::string tip = b.tip.empty() ? tipOf(b.id) : b.tip;
         QAction *a = b.iconId ? frame_->toolBar->addAction(toQIcon(b.iconId), QString())
-                              : frame_->toolBar->addAction(fromBytes(promptOf(b.id)));
-        a->setToolTip(fromBytes(b.tip.empty() ? tipOf(b.id) : b.tip));
+                              : frame_->toolBar->addAction(fromBytes(tip.empty() ? promptOf(b.id) : tip));
+        a->setToolTip(fromBytes(tip));
         a->setData(b.id);
         int id = b.id;
         QObject::connect(a, &QAction::triggered, a,

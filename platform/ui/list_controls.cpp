@@ -49,6 +49,8 @@ QWidget *ComboBox::createWidget(QWidget *parent) {
                      [this](int index) { notifyParent(Notify::SelChange, index); });
     if (c->lineEdit())
         QObject::connect(c->lineEdit(), &QLineEdit::textEdited, c, [this] { notifyParent(Notify::Changed); });
+    // A dialog gives a combo the height of its open list; the box itself is one line.
+    c->setMaximumHeight(c->sizeHint().height());
     return c;
 }
 

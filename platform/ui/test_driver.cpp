@@ -20,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -261,6 +262,18 @@ QPoint centreOf(const QRect &r) {
     return r.center();
 }
 
+// A double click as the platform delivers it: press, release, press, the
+// double-click event, release.
+void doubleClickAt(QWidget *target, QPoint at) {
+    QPoint global = target->mapToGlobal(at);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+}
+
 } // namespace
 
 void click(Window &parent, int id) {
@@ -285,15 +298,12 @@ void doubleClick(Window &parent, int id, int item) {
     if (!c)
         return;
     QWidget *w = c->widget();
-    if (auto *list = qobject_cast<QListWidget *>(w)) {
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                           centreOf(list->visualItemRect(list->item(item))));
-    } else if (auto *table = qobject_cast<QTableWidget *>(w)) {
-        QRect r = table->visualRect(table->model()->index(item, 0));
-        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(r));
-    } else {
-        QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, centreOf(w->rect()));
-    }
+    if (auto *list = qobject_cast<QListWidget *>(w))
+        doubleClickAt(list->viewport(), centreOf(list->visualItemRect(list->item(item))));
+    else if (auto *table = qobject_cast<QTableWidget *>(w))
+        doubleClickAt(table->viewport(), centreOf(table->visualRect(table->model()->index(item, 0))));
+    else
+        doubleClickAt(w, centreOf(w->rect()));
     pump();
 }
 

@@ -191,6 +191,7 @@ QWidget *ProgressBar::createWidget(QWidget *parent) {
 
 void ProgressBar::afterCreate(const std::string &) {
     SetRange(0, 100);
+    SetPos(0);
 }
 
 void ProgressBar::SetRange(int lower, int upper) {

@@ -1,0 +1,272 @@
+// Every kind of control on a sample dialog: lists, tabs, the address,
+// up-down, date, progress and slider controls, edit styles, clickable and
+// owner-drawn statics.
+#include "ui/canvas.h"
+#include "ui/controls.h"
+#include "ui/dialog.h"
+#include "ui/list_controls.h"
+#include "ui/test_driver.h"
+#include "ui/value_controls.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+#include <filesystem>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+enum {
+    IDC_LIST = 1001,
+    IDC_TABS,
+    IDC_IP,
+    IDC_SPIN,
+    IDC_DATE,
+    IDC_PROGRESS,
+    IDC_SLIDER,
+    IDC_LISTBOX,
+    IDC_DIGITS,
+    IDC_SECRET,
+    IDC_READONLY,
+    IDC_LINK,
+    IDC_LED,
+    IDC_PUSHLIKE,
+    IDC_COMBO,
+};
+
+// A 2 x 1 cell strip: a red cell with a magenta (transparent) corner, and a green one.
+ui::Image ledStrip() {
+    std::vector<std::string> rows(16, std::string(32, 'r'));
+    for (auto &row : rows)
+        std::fill(row.begin() + 16, row.end(), 'g');
+    rows[0][0] = 'm';
+    return ui::Image::fromArt(rows, {{'r', 0xFFFF0000}, {'g', 0xFF00FF00}, {'m', 0xFFFF00FF}});
+}
+
+struct Led : ui::Static {
+    int cell = 0;
+    bool OnPaint(ui::Canvas &canvas) override {
+        static const ui::Image strip = ledStrip();
+        canvas.fillRect(canvas.clientRect(), ui::rgb(0, 0, 255));
+        canvas.drawImage(strip, ui::Rect::fromSize(cell * 16, 0, 16, 16), {0, 0}, ui::rgb(255, 0, 255));
+        return true;
+    }
+};
+
+struct Sample : ui::Dialog {
+    Sample() : ui::Dialog(102, "Controls", {320, 200}) {
+        add<ui::ListCtrl>(IDC_LIST, {5, 5, 150, 60}, "",
+                          ui::GridLines | ui::FullRowSelect | ui::SingleSelect);
+        add<ui::TabCtrl>(IDC_TABS, {160, 5, 150, 14});
+        add<ui::IpAddress>(IDC_IP, {160, 25, 80, 12});
+        add<ui::Edit>(IDC_DIGITS, {160, 42, 40, 12}, "", ui::Number);
+        add<ui::SpinButton>(IDC_SPIN, {200, 42, 10, 12});
+        add<ui::DatePicker>(IDC_DATE, {220, 42, 70, 12});
+        add<ui::ProgressBar>(IDC_PROGRESS, {5, 70, 150, 8});
+        add<ui::Slider>(IDC_SLIDER, {5, 82, 150, 14});
+        add<ui::ListBox>(IDC_LISTBOX, {160, 60, 80, 40}, "", ui::Sort);
+        add<ui::Edit>(IDC_SECRET, {5, 100, 60, 12}, "", ui::Password);
+        add<ui::Edit>(IDC_READONLY, {70, 100, 60, 12}, "fixed", ui::ReadOnly);
+        add<ui::Static>(IDC_LINK, {5, 118, 60, 10}, "Click me", ui::NotifyClicks);
+        add<Led>(IDC_LED, {70, 118, 16, 12});
+        add<ui::CheckBox>(IDC_PUSHLIKE, {100, 118, 40, 14}, "Hold", ui::PushLike);
+        add<ui::ComboBox>(IDC_COMBO, {160, 105, 80, 60}, "", ui::Sort);
+        add<ui::Button>(ui::IDOK, {260, 180, 50, 14}, "OK", ui::DefaultButton);
+        onNotifyInfo(IDC_LIST, ui::Notify::Clicked,
+                     [this](const ui::Notification &n) { listClicks.push_back(n.item); });
+        onNotifyInfo(IDC_LIST, ui::Notify::DoubleClicked,
+                     [this](const ui::Notification &n) { listDoubleClicks.push_back(n.item); });
+        onNotifyInfo(IDC_LIST, ui::Notify::RightClicked,
+                     [this](const ui::Notification &n) { listRightClicks.push_back(n.item); });
+        onNotifyInfo(IDC_TABS, ui::Notify::SelChange,
+                     [this](const ui::Notification &n) { tabChanges.push_back(n.item); });
+        onNotifyInfo(IDC_SPIN, ui::Notify::DeltaPos,
+                     [this](const ui::Notification &n) { deltas.push_back(n.delta); });
+        onNotify(IDC_DATE, ui::Notify::DateChange, [this] { ++dateChanges; });
+        onNotify(IDC_LINK, ui::Notify::Clicked, [this] { ++linkClicks; });
+        onNotifyInfo(IDC_LISTBOX, ui::Notify::SelChange,
+                     [this](const ui::Notification &n) { boxChanges.push_back(n.item); });
+        onNotifyInfo(IDC_LISTBOX, ui::Notify::DoubleClicked,
+                     [this](const ui::Notification &n) { boxOpens.push_back(n.item); });
+    }
+    bool OnInitDialog() override {
+        auto *list = item<ui::ListCtrl>(IDC_LIST);
+        list->InsertColumn(0, "Macro", ui::LVCFMT_LEFT, 90);
+        list->InsertColumn(1, "Size", ui::LVCFMT_RIGHT, 60);
+        for (int i = 0; i < 3; ++i) {
+            list->InsertItem(i, "M" + std::to_string(i));
+            list->SetItemText(i, 1, std::to_string(100 * i));
+        }
+        auto *tabs = item<ui::TabCtrl>(IDC_TABS);
+        for (const char *t : {"Stage", "FilterWheel", "Focus"})
+            tabs->InsertItem(tabs->GetItemCount(), t);
+        for (const char *t : {"zeta", "Alpha", "mid"})
+            item<ui::ListBox>(IDC_LISTBOX)->AddString(t);
+        for (const char *t : {"b", "a"})
+            item<ui::ComboBox>(IDC_COMBO)->AddString(t);
+        return true;
+    }
+    std::vector<int> listClicks, listDoubleClicks, listRightClicks, tabChanges, deltas, boxChanges, boxOpens;
+    int dateChanges = 0;
+    int linkClicks = 0;
+};
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dialog.Create(nullptr, true)); }
+    void TearDown() override { dialog.DestroyWindow(); }
+    Sample dialog;
+};
+
+TEST_F(ControlsTest, ListControlKeepsTheSelectionMarkApartFromTheHighlight) {
+    auto *list = dialog.item<ui::ListCtrl>(IDC_LIST);
+    EXPECT_EQ(list->GetColumnCount(), 2);
+    EXPECT_EQ(list->GetColumnHeading(1), "Size");
+    EXPECT_EQ(list->GetItemText(2, 1), "200");
+    EXPECT_EQ(list->GetExtendedStyle(), ui::LVS_EX_GRIDLINES | ui::LVS_EX_FULLROWSELECT);
+    EXPECT_EQ(list->GetSelectionMark(), -1);
+    EXPECT_EQ(list->GetNextItem(-1, ui::LVNI_SELECTED), -1);
+
+    ui::test::choose(dialog, IDC_LIST, 1);
+    EXPECT_EQ(dialog.listClicks, std::vector<int>{1});
+    EXPECT_EQ(list->GetSelectionMark(), 1);
+    EXPECT_EQ(list->GetNextItem(-1, ui::LVNI_SELECTED), 1);
+
+    // The program moves the highlight; the mark stays where the user put it.
+    list->SetItemState(1, 0, ui::LVIS_SELECTED);
+    list->SetItemState(2, ui::LVIS_SELECTED, ui::LVIS_SELECTED);
+    EXPECT_EQ(list->GetSelectionMark(), 1);
+    EXPECT_EQ(list->GetNextItem(-1, ui::LVNI_SELECTED), 2);
+
+    ui::test::doubleClick(dialog, IDC_LIST, 0);
+    ui::test::rightClick(dialog, IDC_LIST, 2);
+    EXPECT_EQ(dialog.listDoubleClicks, std::vector<int>{0});
+    EXPECT_EQ(dialog.listRightClicks, std::vector<int>{2});
+
+    list->DeleteItem(0);
+    EXPECT_EQ(list->GetItemText(0, 0), "M1");
+    list->DeleteAllItems();
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_EQ(list->GetSelectionMark(), -1);
+}
+
+TEST_F(ControlsTest, TabAndListBoxSelectionNotifiesOnlyForTheUser) {
+    auto *tabs = dialog.item<ui::TabCtrl>(IDC_TABS);
+    EXPECT_EQ(tabs->GetCurSel(), 0);
+    EXPECT_EQ(tabs->SetCurSel(2), 0);
+    EXPECT_TRUE(dialog.tabChanges.empty());
+    ui::test::choose(dialog, IDC_TABS, 1);
+    EXPECT_EQ(dialog.tabChanges, std::vector<int>{1});
+    EXPECT_EQ(tabs->GetItemText(1), "FilterWheel");
+
+    auto *box = dialog.item<ui::ListBox>(IDC_LISTBOX);
+    EXPECT_EQ(box->GetText(0), "Alpha") << "sorted without regard to case";
+    EXPECT_EQ(box->GetText(2), "zeta");
+    EXPECT_EQ(box->GetCurSel(), ui::LB_ERR);
+    box->SetCurSel(2);
+    EXPECT_TRUE(dialog.boxChanges.empty());
+    ui::test::choose(dialog, IDC_LISTBOX, 1);
+    EXPECT_EQ(dialog.boxChanges, std::vector<int>{1});
+    ui::test::doubleClick(dialog, IDC_LISTBOX, 0);
+    EXPECT_EQ(dialog.boxOpens, std::vector<int>{0});
+
+    auto *combo = dialog.item<ui::ComboBox>(IDC_COMBO);
+    EXPECT_EQ(combo->GetLBText(0), "a");
+    EXPECT_EQ(combo->GetCurSel(), ui::CB_ERR);
+    combo->SetItemData(1, 0xBEEF);
+    EXPECT_EQ(combo->GetItemData(1), 0xBEEFu);
+    EXPECT_EQ(combo->FindStringExact(-1, "B"), 1);
+}
+
+TEST_F(ControlsTest, IpAddressHoldsTheFirstFieldInTheMostSignificantByte) {
+    auto *ip = dialog.item<ui::IpAddress>(IDC_IP);
+    std::uint32_t address = 1;
+    EXPECT_TRUE(ip->IsBlank());
+    EXPECT_EQ(ip->GetAddress(address), 0);
+    EXPECT_EQ(address, 0u);
+    ip->SetAddress(0xC0A80164);
+    EXPECT_EQ(ip->GetAddress(address), 4);
+    EXPECT_EQ(address, 0xC0A80164u);
+    ip->ClearAddress();
+    ui::test::type(dialog, IDC_IP, "10");
+    EXPECT_EQ(ip->GetAddress(address), 1);
+    EXPECT_EQ(address, 10u << 24);
+}
+
+TEST_F(ControlsTest, UpDownReportsMinusOneForTheUpArrowOnTheDefaultRange) {
+    auto *spin = dialog.item<ui::SpinButton>(IDC_SPIN);
+    spin->press(true);
+    spin->press(false);
+    spin->SetRange(0, 10);
+    spin->press(true);
+    EXPECT_EQ(dialog.deltas, (std::vector<int>{-1, 1, 1}));
+    spin->SetPos(50);
+    EXPECT_EQ(spin->GetPos(), 10);
+}
+
+TEST_F(ControlsTest, DatePickerHoldsAnyDateButTheUserPicksWithinItsRange) {
+    auto *date = dialog.item<ui::DatePicker>(IDC_DATE);
+    date->SetRange({1970, 1, 1}, {2037, 1, 1});
+    date->SetTime({2099, 12, 31});
+    EXPECT_EQ(date->GetTime(), (ui::Date{2099, 12, 31}));
+    EXPECT_EQ(dialog.dateChanges, 0);
+    date->pick({1960, 5, 5});
+    EXPECT_EQ(date->GetTime(), (ui::Date{1970, 1, 1}));
+    EXPECT_EQ(dialog.dateChanges, 1);
+}
+
+TEST_F(ControlsTest, ProgressAndSliderKeepTheirPositionsInRange) {
+    auto *bar = dialog.item<ui::ProgressBar>(IDC_PROGRESS);
+    EXPECT_EQ(bar->SetPos(40), 0);
+    EXPECT_EQ(bar->SetPos(140), 40);
+    EXPECT_EQ(bar->GetPos(), 100);
+    bar->SetPos(95);
+    bar->StepIt();
+    EXPECT_EQ(bar->GetPos(), 5) << "stepping past the end wraps";
+    auto *slider = dialog.item<ui::Slider>(IDC_SLIDER);
+    slider->SetRange(0, 20);
+    slider->SetPos(25);
+    EXPECT_EQ(slider->GetPos(), 20);
+}
+
+TEST_F(ControlsTest, EditStylesLimitWhatTheUserTypesButNotWhatTheProgramSets) {
+    ui::test::type(dialog, IDC_DIGITS, "1a2-3");
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_DIGITS), "123");
+    dialog.item<ui::Edit>(IDC_DIGITS)->LimitText(4);
+    ui::test::type(dialog, IDC_DIGITS, "456");
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_DIGITS), "1234");
+    dialog.SetDlgItemText(IDC_DIGITS, "x123456");
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_DIGITS), "x123456");
+    ui::test::type(dialog, IDC_SECRET, "1234");
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_SECRET), "1234");
+    EXPECT_TRUE(dialog.item<ui::Edit>(IDC_READONLY)->IsReadOnly());
+    ui::test::type(dialog, IDC_READONLY, "x");
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_READONLY), "fixed");
+    dialog.GetDlgItem(IDC_SECRET)->EnableWindow(false);
+    EXPECT_NONFATAL_FAILURE(ui::test::type(dialog, IDC_SECRET, "5"), "control 1010 is disabled");
+}
+
+TEST_F(ControlsTest, ClickableStaticPushLikeCheckAndOwnerDrawnStatic) {
+    ui::test::click(dialog, IDC_LINK);
+    EXPECT_EQ(dialog.linkClicks, 1);
+    ui::test::click(dialog, IDC_PUSHLIKE);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_PUSHLIKE), ui::BST_CHECKED);
+    ui::test::click(dialog, IDC_PUSHLIKE);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_PUSHLIKE), ui::BST_UNCHECKED);
+
+    auto *led = dialog.item<Led>(IDC_LED);
+    QImage lit = led->widget()->grab().toImage();
+    EXPECT_EQ(lit.pixelColor(0, 0), QColor(0, 0, 255)) << "the colour key shows the background";
+    EXPECT_EQ(lit.pixelColor(5, 5), QColor(255, 0, 0));
+    led->cell = 1;
+    led->Invalidate();
+    QImage green = led->widget()->grab().toImage();
+    EXPECT_EQ(green.pixelColor(0, 0), QColor(0, 255, 0));
+    EXPECT_EQ(green.pixelColor(20, 5), QColor(0, 0, 255)) << "outside the cell";
+
+    std::string path = (std::filesystem::temp_directory_path() / "ui_controls_test.png").string();
+    EXPECT_TRUE(ui::test::grab(dialog, path));
+}
+
+} // namespace
