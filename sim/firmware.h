@@ -40,16 +40,16 @@ enum FirmwareCommand : uint8_t {
 
 // Misbehaviour on demand; counts go down as they hit.
 struct FirmwareFaults {
-    uint32_t eraseMs = 0;           // how long an erase takes before PGM_START is answered
-    int wrongEchoes = 0;            // the next n write echoes carry a changed first byte
-    int wrongReads = 0;             // the next n read replies carry the next index
-    int wrongSegmentEchoes = 0;     // the next n PGM_EXTADDRESS echoes carry another segment
+    uint32_t eraseMs = 0;             // how long an erase takes before PGM_START is answered
+    int wrongEchoes = 0;              // the next n write echoes carry a changed first byte
+    int wrongReads = 0;               // the next n read replies carry the next index
+    int wrongSegmentEchoes = 0;       // the next n PGM_EXTADDRESS echoes carry another segment
     bool errorInsteadOfStart = false; // a start is answered by an error report only
-    bool errorAfterStart = false;   // an error report follows the start's answer
-    int errorAfterWrites = -1;      // an error report follows the n-th write's echo
-    int dropAfterWrites = -1;       // the link closes after the n-th write's echo
-    bool bootRefused = false;       // BOOT_MODE writes change nothing
-    uint32_t errorIndex = 0x0102;   // what the error reports carry
+    bool errorAfterStart = false;     // an error report follows the start's answer
+    int errorAfterWrites = -1;        // an error report follows the n-th write's echo
+    int dropAfterWrites = -1;         // the link closes after the n-th write's echo
+    bool bootRefused = false;         // BOOT_MODE writes change nothing
+    uint32_t errorIndex = 0x0102;     // what the error reports carry
     uint32_t errorData = 0xDEAD;
 };
 
