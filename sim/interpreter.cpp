@@ -138,13 +138,7 @@ std::string fileCommand(Controller &c, ConnectionState &s, const std::string &cm
     return ACCEPTED;
 }
 
-} // namespace
-
-std::string refusal(int code) {
-    return ":N " + std::to_string(code) + "\n";
-}
-
-std::string runLine(Controller &c, ConnectionState &s, const std::string &line) {
+std::string execute(Controller &c, ConnectionState &s, const std::string &line) {
     std::vector<std::string> w = words(line);
     std::string cmd = w.empty() ? std::string() : upper(w[0]);
     if (!s.loading.empty() && cmd != "MEND")
@@ -162,7 +156,7 @@ std::string runLine(Controller &c, ConnectionState &s, const std::string &line) 
         return ACCEPTED;
     }
     if (cmd == "CR" && (rest == "OFF" || rest == "ON")) {
-        s.crOff = rest == "OFF";
+        s.crLineEnds = rest == "ON";
         return ACCEPTED;
     }
     if (cmd == "ISAVAIL") {
@@ -179,6 +173,33 @@ std::string runLine(Controller &c, ConnectionState &s, const std::string &line) 
         return ACCEPTED;
     }
     return refusal(ERR_UNKNOWN_COMMAND);
+}
+
+// Reply lines end in CR LF while the connection asked for it; raw file
+// data goes out as it is.
+std::string withLineEnds(const ConnectionState &s, std::string text) {
+    if (!s.crLineEnds)
+        return text;
+    std::string out;
+    for (char ch : text) {
+        if (ch == '\n')
+            out += '\r';
+        out += ch;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string refusal(int code) {
+    return ":N " + std::to_string(code) + "\n";
+}
+
+std::string runLine(Controller &c, ConnectionState &s, const std::string &line) {
+    std::vector<std::string> w = words(line);
+    bool raw = s.loading.empty() && !w.empty() && upper(w[0]) == "RETRIEVE";
+    std::string reply = execute(c, s, line);
+    return raw ? reply : withLineEnds(s, std::move(reply));
 }
 
 std::string receiveFileData(Controller &c, ConnectionState &s, const uint8_t *data, size_t n, size_t &used) {
@@ -200,7 +221,7 @@ std::string receiveFileData(Controller &c, ConnectionState &s, const uint8_t *da
             s.receivingFile = false;
         }
     }
-    return replies;
+    return withLineEnds(s, std::move(replies));
 }
 
 } // namespace sim

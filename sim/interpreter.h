@@ -27,8 +27,8 @@ enum ControllerError {
 struct ConnectionState {
     PortMode mode = PortMode::Ascii;
     bool reportsOn = false;
-    bool crOff = false;
-    std::string loading; // the macro whose source lines are coming, empty when none
+    bool crLineEnds = false; // after "CR ON": reply lines end in CR LF instead of LF
+    std::string loading;     // the macro whose source lines are coming, empty when none
     // A binary file upload in progress ("LOAD").
     bool receivingFile = false;
     std::string fileName;

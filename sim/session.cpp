@@ -12,14 +12,6 @@ namespace {
 constexpr uint8_t ESC_PREFIX = 0xFF;
 constexpr size_t MAX_LINE = 8192;
 constexpr size_t MAX_PACKET_DATA = 8192;
-constexpr uint32_t DEFAULT_SPLIT_GAP_MS = 10;
-constexpr uint8_t GARBLE_MASK = 0xA5;
-constexpr uint8_t LONG_FILL = 0xEE;
-
-const char *const BANNER = "\r\nOXU interface ready.\r\n";
-const char *const LOGIN_PROMPT = "Login: ";
-const char *const PASSWORD_PROMPT = "Password: ";
-const char *const LOGIN_REFUSED = "\r\nLogin incorrect.\r\n";
 
 // At an address where no module answers, the interface itself answers the
 // identify request with 'X'.
@@ -42,30 +34,14 @@ std::string printable(const std::vector<uint8_t> &bytes) {
     return out;
 }
 
-// A reply that echoes a count at its start, with that count one higher.
-void skewEcho(std::vector<uint8_t> &bytes) {
-    size_t digits = 0;
-    while (digits < bytes.size() && std::isdigit(bytes[digits]))
-        ++digits;
-    if (digits == 0) {
-        if (!bytes.empty())
-            bytes[0] ^= 1;
-        return;
-    }
-    std::string n = std::to_string(std::stoul(std::string(bytes.begin(), bytes.begin() + digits)) + 1);
-    bytes.erase(bytes.begin(), bytes.begin() + digits);
-    bytes.insert(bytes.begin(), n.begin(), n.end());
-}
-
 } // namespace
 
 Session::Session(Shared &shared, int id, TransportKind transport, const Login *login)
     : shared_(shared), id_(id), transport_(transport) {
     note(EntryKind::Event, {}, "open");
     if (login) {
-        login_ = *login;
-        loginStep_ = LoginStep::User;
-        out_.push_back({bytesOf(LOGIN_PROMPT)});
+        login_.emplace(*login);
+        out_.push_back({bytesOf(LoginGate::prompt())});
     }
 }
 
@@ -91,8 +67,13 @@ std::vector<Outgoing> Session::takeOutput() {
 void Session::receive(const uint8_t *data, size_t n) {
     size_t i = 0;
     while (i < n) {
-        if (loginStep_ != LoginStep::Done) {
-            if (!loginByte(data[i++]))
+        if (!loggedIn()) {
+            LoginGate::Step step = login_->take(data[i++]);
+            if (!step.note.empty())
+                note(EntryKind::Login, {}, step.note);
+            if (!step.reply.empty())
+                out_.push_back({bytesOf(step.reply), 0, step.refused});
+            if (step.refused)
                 return;
             continue;
         }
@@ -111,37 +92,7 @@ void Session::receive(const uint8_t *data, size_t n) {
 
 void Session::receiveGarbage(const uint8_t *data, size_t n) {
     note(EntryKind::Garbage, {data, data + n}, "line rate mismatch");
-    std::vector<uint8_t> noise(data, data + n);
-    for (uint8_t &b : noise)
-        b = static_cast<uint8_t>(b ^ GARBLE_MASK) | 0x80;
-    out_.push_back({std::move(noise)});
-}
-
-bool Session::loginByte(uint8_t b) {
-    if (b != '\n') {
-        if (b != '\r')
-            loginLine_ += static_cast<char>(b);
-        return true;
-    }
-    if (loginStep_ == LoginStep::User) {
-        loginUser_ = loginLine_;
-        note(EntryKind::Login, {}, "user " + loginUser_);
-        loginStep_ = LoginStep::Password;
-        out_.push_back({bytesOf(PASSWORD_PROMPT)});
-    } else {
-        bool ok = loginUser_ == login_.user && loginLine_ == login_.password;
-        // The password itself never goes into the transcript.
-        note(EntryKind::Login, {}, ok ? "password accepted" : "password refused");
-        if (!ok) {
-            out_.push_back({bytesOf(LOGIN_REFUSED), 0, true});
-            loginLine_.clear();
-            return false;
-        }
-        loginStep_ = LoginStep::Done;
-        out_.push_back({bytesOf(BANNER)});
-    }
-    loginLine_.clear();
-    return true;
+    out_.push_back({lineNoise(data, n)});
 }
 
 void Session::feed(uint8_t b) {
@@ -442,42 +393,9 @@ void Session::reply(std::vector<uint8_t> bytes, const std::optional<Fault> &faul
 
 void Session::queue(std::vector<uint8_t> bytes, const std::optional<Fault> &fault) {
     note(EntryKind::Reply, bytes);
-    if (!fault) {
-        out_.push_back({std::move(bytes)});
-        return;
-    }
-    const Fault &f = *fault;
-    switch (f.kind) {
-    case FaultKind::Late:
-        out_.push_back({std::move(bytes), f.delayMs});
-        return;
-    case FaultKind::Short:
-        bytes.resize(f.bytes >= 0 ? std::min<size_t>(f.bytes, bytes.size()) : bytes.size() - 1);
-        break;
-    case FaultKind::Long:
-        bytes.insert(bytes.end(), f.bytes >= 0 ? f.bytes : 1, LONG_FILL);
-        break;
-    case FaultKind::Garble:
-        for (uint8_t &b : bytes)
-            b ^= GARBLE_MASK;
-        break;
-    case FaultKind::Drop:
-        bytes.resize(f.bytes >= 0 ? std::min<size_t>(f.bytes, bytes.size()) : 0);
+    if (fault && fault->kind == FaultKind::Drop)
         note(EntryKind::Event, {}, "drop");
-        out_.push_back({std::move(bytes), 0, true});
-        return;
-    case FaultKind::Split: {
-        size_t piece = f.bytes > 0 ? f.bytes : 2;
-        uint32_t gap = f.delayMs ? f.delayMs : DEFAULT_SPLIT_GAP_MS;
-        for (size_t at = 0; at < bytes.size(); at += piece)
-            out_.push_back(
-                {{bytes.begin() + at, bytes.begin() + std::min(bytes.size(), at + piece)}, at ? gap : 0});
-        return;
-    }
-    default:
-        break;
-    }
-    out_.push_back({std::move(bytes)});
+    appendReply(out_, std::move(bytes), fault);
 }
 
 } // namespace sim

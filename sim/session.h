@@ -8,7 +8,9 @@
 #include "sim/controller.h"
 #include "sim/faults.h"
 #include "sim/interpreter.h"
+#include "sim/login.h"
 #include "sim/packets.h"
+#include "sim/reply_faults.h"
 #include "sim/transcript.h"
 
 #include <cstddef>
@@ -29,18 +31,6 @@ struct Shared {
     std::function<void(const TranscriptEntry &)> onEntry; // called for each new entry
 };
 
-// Bytes to write, when, and how.
-struct Outgoing {
-    std::vector<uint8_t> bytes;
-    uint32_t delayMs = 0;   // after the bytes queued before
-    bool dropAfter = false; // close the connection once written
-};
-
-struct Login {
-    std::string user;
-    std::string password;
-};
-
 class Session {
 public:
     // A TCP session starts with the login prompts when `login` is given.
@@ -56,7 +46,7 @@ public:
 
     int id() const { return id_; }
     const ConnectionState &state() const { return state_; }
-    bool loggedIn() const { return loginStep_ == LoginStep::Done; }
+    bool loggedIn() const { return !login_ || login_->done(); }
 
 private:
     enum class Step {
@@ -71,7 +61,6 @@ private:
         Skip,
         Line
     };
-    enum class LoginStep { User, Password, Done };
 
     void feed(uint8_t b);
     void startByte(uint8_t b);
@@ -82,7 +71,6 @@ private:
     void runFrame();
     void runPacket(const std::vector<uint8_t> &bytes);
     void runLineText(const std::string &line, std::optional<uint16_t> wrappedIndex);
-    bool loginByte(uint8_t b);
 
     // Queues a reply: content faults first, then wrapping while reports are
     // on, then the faults on the wire.
@@ -100,10 +88,7 @@ private:
     const BinaryCommand *command_ = nullptr;
     BinaryFrame frame_;
 
-    LoginStep loginStep_ = LoginStep::Done;
-    Login login_;
-    std::string loginUser_;
-    std::string loginLine_;
+    std::optional<LoginGate> login_; // while a TCP client has not logged in
 
     std::vector<Outgoing> out_;
 };

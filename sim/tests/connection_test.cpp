@@ -46,8 +46,9 @@ TEST(LoginTest, WrongCredentialsAreRefusedAndTheConnectionClosed) {
         const char *user, *password;
         bool accepted;
     };
-    for (const Case &k :
-         {Case{"admin", "wox", false}, Case{"operator", "wox", false}, Case{"operator", "abc", true}}) {
+    const std::string endless(300, 'a'); // no name is that long
+    for (const Case &k : {Case{"admin", "wox", false}, Case{"operator", "wox", false},
+                          Case{endless.c_str(), "abc", false}, Case{"operator", "abc", true}}) {
         Client c;
         EXPECT_EQ(c.loginTcp(port, k.user, k.password), k.accepted) << k.user << "/" << k.password;
         if (!k.accepted) {

@@ -97,6 +97,17 @@ TEST(MacroVersionTest, BufferResizeFromVersion84) {
     }
 }
 
+TEST_F(MacroTest, CrOnEndsReplyLinesWithCrLfButLeavesFileDataAlone) {
+    EXPECT_EQ(ask("CR ON\r"), ":A\r\n");
+    EXPECT_EQ(ask("VER\r"), "OXU Interface V8.40\r\n:A\r\n");
+    EXPECT_EQ(ask("LOAD F 3\r"), ":A\r\n");
+    EXPECT_EQ(askOne("a\nb"), "3\r\n");
+    c.send("RETRIEVE F \r");
+    EXPECT_EQ(text(c.read(3)), "a\nb");
+    EXPECT_TRUE(c.drain(30).empty());
+    EXPECT_EQ(ask("CR OFF\r"), ":A\n");
+}
+
 TEST_F(MacroTest, AnOpeningClientFindsALoadStillPending) {
     c.send("NLOAD HOME\r");
     EXPECT_EQ(askOne("10 MOVE\r"), "8\n");
