@@ -283,7 +283,8 @@ void Server::readFrom(Connection &c) {
         return;
     }
     termios t{};
-    if (c.ptySlave >= 0 && tcgetattr(c.ptySlave, &t) == 0 && cfgetospeed(&t) != speedOf(lineRate(shared_.controller, c.baud)))
+    if (c.ptySlave >= 0 && tcgetattr(c.ptySlave, &t) == 0 &&
+        cfgetospeed(&t) != speedOf(lineRate(shared_.controller, c.baud)))
         c.session->receiveGarbage(buffer, static_cast<size_t>(n));
     else
         c.session->receive(buffer, static_cast<size_t>(n));
