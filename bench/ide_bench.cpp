@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -98,14 +99,17 @@ double rawDownload(uint16_t port, const std::string &text) {
             got.append(buffer, static_cast<size_t>(n));
         }
     };
+    std::string pending;
     auto line = [&](int ms) {
-        std::string got;
-        while (got.find('\n') == std::string::npos) {
-            long n = s.receive(buffer, 1, ms);
+        size_t lf;
+        while ((lf = pending.find('\n')) == std::string::npos) {
+            long n = s.receive(buffer, sizeof buffer, ms);
             if (n <= 0)
-                break;
-            got.append(buffer, static_cast<size_t>(n));
+                return std::exchange(pending, std::string());
+            pending.append(buffer, static_cast<size_t>(n));
         }
+        std::string got = pending.substr(0, lf + 1);
+        pending.erase(0, lf + 1);
         return got;
     };
     expect("Login: ");
@@ -123,7 +127,7 @@ double rawDownload(uint16_t port, const std::string &text) {
         std::string sent = text.substr(pos, end - pos) + "\r";
         pos = end + 1;
         s.send(sent.data(), sent.size());
-        if (std::stoul(line(1500)) != sent.size())
+        if (std::strtoul(line(1500).c_str(), nullptr, 10) != sent.size())
             return -1;
     }
     s.send("MEND\r", 5);
@@ -148,7 +152,11 @@ void benchDownload() {
     std::string root = std::filesystem::temp_directory_path() / ("qiv_ide_bench_" + std::to_string(getpid()));
     setenv("QIV_REGISTRY", root.c_str(), 1);
     sim::Simulator sim("v8.4");
-    sim.edit([](sim::Controller &c) { c.macros.create("BENCH", 0, 200000, 0); });
+    sim.edit([](sim::Controller &c) {
+        c.macros.remove("HOME");
+        c.macros.remove("SCAN");
+        c.macros.create("BENCH", 0, 60000, 0);
+    });
     uint16_t port = sim.serveTcp();
     _IdeComStruct s = IdeComDefaults();
     s.Type = LINK_TCPIP;

@@ -242,11 +242,11 @@ TEST(Layout, PanesFollowTheRatios) {
     PaneRects r = LayoutRects(700, 500, 50, 35);
     EXPECT_EQ(r.hSplit, 250);
     EXPECT_EQ(r.vSplit, 245);
-    EXPECT_EQ(r.list, ui::Rect::fromSize(0, 24, 245, 226));
-    EXPECT_EQ(r.editor, ui::Rect::fromSize(249, 24, 451, 226));
-    EXPECT_EQ(r.terminal, ui::Rect::fromSize(0, 254, 700, 228));
+    EXPECT_EQ(r.list, ui::Rect::fromSize(0, 0, 245, 250));
+    EXPECT_EQ(r.editor, ui::Rect::fromSize(249, 0, 451, 250));
+    EXPECT_EQ(r.terminal, ui::Rect::fromSize(0, 254, 700, 246));
     EXPECT_EQ(r.horBar, ui::Rect::fromSize(0, 250, 700, 4));
-    EXPECT_EQ(r.verBar, ui::Rect::fromSize(245, 24, 4, 226));
+    EXPECT_EQ(r.verBar, ui::Rect::fromSize(245, 0, 4, 250));
     // A ratio of 100 puts the bar at the bottom: the terminal has no room.
     EXPECT_LT(LayoutRects(700, 500, 100, 35).terminal.height(), 0);
 }

@@ -4,12 +4,13 @@
 
 #include "ui/types.h"
 
-// The band the rows start below, and the band kept under the terminal.
-inline constexpr int kToolBand = 24;
-inline constexpr int kStatusBand = 18;
-// How far the horizontal bar may go towards the bottom.
-inline constexpr int kBarBottomMargin = 22;
+// The frame's client area lies between its toolbar and its status bar, so
+// the panes start at its top and the terminal reaches its bottom.
+inline constexpr int kToolBand = 0;
+inline constexpr int kStatusBand = 0;
 inline constexpr int kBarThickness = 4;
+// How far the horizontal bar may go towards the bottom: it stays in view.
+inline constexpr int kBarBottomMargin = kBarThickness;
 
 struct PaneRects {
     int hSplit = 0;
