@@ -35,14 +35,17 @@ endfunction()
 
 # qiv_add_test(name SOURCES ... [LIBS ...]) builds one GoogleTest executable
 # and registers its tests with CTest, labelled by the folder that holds it.
+# The fuzz preset keeps the target (folders may add sources to it) but
+# neither builds nor registers it.
 function(qiv_add_test name)
-    if(QIV_FUZZ)
-        return()
-    endif()
     cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${A_SOURCES})
     qiv_warnings(${name})
     target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    if(QIV_FUZZ)
+        set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+        return()
+    endif()
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     include(GoogleTest)
     gtest_discover_tests(${name}
