@@ -113,6 +113,12 @@ bool Dialog::DestroyWindow() {
     for (auto &control : controls_)
         retired_.push_back(std::move(control));
     controls_.clear();
+    // Destroying a modal dialog ends its loop; DoModal then returns -1
+    // unless EndDialog gave a result first.
+    if (loop_ && !ended_) {
+        ended_ = true;
+        loop_->loop.exit(0);
+    }
     return Window::DestroyWindow();
 }
 

@@ -33,6 +33,11 @@ Handle nextHandle() {
 
 } // namespace
 
+QEvent::Type TickEvent::type() {
+    static const auto t = QEvent::Type(QEvent::registerEventType());
+    return t;
+}
+
 QEvent::Type MessageEvent::type() {
     static const auto t = QEvent::Type(QEvent::registerEventType());
     return t;
@@ -50,11 +55,18 @@ WindowEvents::~WindowEvents() {
 bool WindowEvents::event(QEvent *e) {
     if (!window)
         return QObject::event(e);
+    auto &impl = *window->impl_;
     if (e->type() == MessageEvent::type()) {
         auto *m = static_cast<MessageEvent *>(e);
-        if (m->message == WM_TIMER)
-            window->impl_->pendingTicks.erase(m->wParam);
         window->WindowProc(m->message, m->wParam, m->lParam);
+        return true;
+    }
+    if (e->type() == TickEvent::type()) {
+        auto *tick = static_cast<TickEvent *>(e);
+        impl.pendingTicks.erase(tick->id);
+        auto it = impl.timers.find(tick->id);
+        if (it != impl.timers.end() && it->second.generation == tick->generation)
+            window->WindowProc(WM_TIMER, tick->id, 0);
         return true;
     }
     if (e->type() == QEvent::Timer) {
@@ -62,9 +74,9 @@ bool WindowEvents::event(QEvent *e) {
         // handler then runs from whatever loop dispatches next, nested ones
         // included, as the system's timers do.
         int qtId = static_cast<QTimerEvent *>(e)->timerId();
-        for (auto &[id, q] : window->impl_->timers)
-            if (q == qtId && window->impl_->pendingTicks.insert(id).second)
-                QCoreApplication::postEvent(this, new MessageEvent(WM_TIMER, id, 0));
+        for (auto &[id, timer] : impl.timers)
+            if (timer.qtId == qtId && impl.pendingTicks.insert(id).second)
+                QCoreApplication::postEvent(this, new TickEvent(id, timer.generation));
         return true;
     }
     return QObject::event(e);
@@ -133,9 +145,9 @@ bool Window::DestroyWindow() {
             child->DestroyWindow();
     liveWindows().erase(handle_);
     handle_ = kNoWindow;
-    for (auto &[id, q] : impl_->timers)
+    for (auto &[id, timer] : impl_->timers)
         if (impl_->events)
-            impl_->events->killTimer(q);
+            impl_->events->killTimer(timer.qtId);
     impl_->timers.clear();
     impl_->pendingTicks.clear();
     if (impl_->events) {
@@ -370,7 +382,7 @@ std::uintptr_t Window::SetTimer(std::uintptr_t id, std::uint32_t periodMs) {
                                       Qt::PreciseTimer);
     if (q == 0)
         return 0;
-    impl_->timers[id] = q;
+    impl_->timers[id] = {q, ++impl_->timerGeneration};
     return id;
 }
 
@@ -379,7 +391,7 @@ bool Window::KillTimer(std::uintptr_t id) {
     if (it == impl_->timers.end())
         return false;
     if (impl_->events)
-        impl_->events->killTimer(it->second);
+        impl_->events->killTimer(it->second.qtId);
     impl_->timers.erase(it);
     impl_->pendingTicks.erase(id);
     return true;

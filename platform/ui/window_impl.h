@@ -15,6 +15,16 @@
 
 namespace ui {
 
+// A timer tick on its way to a window, dropped when the timer was killed
+// or set again meanwhile (as the system removes a killed timer's message).
+class TickEvent : public QEvent {
+public:
+    static QEvent::Type type();
+    TickEvent(std::uintptr_t id, unsigned generation) : QEvent(type()), id(id), generation(generation) {}
+    std::uintptr_t id;
+    unsigned generation;
+};
+
 // A posted message on its way to a window.
 class MessageEvent : public QEvent {
 public:
@@ -54,8 +64,13 @@ struct Window::Impl {
     std::vector<Range> ranges;
     std::map<std::pair<int, Notify>, std::function<void(const Notification &)>> notifies;
     std::map<std::uint32_t, std::function<LResult(WParam, LParam)>> messages;
-    std::map<std::uintptr_t, int> timers;  // window timer id -> Qt timer id
-    std::set<std::uintptr_t> pendingTicks; // WM_TIMER posted and not yet dispatched
+    struct Timer {
+        int qtId;
+        unsigned generation; // tells a restarted timer from the one it replaced
+    };
+    std::map<std::uintptr_t, Timer> timers; // by window timer id
+    std::set<std::uintptr_t> pendingTicks;  // WM_TIMER posted and not yet dispatched
+    unsigned timerGeneration = 0;
 };
 
 } // namespace ui

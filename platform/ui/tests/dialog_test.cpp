@@ -172,3 +172,74 @@ TEST(Dialog, GetDlgItemIntConvertsAsWindowsDoes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Dialog, SystemMenuEntriesReachOnSysCommandWithTheirIds) {
+    struct WithSystemMenu : ui::Dialog {
+        WithSystemMenu() : ui::Dialog(102, "Qiv1Wire", {120, 60}) {}
+        bool OnInitDialog() override {
+            ui::Menu entries;
+            entries.separator().item(16, "&About Qiv1Wire...").item(64, "&Password");
+            appendSystemMenu(entries);
+            return true;
+        }
+        void OnSysCommand(std::uint32_t id, ui::LParam lParam) override {
+            if ((id & 0xFFF0) == 16 || (id & 0xFFF0) == 64)
+                commands.push_back(int(id & 0xFFF0));
+            else
+                ui::Dialog::OnSysCommand(id, lParam);
+        }
+        std::vector<int> commands;
+    } dialog;
+    ui::test::Script script;
+    script.onModal([](ui::Dialog &d) {
+        EXPECT_EQ(ui::test::findWindow("Qiv1Wire"), &d);
+        EXPECT_EQ(ui::test::findWindow<ui::Dialog>(), &d);
+        ui::test::systemCommand(d, 64);
+        ui::test::systemCommand(d, 16);
+        ui::test::closeWindow(d); // the title bar's close button: SC_CLOSE, then OnCancel
+    });
+    EXPECT_EQ(dialog.DoModal(), ui::IDCANCEL);
+    EXPECT_EQ(dialog.commands, (std::vector<int>{64, 16}));
+    EXPECT_EQ(dialog.systemMenu().entries().size(), 3u);
+    EXPECT_EQ(ui::test::findWindow("Qiv1Wire"), nullptr);
+}
+
+TEST(Dialog, ModelessDialogsShowHideAndReportFocusChanges) {
+    SampleDialog dialog;
+    std::vector<ui::Notify> focus;
+    dialog.onNotify(IDC_NAME, ui::Notify::KillFocus, [&] { focus.push_back(ui::Notify::KillFocus); });
+    dialog.onNotify(IDC_NAME, ui::Notify::SetFocus, [&] { focus.push_back(ui::Notify::SetFocus); });
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_FALSE(dialog.IsWindowVisible());
+    dialog.ShowWindow(ui::SW_SHOW);
+    EXPECT_TRUE(dialog.IsWindowVisible());
+    dialog.GetDlgItem(IDC_NAME)->SetFocus();
+    ASSERT_TRUE(ui::test::pumpUntil([&] { return dialog.GetDlgItem(IDC_NAME)->HasFocus(); }));
+    dialog.GetDlgItem(IDC_APPLY)->SetFocus();
+    EXPECT_TRUE(ui::test::pumpUntil([&] { return focus.size() == 2; }));
+    EXPECT_EQ(focus, (std::vector<ui::Notify>{ui::Notify::SetFocus, ui::Notify::KillFocus}));
+    // EndDialog on a modeless dialog hides it; the window stays.
+    dialog.EndDialog(ui::IDOK);
+    EXPECT_FALSE(dialog.IsWindowVisible());
+    EXPECT_TRUE(dialog.IsWindow());
+    dialog.DestroyWindow();
+    EXPECT_FALSE(dialog.IsWindow());
+    EXPECT_EQ(dialog.GetDlgItem(IDC_NAME), nullptr);
+}
+
+TEST(Dialog, ADialogShownAgainGetsFreshControls) {
+    SampleDialog dialog;
+    for (int round = 0; round < 2; ++round) {
+        ui::test::Script script;
+        script.onModal([](ui::Dialog &d) {
+            EXPECT_EQ(ui::test::text(d, IDC_NAME), "start");
+            EXPECT_EQ(d.item<ui::ComboBox>(IDC_LIST)->GetCount(), 2);
+            ui::test::click(d, ui::IDCANCEL);
+        });
+        EXPECT_EQ(dialog.DoModal(), ui::IDCANCEL);
+    }
+}
+
+} // namespace

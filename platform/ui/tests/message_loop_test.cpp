@@ -203,3 +203,34 @@ TEST(Application, WithoutADisplayTheEventLoopRunsOffscreen) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Timers, ATickWaitingWhenItsTimerIsKilledIsDropped) {
+    // Two timers due together, each killing the other: the first to run
+    // takes away the other's tick, which is already waiting in the queue.
+    Counter frame;
+    ASSERT_TRUE(frame.Create("Counter"));
+    frame.onTick = [&](std::uintptr_t id) {
+        frame.KillTimer(id);
+        frame.KillTimer(id == 5 ? 6 : 5);
+    };
+    frame.SetTimer(5, 1);
+    frame.SetTimer(6, 1);
+    sys::Deadline due(5);
+    while (!due.expired()) {
+    }
+    ui::test::pumpUntil([&] { return frame.ticks[5] + frame.ticks[6] > 0; });
+    ui::test::pump();
+    EXPECT_EQ(frame.ticks[5] + frame.ticks[6], 1);
+}
+
+TEST(Dialog, DestroyingAModalDialogEndsItsLoop) {
+    ui::test::Script script;
+    ui::Dialog dialog(1, "Doomed", {80, 40});
+    script.onModal([](ui::Dialog &d) { d.DestroyWindow(); });
+    EXPECT_EQ(dialog.DoModal(), -1);
+    EXPECT_FALSE(dialog.IsWindow());
+}
+
+} // namespace
