@@ -419,3 +419,23 @@ TEST(AboutBox, ShowsTheVersionHistory) {
     });
     ui::test::command(*t.frame, ID_APP_ABOUT);
 }
+
+TEST(ReceiveTimer, EachTickPrintsAtMost1023Bytes) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    CMainFrame &frame = *t.frame;
+    frame.EnableRxTimer(false);
+    t.f.sim.edit([](sim::Controller &c) { c.macros.files["BIG"] = std::vector<uint8_t>(3000, 'x'); });
+    frame.m_Link.WriteString("RETRIEVE BIG \r");
+    ASSERT_GE(frame.m_Link.WaitRx(2000), 1u);
+    ASSERT_TRUE(ui::test::pumpUntil([&] { return frame.m_Link.GetRxLen(0) >= 3000; }));
+    ui::test::command(frame, ID_EDIT_CLEAR);
+    for (size_t shown : {1023u, 2046u, 3000u}) {
+        frame.OnTimer(IDT_RECEIVE);
+        EXPECT_EQ(frame.m_Terminal.GetTextLength(), static_cast<long>(shown));
+    }
+    // Switched on, the timer drains the link by itself.
+    frame.m_Link.WriteString("VER\r");
+    frame.EnableRxTimer(true);
+    EXPECT_TRUE(t.terminalHas("Interface V8.40"));
+}
