@@ -1,6 +1,5 @@
 # The library's own windows: the communication setup dialog, the firmware
-# prompts, the digital read-out with its LEDs and axis setup, and the
-# communication speed test.
+# prompts, the digital read-out with its LEDs and axis setup.
 qiv_add_library(qivcom_windows STATIC
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/windows/ComSetupDialog.cpp
@@ -15,7 +14,6 @@ qiv_add_library(qivcom_windows STATIC
         ${CMAKE_CURRENT_LIST_DIR}/windows/LedBitmap.cpp
         ${CMAKE_CURRENT_LIST_DIR}/windows/LibraryWindows.cpp
         ${CMAKE_CURRENT_LIST_DIR}/windows/SetupSettings.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/windows/SpeedTest.cpp
     LIBS qivcom_core qiv_ui qiv_registry)
 
 # Linked after the file that defines theCom: see the file.
@@ -26,7 +24,6 @@ if(TARGET qivcom_tests)
     target_sources(qivcom_tests PRIVATE
         ${CMAKE_CURRENT_LIST_DIR}/tests/PromptsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/tests/ReadOutTest.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/tests/SetupDialogTest.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/tests/SpeedTestTest.cpp)
+        ${CMAKE_CURRENT_LIST_DIR}/tests/SetupDialogTest.cpp)
     target_link_libraries(qivcom_tests PRIVATE qivcom_windows qiv_ui_driver qiv_sim)
 endif()
