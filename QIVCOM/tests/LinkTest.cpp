@@ -140,7 +140,7 @@ TEST_F(SimLink, VersionReadAsTextIsHeldInSinglePrecision) {
 }
 
 TEST_F(SimLink, BootCodeSkipsTheReportSwitch) {
-    serve(Link::Serial, "boot");
+    serve(Link::Tcp, "boot");
     CQivCom &com = makeCom();
     ASSERT_EQ(com.Open(), 1);
     EXPECT_EQ(com.m_BootCode, 1u);

@@ -1,0 +1,37 @@
+// The library's start-up: the hidden frame with the tray icon, the poll
+// timer, and the windows the communication object reaches through its host.
+#pragma once
+
+#include "core/QivComHost.h"
+
+#include <cstdint>
+
+class CQivCom;
+class CQivFrame;
+
+class CQIVCOMApp : public QivComHost {
+public:
+    CQIVCOMApp() = default;
+    ~CQIVCOMApp() override;
+    CQIVCOMApp(const CQIVCOMApp &) = delete;
+    CQIVCOMApp &operator=(const CQIVCOMApp &) = delete;
+
+    // Creates the hidden frame, starts the poll timer with the loaded
+    // UpdateTimer period and becomes `com`'s host. Runs once, at load.
+    bool InitInstance(CQivCom &com);
+    // Stops the timer, closes the library's windows and lets go of `com`.
+    void ExitInstance();
+
+    void MessageBox(const std::string &text, const std::string &caption, BoxIcon icon) override;
+    bool HasFrame() const override { return m_pFrame != nullptr; }
+    int SetTrayIcon(int state) override;
+    void DestroyFrame() override;
+    QivTerminal *CreateTerminal() override;
+
+    CQivFrame *Frame() const { return m_pFrame; }
+
+private:
+    CQivCom *m_pCom = nullptr;
+    CQivFrame *m_pFrame = nullptr;
+    std::uintptr_t m_Timer = 0;
+};
