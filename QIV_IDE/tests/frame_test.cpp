@@ -77,6 +77,13 @@ TEST(MainFrame, StartsConnectedWithItsDefaults) {
     EXPECT_EQ(frame.m_List.GetColumnHeading(5), "OutSize");
     EXPECT_EQ(frame.m_List.GetColumnWidth(5), 50);
 
+    ui::test::command(frame, ID_VIEW_TOOLBAR);
+    EXPECT_FALSE(frame.IsMenuItemChecked(ID_VIEW_TOOLBAR));
+    ui::test::command(frame, ID_VIEW_TOOLBAR);
+    EXPECT_TRUE(frame.IsMenuItemChecked(ID_VIEW_TOOLBAR));
+    ui::test::command(frame, ID_VIEW_STATUS_BAR);
+    EXPECT_FALSE(frame.IsMenuItemChecked(ID_VIEW_STATUS_BAR));
+
     ui::test::command(frame, ID_COMM_CLOSE);
     EXPECT_EQ(frame.GetPaneText(2), "COM: Closed");
     EXPECT_TRUE(frame.IsMenuItemEnabled(ID_COMM_OPEN));

@@ -46,6 +46,8 @@ public:
     void OnFileOpen();
     void OnFileSave();
     void OnEditCommand(int id);
+    // View/Toolbar and View/Status Bar: show or hide the bar.
+    void OnViewBar(int id);
     void OnOptionsVerbose();
     void OnOptionsTest();
     void OnOptionsBold();

@@ -7,6 +7,10 @@
 
 #include "ui/message_box.h"
 
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QToolBar>
+
 #include <fstream>
 #include <iterator>
 
@@ -52,10 +56,26 @@ void CMainFrame::BindCommands() {
     onCommand(ID_APP_ABOUT, [] { CAboutDlg().DoModal(); });
     onCommand(ID_EDIT_CLEAR, [this] { m_Terminal.ClearAll(); });
     onCommandRange(ID_EDIT_COPY, ID_EDIT_UNDO, [this](int id) { OnEditCommand(id); });
+    onCommand(ID_VIEW_TOOLBAR, [this] { OnViewBar(ID_VIEW_TOOLBAR); });
+    onCommand(ID_VIEW_STATUS_BAR, [this] { OnViewBar(ID_VIEW_STATUS_BAR); });
     onCommand(ID_OPTIONS_VERBOSE, [this] { OnOptionsVerbose(); });
     onCommand(ID_OPTIONS_TEST, [this] { OnOptionsTest(); });
     onCommand(ID_OPTIONS_BOLD, [this] { OnOptionsBold(); });
     onCommand(ID_OPTIONS_ASCIITABLE, [this] { OnOptionsAsciiTable(); });
+}
+
+void CMainFrame::OnViewBar(int id) {
+    // The layer's frame keeps its bars in a main window of its own.
+    auto *window = qobject_cast<QMainWindow *>(widget());
+    if (!window)
+        return;
+    QWidget *bar = id == ID_VIEW_TOOLBAR ? static_cast<QWidget *>(window->findChild<QToolBar *>())
+                                         : static_cast<QWidget *>(window->statusBar());
+    if (!bar)
+        return;
+    bool show = !bar->isVisible();
+    bar->setVisible(show);
+    CheckMenuItem(id, show);
 }
 
 void CMainFrame::OnEditCommand(int id) {
