@@ -32,10 +32,11 @@ struct BinaryFrame {
 
 // How a command's frame continues after its command byte.
 enum class FrameShape {
-    Bare,        // address, command, ':'
-    Read,        // address, command, count, ':' - count reply bytes, sent as soon as the count came
-    Write,       // address, command, count, count data bytes, ':'
-    BareOrWrite, // either of the two: a ':' right after the command means no count
+    // address, command, ':' - or, as some programs send them, with a count
+    // and that many data bytes before the ':' (the handler sees them)
+    Bare,
+    Read,  // address, command, count, ':' - count reply bytes, sent as soon as the count came
+    Write, // address, command, count, count data bytes, ':'
 };
 
 // The reply bytes of a command; empty when it has none.

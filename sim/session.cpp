@@ -142,6 +142,11 @@ void Session::startByte(uint8_t b) {
         step_ = Step::FrameCommand;
     } else if (b == '\n' || b == '\r') {
         pending_.clear(); // the LF of a CR LF, or an empty line
+    } else if (b == 0 || b >= 0x7F) {
+        // No command line starts so; taking it as one would swallow the
+        // frames behind it up to the next CR.
+        note(EntryKind::Garbage, pending_, "stray byte");
+        pending_.clear();
     } else {
         step_ = Step::Line;
     }
@@ -233,11 +238,11 @@ void Session::frameByte(uint8_t b) {
             return;
         }
         command_ = &it->second;
-        step_ = command_->shape == FrameShape::Bare ? Step::FrameEnd : Step::FrameCount;
+        step_ = Step::FrameCount;
         return;
     }
     case Step::FrameCount:
-        if (b == LL_END && command_->shape == FrameShape::BareOrWrite) {
+        if (b == LL_END && command_->shape == FrameShape::Bare) {
             runFrame();
             return;
         }
@@ -341,6 +346,8 @@ void Session::runPacket(const std::vector<uint8_t> &bytes) {
             note(EntryKind::Reply, fw.bytes);
         if (!fw.bytes.empty() || fw.drop)
             out_.push_back({std::move(fw.bytes), fw.delayMs, fw.drop});
+        if (!fw.later.empty())
+            out_.push_back({std::move(fw.later), LATE_REPORT_MS});
         return;
     }
     auto ans = answer(shared_.controller, *packet);

@@ -64,7 +64,7 @@ void storeRecord(Module &m, int bank, const BinaryFrame &f) {
 } // namespace
 
 void addCommonCommands(ModuleKind &kind) {
-    kind.commands[LL_BUSY] = {FrameShape::BareOrWrite, busy};
+    kind.commands[LL_BUSY] = {FrameShape::Bare, busy};
     kind.commands[LL_IDENTIFY] = {FrameShape::Read, identify};
     kind.commands[LL_INDEX] = {FrameShape::Write, setIndex};
     kind.commands[LL_1WIRE_READ_PRIMARY] = {

@@ -106,11 +106,20 @@ TEST_F(BinaryTest, AReadIsAnsweredBeforeItsTerminator) {
     EXPECT_EQ(c.read(1), Bytes{'b'});
 }
 
-TEST_F(BinaryTest, UnknownCommandsGetNoReply) {
+TEST_F(BinaryTest, UnknownCommandsGetNoReplyAndStrayBytesAreSkipped) {
     c.send(Bytes{3, 0x99, 2, 7, 7, ':'});
     c.send(Bytes{12, 'a', 3, ':'}); // a filter module has no position command
     EXPECT_TRUE(c.drain(50).empty());
-    EXPECT_EQ(ask({3, '?', ':'}, 1), Bytes{'b'});
+    EXPECT_EQ(ask({0, 0x80, 3, '?', ':'}, 1), Bytes{'b'});
+}
+
+TEST_F(BinaryTest, CommandsWithoutCountAlsoTakeOne) {
+    // Go written with a zero count, as a generic command write sends it.
+    sim.edit([](sim::Controller &k) { k.module(2)->speed = 1; });
+    c.send(Bytes{2, 'T', 3, 0x10, 0x27, 0x00, ':', 2, 'G', 0, ':'});
+    EXPECT_EQ(ask({2, '?', ':'}, 1), Bytes{'B'});
+    c.send(Bytes{2, 'B', 0, ':'});
+    EXPECT_EQ(ask({2, '?', ':'}, 1), Bytes{'b'});
 }
 
 TEST_F(BinaryTest, EscapesSwitchTheModeAndReadTheInterface) {
