@@ -213,6 +213,25 @@ void Frame::AddAccelerator(unsigned key, unsigned modifiers, int commandId) {
                      [self, commandId] { ui::SendMessage(self, WM_COMMAND, WParam(commandId)); });
 }
 
+void Frame::ShowControlBar(Bar bar, bool show) {
+    if (!IsWindow())
+        return;
+    if (bar == Bar::ToolBar) {
+        if (frame_->toolBar)
+            frame_->toolBar->setHidden(!show);
+    } else {
+        frame_->widget->statusBar()->setHidden(!show);
+    }
+}
+
+bool Frame::IsControlBarVisible(Bar bar) const {
+    if (!IsWindow())
+        return false;
+    if (bar == Bar::ToolBar)
+        return frame_->toolBar && !frame_->toolBar->isHidden();
+    return !frame_->widget->statusBar()->isHidden();
+}
+
 void Frame::SetStatusPanes(const std::vector<int> &fixedWidths) {
     if (!IsWindow())
         return;

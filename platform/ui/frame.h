@@ -42,6 +42,12 @@ public:
     void SetToolBar(const std::vector<ToolButton> &buttons);
     void AddAccelerator(unsigned key, unsigned modifiers, int commandId);
 
+    // Shows or hides the toolbar or the status bar (View menu commands).
+    enum class Bar { ToolBar, StatusBar };
+    void ShowControlBar(Bar bar, bool show);
+    // As the program set it, also while the frame itself is hidden.
+    bool IsControlBarVisible(Bar bar) const;
+
     // Pane 0 is the message pane and stretches; the others have fixed widths.
     void SetStatusPanes(const std::vector<int> &fixedWidths);
     void SetPaneText(int pane, const std::string &text);

@@ -105,6 +105,14 @@ TEST(Frame, ToolbarAcceleratorsAndPromptsComeFromTheCommandIds) {
         if (a->data().toInt() == ID_CLEAR && !bar->actions().contains(a))
             a->hover();
     EXPECT_EQ(frame.GetPaneText(0), "Clear the window");
+    frame.ShowWindow(ui::SW_HIDE);
+    EXPECT_TRUE(frame.IsControlBarVisible(ui::Frame::Bar::ToolBar)) << "kept while the frame is hidden";
+    frame.ShowControlBar(ui::Frame::Bar::ToolBar, false);
+    EXPECT_FALSE(frame.IsControlBarVisible(ui::Frame::Bar::ToolBar));
+    frame.ShowControlBar(ui::Frame::Bar::StatusBar, false);
+    EXPECT_FALSE(frame.IsControlBarVisible(ui::Frame::Bar::StatusBar));
+    frame.ShowControlBar(ui::Frame::Bar::StatusBar, true);
+    EXPECT_TRUE(frame.IsControlBarVisible(ui::Frame::Bar::StatusBar));
     frame.SetPaneText(1, "Ln 2, Col 1");
     EXPECT_EQ(frame.GetPaneText(1), "Ln 2, Col 1");
     EXPECT_EQ(frame.GetPaneText(5), "");
