@@ -108,7 +108,13 @@ void Server::setLogin(const Login &login) {
     login_ = login;
 }
 
+void Server::requireRunning() const {
+    if (!running_)
+        throw std::runtime_error("the simulated controller has stopped");
+}
+
 std::string Server::openPty(uint32_t baud) {
+    requireRunning();
     int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
         fail("pseudo-terminal");
@@ -138,6 +144,7 @@ std::string Server::openPty(uint32_t baud) {
 }
 
 uint16_t Server::listenTcp(uint16_t port) {
+    requireRunning();
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         fail("socket");
@@ -164,6 +171,7 @@ uint16_t Server::listenTcp(uint16_t port) {
 
 std::string Server::listenUsb(const std::string &dir, const std::string &node,
                               const std::string &driverVersion) {
+    requireRunning();
     ::mkdir(dir.c_str(), 0700);
     std::string path = dir + "/" + node;
     sockaddr_un a{};

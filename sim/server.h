@@ -23,7 +23,8 @@ public:
     Server(const Server &) = delete;
     Server &operator=(const Server &) = delete;
 
-    // Each returns where clients reach it, or throws std::runtime_error.
+    // Each returns where clients reach it, or throws std::runtime_error
+    // (also once stopped).
     std::string openPty(uint32_t baud);
     uint16_t listenTcp(uint16_t port);
     std::string listenUsb(const std::string &dir, const std::string &node, const std::string &driverVersion);
@@ -60,6 +61,7 @@ private:
     };
 
     void run();
+    void requireRunning() const;
     void accept(Listener &l);
     void readFrom(Connection &c);
     void collect(Connection &c);

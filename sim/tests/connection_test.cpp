@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <unistd.h>
 
 using namespace simtest;
@@ -113,6 +114,16 @@ TEST(ConnectionTest, UsbDriverVersionFileSitsBesideTheNodeUntilStop) {
     }
     EXPECT_NE(::access(versionFile.c_str(), F_OK), 0);
     EXPECT_NE(::access((usb.path() + "/qiv3").c_str(), F_OK), 0);
+}
+
+TEST(ConnectionTest, StopClosesClientsAndRefusesNewTransports) {
+    sim::Simulator sim{"demo"};
+    Client c;
+    ASSERT_TRUE(c.loginTcp(sim.serveTcp()));
+    sim.stop();
+    EXPECT_TRUE(c.closedByPeer());
+    EXPECT_THROW(sim.servePty(), std::runtime_error);
+    EXPECT_THROW(sim.serveTcp(), std::runtime_error);
 }
 
 TEST(ConnectionTest, ASerialClientAtAnotherRateGetsGarbage) {
