@@ -97,7 +97,7 @@ FirmwareAnswer Firmware::start(const Packet &p, bool read) {
     }
     a.bytes = valueBytes(p.device, p.command | CAN_REPLY_FLAG, index, p.value());
     if (faults.errorAfterStart)
-        append(a.bytes, errorReport(p.device));
+        a.later = errorReport(p.device);
     return a;
 }
 

@@ -58,7 +58,12 @@ struct FirmwareAnswer {
     std::vector<uint8_t> bytes;
     uint32_t delayMs = 0; // before the bytes go out
     bool drop = false;    // close the link once they have
+    // Sent a moment after the answer: an error report the device raises
+    // once it has answered.
+    std::vector<uint8_t> later{};
 };
+
+inline constexpr uint32_t LATE_REPORT_MS = 30;
 
 class Firmware {
 public:

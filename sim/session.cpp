@@ -346,6 +346,8 @@ void Session::runPacket(const std::vector<uint8_t> &bytes) {
             note(EntryKind::Reply, fw.bytes);
         if (!fw.bytes.empty() || fw.drop)
             out_.push_back({std::move(fw.bytes), fw.delayMs, fw.drop});
+        if (!fw.later.empty())
+            out_.push_back({std::move(fw.later), LATE_REPORT_MS});
         return;
     }
     auto ans = answer(shared_.controller, *packet);
