@@ -4,6 +4,7 @@
 #include "ui/controls.h"
 #include "ui/keys.h"
 #include "ui/menu_builder.h"
+#include "ui/resources.h"
 #include "ui/test_hooks.h"
 #include "ui/text_codec.h"
 #include "ui/window_impl.h"
@@ -187,6 +188,11 @@ void Dialog::EndDialog(int result) {
     } else {
         ShowWindow(SW_HIDE);
     }
+}
+
+void Dialog::EnableToolTips(bool enable) {
+    for (const auto &control : controls_)
+        control->widget()->setToolTip(enable ? fromBytes(LoadString(control->GetDlgCtrlID())) : QString());
 }
 
 void Dialog::SetDefID(int id) {

@@ -64,6 +64,10 @@ public:
     virtual void OnCancel() { EndDialog(IDCANCEL); }
     void OnClose() override { OnCancel(); }
 
+    // Tool tips for the controls: each shows the string resource of its id
+    // (controls without one show none).
+    void EnableToolTips(bool enable = true);
+
     void SetDefID(int id);
     int GetDefID() const;
     void GotoDlgCtrl(Window *control);

@@ -18,8 +18,9 @@ struct Entry {
 };
 
 std::map<std::pair<Handle, std::uint32_t>, Entry> &entries() {
-    static std::map<std::pair<Handle, std::uint32_t>, Entry> table;
-    return table;
+    // Never destroyed: a library may remove its icon while the process exits.
+    static auto *table = new std::map<std::pair<Handle, std::uint32_t>, Entry>;
+    return *table;
 }
 
 void show(Entry &entry, Handle window, std::uint32_t id) {

@@ -21,8 +21,10 @@ namespace ui {
 namespace {
 
 std::unordered_map<Handle, Window *> &liveWindows() {
-    static std::unordered_map<Handle, Window *> windows;
-    return windows;
+    // Never destroyed: windows owned by static objects of other libraries
+    // may go after this library's statics at exit.
+    static auto *windows = new std::unordered_map<Handle, Window *>;
+    return *windows;
 }
 
 Handle nextHandle() {

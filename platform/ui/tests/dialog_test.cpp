@@ -5,6 +5,9 @@
 #include "ui/list_controls.h"
 #include "ui/test_driver.h"
 
+#include "ui/resources.h"
+
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -240,6 +243,20 @@ TEST(Dialog, ADialogShownAgainGetsFreshControls) {
         });
         EXPECT_EQ(dialog.DoModal(), ui::IDCANCEL);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Dialog, ToolTipsComeFromTheStringOfEachControlsId) {
+    ui::registerStrings({{IDC_APPLY, "Save the setup data"}});
+    SampleDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    dialog.EnableToolTips();
+    EXPECT_EQ(dialog.GetDlgItem(IDC_APPLY)->widget()->toolTip().toStdString(), "Save the setup data");
+    EXPECT_TRUE(dialog.GetDlgItem(IDC_NAME)->widget()->toolTip().isEmpty());
+    dialog.DestroyWindow();
 }
 
 } // namespace
