@@ -102,6 +102,8 @@ bool Frame::Create(const std::string &title, const Rect &rect, const Menu &menu)
         w->resize(640, 480);
     }
     SetMenu(menu);
+    // The client area has its size before OnCreate places children in it.
+    w->layout()->activate();
     if (OnCreate() == -1) {
         DestroyWindow();
         return false;

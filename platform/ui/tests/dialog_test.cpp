@@ -3,9 +3,8 @@
 #include "ui/controls.h"
 #include "ui/dialog.h"
 #include "ui/list_controls.h"
-#include "ui/test_driver.h"
-
 #include "ui/resources.h"
+#include "ui/test_driver.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

@@ -27,6 +27,7 @@ struct LogFrame : ui::Frame {
         onCommand(ID_EXIT, [this] { DestroyWindow(); });
     }
     int OnCreate() override {
+        clientAtCreate = GetClientRect();
         log = std::make_unique<ui::RichEdit>();
         log->Create(this, 2000, GetClientRect(), ui::HScroll | ui::VScroll);
         SetStatusPanes({80, 60});
@@ -52,6 +53,7 @@ struct LogFrame : ui::Frame {
         int type, cx, cy;
     };
     std::unique_ptr<ui::RichEdit> log;
+    ui::Rect clientAtCreate;
     std::vector<Size> sizes;
     int mode = 2;
     int clears = 0;
@@ -122,6 +124,7 @@ TEST(Frame, SizeAndCloseHooksRunAndTheNormalPlaceSurvivesMinimising) {
     LogFrame frame;
     ASSERT_TRUE(frame.Create("Log", ui::Rect::fromSize(10, 20, 400, 300), LogFrame::menu()));
     ASSERT_FALSE(frame.sizes.empty()) << "OnSize follows OnCreate";
+    EXPECT_GT(frame.clientAtCreate.height(), 200) << "OnCreate sees the client area of the frame's size";
     ui::Rect client = frame.GetClientRect();
     EXPECT_EQ(frame.sizes.back().cx, client.width());
     EXPECT_EQ(frame.log->GetWindowRect().width(), client.width());
