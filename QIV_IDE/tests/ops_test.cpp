@@ -401,3 +401,20 @@ TEST(BinaryTransfer, RetrieveLargerThanTheRing) {
     EXPECT_EQ(got, data);
     EXPECT_NE(t.view.terminal.find("Binary downlaod completed.\n"), std::string::npos);
 }
+
+class MacroRoundTrip : public ::testing::TestWithParam<Transport> {};
+
+TEST_P(MacroRoundTrip, DownloadThenUploadOnEachTransport) {
+    Ops t("v8.4", GetParam());
+    t.openAndList("HOME");
+    t.view.editor = "10 PRINT \"\xE9t\xE9\"\n20 WAIT 1\nRETURN\n";
+    t.ops.OnMacroDownload();
+    EXPECT_EQ(t.boxTexts(), "");
+    t.view.editor.clear();
+    t.ops.OnMacroUpload();
+    EXPECT_EQ(t.view.editor, "10 PRINT \"\xE9t\xE9\"\n20 WAIT 1\nRETURN\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(All, MacroRoundTrip,
+                         ::testing::Values(Transport::Tcp, Transport::Pty, Transport::Usb),
+                         [](const auto &info) { return transportName(info.param); });
