@@ -9,6 +9,8 @@
 #include "registry/registry.h"
 #include "ui/test_driver.h"
 
+#include <QCursor>
+
 #include <fstream>
 #include <iterator>
 
@@ -445,4 +447,30 @@ TEST(ReceiveTimer, EachTickPrintsAtMost1023Bytes) {
     frame.m_Link.WriteString("VER\r");
     frame.EnableRxTimer(true);
     EXPECT_TRUE(t.terminalHas("Interface V8.40"));
+}
+
+TEST(Splitter, DraggingTheBarsSetsTheRatios) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    CMainFrame &frame = *t.frame;
+    ui::Rect client = frame.GetClientRect();
+    ui::Rect bar = frame.m_HorBar.GetWindowRect();
+    ui::Point start = ui::GetCursorPos();
+
+    // Pressed at (5, 1) of the bar, released 40 pixels lower.
+    frame.m_HorBar.OnLButtonDown({5, 1});
+    EXPECT_EQ(frame.m_HorBar.m_Mode, CSlideBar::DRAG_HORIZONTAL);
+    QCursor::setPos(start.x, start.y + 40);
+    frame.m_HorBar.OnLButtonUp({5, 41});
+    EXPECT_EQ(frame.m_HorBar.m_Mode, CSlideBar::IDLE);
+    int y = bar.top + 1 + 40;
+    EXPECT_EQ(frame.m_Layout.HorBarRatio, static_cast<int>(y / static_cast<double>(client.height()) * 100.0));
+    EXPECT_EQ(frame.m_HorBar.GetWindowRect().top, frame.m_HSplit);
+
+    // Far beyond the left edge: the vertical bar stops at 0.
+    QCursor::setPos(start.x, start.y);
+    frame.m_VerBar.OnLButtonDown({1, 5});
+    QCursor::setPos(start.x - 5000, start.y);
+    frame.m_VerBar.OnLButtonUp({-4999, 5});
+    EXPECT_EQ(frame.m_Layout.VerBarRatio, 0);
 }
