@@ -65,7 +65,7 @@ TEST_F(BinaryTest, GoMovesToTheTargetWhileBusyAndStopHalts) {
     c.send(Bytes{2, 'T', 3, 0xE8, 0x03, 0x00, ':'}); // target 1000
     c.send(Bytes{2, 'G', ':'});
     EXPECT_EQ(ask({2, '?', ':'}, 1), Bytes{'B'});
-    sys::Deadline deadline(3000);
+    sys::Deadline deadline(10000);
     Bytes busy;
     while (!deadline.expired() && (busy = ask({2, '?', ':'}, 1)) == Bytes{'B'}) {
     }

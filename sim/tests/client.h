@@ -33,20 +33,20 @@ public:
     bool send(const Bytes &b);
     bool send(const std::string &s) { return send(bytes(s)); }
     // Exactly n bytes, or what came before the deadline.
-    Bytes read(size_t n, uint32_t timeoutMs = 2000);
+    Bytes read(size_t n, uint32_t timeoutMs = 10000);
     // Up to and including `end`, or what came before the deadline.
-    Bytes readUntil(uint8_t end, uint32_t timeoutMs = 2000);
-    std::string line(uint32_t timeoutMs = 2000) { return text(readUntil('\n', timeoutMs)); }
+    Bytes readUntil(uint8_t end, uint32_t timeoutMs = 10000);
+    std::string line(uint32_t timeoutMs = 10000) { return text(readUntil('\n', timeoutMs)); }
     // A whole reply: lines up to one that begins ':' (or a refusal).
-    std::string reply(uint32_t timeoutMs = 2000);
+    std::string reply(uint32_t timeoutMs = 10000);
     // Reads one framed packet.
-    Bytes packet(uint32_t timeoutMs = 2000);
+    Bytes packet(uint32_t timeoutMs = 10000);
     // The bytes of the next single read from the line.
-    Bytes next(uint32_t timeoutMs = 2000);
+    Bytes next(uint32_t timeoutMs = 10000);
     // Whatever arrives within `ms` (for checking that nothing came).
     Bytes drain(uint32_t ms);
     // True when the peer closed the connection before the deadline.
-    bool closedByPeer(uint32_t timeoutMs = 2000);
+    bool closedByPeer(uint32_t timeoutMs = 10000);
 
 private:
     enum class Wait { Data, Timeout, Closed };

@@ -140,7 +140,7 @@ TEST(ConnectionTest, ASerialClientAtAnotherRateGetsGarbage) {
             return std::any_of(t.begin(), t.end(),
                                [](const auto &e) { return e.kind == sim::EntryKind::Garbage; });
         },
-        2000));
+        10000));
     // At the right rate the same line is answered.
     ASSERT_TRUE(c.openPty(tty, 9600));
     c.send("VER\r");

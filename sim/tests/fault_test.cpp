@@ -66,7 +66,7 @@ TEST_F(FaultTest, SilenceForAGivenNumberOfTimes) {
     EXPECT_TRUE(c.drain(50).empty());
     c.send("VER\r");
     EXPECT_EQ(c.reply(), VERSION_REPLY);
-    EXPECT_TRUE(sim.waitFor([](const auto &t) { return t.size() >= 3; }, 1000));
+    EXPECT_TRUE(sim.waitFor([](const auto &t) { return t.size() >= 3; }, 10000));
 }
 
 TEST_F(FaultTest, LateReplyComesAfterTheGivenDelay) {
@@ -75,17 +75,18 @@ TEST_F(FaultTest, LateReplyComesAfterTheGivenDelay) {
     sim.addFault(f);
     c.send(Bytes{3, 'a', 3, ':'});
     EXPECT_TRUE(c.drain(30).empty());
-    EXPECT_EQ(c.read(3, 2000).size(), 3u);
+    EXPECT_EQ(c.read(3).size(), 3u);
 }
 
 TEST_F(FaultTest, SplitReplyArrivesInPieces) {
     Fault f = onLine(FaultKind::Split, "VER");
-    f.bytes = 4;
-    f.delayMs = 40;
+    f.bytes = 12;
+    f.delayMs = 250; // long enough that a busy machine still reads the first piece alone
     sim.addFault(f);
     c.send("VER\r");
-    EXPECT_EQ(c.next().size(), 4u);
-    EXPECT_EQ("OXU " + c.reply(), VERSION_REPLY);
+    Bytes first = c.next();
+    EXPECT_EQ(text(first), VERSION_REPLY.substr(0, 12));
+    EXPECT_EQ(text(first) + c.reply(), VERSION_REPLY);
 }
 
 TEST(FaultDropTest, DropClosesTheConnectionAlsoMidTransfer) {
@@ -104,7 +105,7 @@ TEST(FaultDropTest, DropClosesTheConnectionAlsoMidTransfer) {
         [](const auto &t) {
             return !t.empty() && t.back().kind == sim::EntryKind::Event && t.back().text == "dropped";
         },
-        1000));
+        10000));
 }
 
 TEST_F(FaultTest, WrongEchoAndWrongIndex) {

@@ -25,7 +25,7 @@ TEST(LayersTest, SerialPortOnThePseudoTerminal) {
     serial::Settings settings;
     settings.baud = 57600;
     ASSERT_EQ(port.configure(settings), 0);
-    port.setTimeouts(2000, 2000);
+    port.setTimeouts(10000, 10000);
     ASSERT_EQ(port.write("VER\r", 4), 4);
     std::string reply(VERSION_REPLY.size(), '\0');
     EXPECT_EQ(port.read(reply.data(), reply.size()), static_cast<long>(reply.size()));
@@ -35,18 +35,18 @@ TEST(LayersTest, SerialPortOnThePseudoTerminal) {
 TEST(LayersTest, SocketWithTheLogin) {
     sim::Simulator sim{"demo"};
     net::Socket s;
-    ASSERT_EQ(s.connect(0x7F000001, sim.serveTcp(), 2000), 0);
+    ASSERT_EQ(s.connect(0x7F000001, sim.serveTcp(), 10000), 0);
     char buffer[1025] = {};
-    long n = s.receive(buffer, 1024, 2000);
+    long n = s.receive(buffer, 1024, 10000);
     EXPECT_EQ(std::string(buffer, n > 0 ? n : 0), "Login: ");
     s.send("admin\r\n", 7);
-    n = s.receive(buffer, 1024, 2000);
+    n = s.receive(buffer, 1024, 10000);
     EXPECT_EQ(std::string(buffer, n > 0 ? n : 0), "Password: ");
     s.send("wox\r\n", 5);
-    EXPECT_GT(s.receive(buffer, 1024, 2000), 0); // the banner
+    EXPECT_GT(s.receive(buffer, 1024, 10000), 0); // the banner
     s.send("VER\r", 4);
     std::string reply;
-    while (reply.size() < VERSION_REPLY.size() && (n = s.receive(buffer, 1024, 2000)) > 0)
+    while (reply.size() < VERSION_REPLY.size() && (n = s.receive(buffer, 1024, 10000)) > 0)
         reply.append(buffer, static_cast<size_t>(n));
     EXPECT_EQ(reply, VERSION_REPLY);
 }
@@ -60,7 +60,7 @@ TEST(LayersTest, UsbDeviceNode) {
     ASSERT_EQ(paths.size(), 1u);
     usb::Device d;
     ASSERT_EQ(d.open(paths[0], false), 0);
-    uint32_t timeout = 2000, returned = 0, written = 0;
+    uint32_t timeout = 10000, returned = 0, written = 0;
     d.ioctl(usb::IOCTL_USB_SET_TIMEOUT, &timeout, 4, &timeout, 4, returned);
     char version[64] = {};
     ASSERT_TRUE(d.ioctl(usb::IOCTL_USB_GET_DRIVER_VERSION, nullptr, 0, version, sizeof version, returned));

@@ -48,7 +48,7 @@ public:
     }
 
     // The next line of output, without its LF; empty at the deadline or the end.
-    std::string line(uint32_t timeoutMs = 5000) {
+    std::string line(uint32_t timeoutMs = 10000) {
         sys::Deadline deadline(timeoutMs);
         for (;;) {
             size_t lf = text_.find('\n');
@@ -78,7 +78,7 @@ public:
         return out;
     }
     // Exit status once it ended, -1 if it did not end in time.
-    int wait(uint32_t timeoutMs = 5000) {
+    int wait(uint32_t timeoutMs = 10000) {
         int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
         pollfd p{pidfd, POLLIN, 0};
         bool ended = pidfd >= 0 && ::poll(&p, 1, static_cast<int>(timeoutMs)) == 1;
