@@ -4,6 +4,7 @@
 // plain C name, except QivComOpenEx.
 #pragma once
 
+#include "QIVCOMProtocol.h"
 #include "core/QivComStruct.h"
 
 double QivComGetDLLVersion();

@@ -5,9 +5,12 @@
 #pragma once
 
 #include "CanPacket.h"
+#include "LowLevelCommand.h"
+#include "ModuleTypes.h"
 #include "QivComHost.h"
 #include "QivComStruct.h"
 #include "QivComWindows.h"
+#include "Reports.h"
 #include "net/socket.h"
 #include "serial/port.h"
 #include "usb/device.h"
@@ -119,6 +122,54 @@ public:
     void LogFormat(uint32_t colour, const char *format, ...) __attribute__((format(printf, 3, 4)));
     void LogTransaction(uint32_t colour, const uint8_t *data, int length);
 
+    // Binary module commands; writes return the value given, reads the value
+    // of the reply sign-extended by its width (0 when none came).
+    int WriteCommand(uint8_t module, uint8_t command);
+    int WriteByte(uint8_t module, uint8_t command, int32_t value);
+    int WriteWord(uint8_t module, uint8_t command, int32_t value);
+    int Write3Byte(uint8_t module, uint8_t command, int32_t value);
+    int WriteDWord(uint8_t module, uint8_t command, int32_t value);
+    int ReadByte(uint8_t module, uint8_t command);
+    int ReadWord(uint8_t module, uint8_t command);
+    int Read3Byte(uint8_t module, uint8_t command);
+    int ReadDWord(uint8_t module, uint8_t command);
+
+    // Parameters and reports.
+    int SetIndex(uint8_t device, uint16_t index, uint32_t data);
+    int ProcessReports();
+    int StoreReport(const CanPacket &packet);
+    int ReportRegister(ui::Handle hWnd, uint32_t userCode);
+    int ReportUnRegister(ui::Handle hWnd);
+    int GetReport(int devNum, int cmdNum, int clear, int &index, int &data, int *age);
+
+    // Module discovery and identity.
+    int IsModulePresent(int module, int refresh);
+    void ReadConfig();
+    void ReadModuleTable();
+    int GetIds(std::string *lines);
+
+    // Motion, in the binary form below interface version 10.0 and in framed
+    // packets from there on.
+    int GetPosition(int axis);
+    int SetPosition(int axis, int position);
+    int GetTarget(int axis);
+    int SetTarget(int axis, int position);
+    int Goto(int axis, int position);
+    int Stop(int axis);
+    int IsBusy(int axis);
+    int GetVelocity(int axis);
+    int SetVelocity(int axis, int velocity);
+    int GetAccel(int axis);
+    int SetAccel(int axis, int accel);
+    int GetAcc(int axis);
+    int SetAcc(int axis, int acc);
+    int GetModuleStatus(int axis);
+    int GetMotorStatus(int axis);
+
+    // 1-Wire records, 40 opaque bytes per bank.
+    int Get1Wire(int module, int bank, uint8_t *buffer);
+    int Set1Wire(int module, int bank, const uint8_t *record);
+
     // Ring state.
     uint32_t m_RxHead = 0;
     uint32_t m_RxTail = 0;
@@ -146,6 +197,14 @@ public:
     uint32_t m_BootCode = 0;
     uint32_t m_ModulesValid = 0;
     uint32_t m_CloseOnReadError = 1;
+
+    _ReportStruct m_Reports[REPORT_DEVICES][REPORT_SLOTS] = {};
+    _ReportWindowStruct m_ReportWindows[MAX_REPORT_WINDOWS] = {};
+    QivReportSink *m_pReportSink = nullptr; // the read-out while it is shown
+    int32_t m_ModuleVersion[MAX_MODULE + 1] = {};
+    int32_t m_ModulePresent[MAX_MODULE + 1] = {};
+    int32_t m_ModuleType[MAX_MODULE + 1] = {};
+    char m_ModuleName[MAX_MODULE + 1][8] = {};
     // 1 while a firmware transfer runs: the setup dialog's Test and
     // Save&Open, its tray box and the speed test leave the link alone then.
     uint32_t m_TransferRunning = 0;
@@ -164,6 +223,18 @@ private:
     int WriteCanPacket(const CanPacket &packet);
     int FindWrappedReply(uint16_t index, uint32_t timeout, CanPacket &record, uint32_t &position);
     int FindK7(uint16_t index, CanPacket &reply, uint32_t &position);
+    // Binary frames: a write by width, and a read of `count` reply bytes into
+    // a zeroed buffer (0 when they all came, -8 when not).
+    int WriteLowLevel(uint8_t module, uint8_t command, int width, int32_t value);
+    int ReadLowLevel(uint8_t module, uint8_t command, uint8_t count, uint8_t *reply);
+    int ReadLowLevelValue(uint8_t module, uint8_t command, int width);
+    bool Framed() const { return m_InterfaceVersion >= FRAMED_MIN_VERSION; }
+    int ReadParameter(int device, uint16_t index, int32_t &value);
+    int ReadFramedValue(int device, uint16_t index, int32_t &value);
+    int ReadIdentity(int module, uint8_t (&reply)[LL_IDENTIFY_LENGTH]);
+    int ReadMotorValue(int axis, uint8_t command, int width, uint32_t &value);
+    int WritePosition(int axis, uint8_t command, int position);
+    int StartOneWire(int module, int bank);
     // 1-based position of the first `character` from `start` up to the head, 0 when none.
     int FindInRing(uint32_t start, uint8_t character) const;
 

@@ -48,6 +48,8 @@ uint32_t CQivCom::RxBufferUpdate() {
                 m_RxHead = Advance(m_RxHead, 1);
             }
             m_PulledTotal += static_cast<uint32_t>(got);
+            if (m_WrapperMode)
+                ProcessReports();
         }
     }
     m_RxInUse = 0;
