@@ -61,8 +61,8 @@ TEST_F(BinaryTest, MotorValuesTravelLittleEndianAndConvert) {
 }
 
 TEST_F(BinaryTest, GoMovesToTheTargetWhileBusyAndStopHalts) {
-    sim.edit([](sim::Controller &k) { k.module(2)->speed = 20000; });
-    c.send(Bytes{2, 'T', 3, 0xE8, 0x03, 0x00, ':'}); // target 1000
+    sim.edit([](sim::Controller &k) { k.module(2)->speed = 2000; }); // half a second for the move
+    c.send(Bytes{2, 'T', 3, 0xE8, 0x03, 0x00, ':'});                 // target 1000
     c.send(Bytes{2, 'G', ':'});
     EXPECT_EQ(ask({2, '?', ':'}, 1), Bytes{'B'});
     sys::Deadline deadline(10000);

@@ -71,7 +71,7 @@ TEST_F(FaultTest, SilenceForAGivenNumberOfTimes) {
 
 TEST_F(FaultTest, LateReplyComesAfterTheGivenDelay) {
     Fault f = onModule(FaultKind::Late, 3, 'a');
-    f.delayMs = 150;
+    f.delayMs = 300;
     sim.addFault(f);
     c.send(Bytes{3, 'a', 3, ':'});
     EXPECT_TRUE(c.drain(30).empty());

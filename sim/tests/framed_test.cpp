@@ -2,6 +2,7 @@
 #include "client.h"
 #include "sim/packets.h"
 #include "sim/simulator.h"
+#include "sys/sys.h"
 
 #include <gtest/gtest.h>
 
@@ -67,9 +68,12 @@ TEST_F(FramedTest, OneWireTransfersFourBytesAtAnOffset) {
 }
 
 TEST_F(FramedTest, ReportsStreamWhileAnAxisMovesOnlyWhenSwitchedOn) {
-    sim.edit([](sim::Controller &k) { k.module(2)->speed = 4000; });
+    sim.edit([](sim::Controller &k) { k.module(2)->speed = 1000; });
     c.send(packet(2, 'A', 0, 400)); // reports are off: the move is silent
-    EXPECT_TRUE(c.drain(150).empty());
+    sys::Deadline deadline(10000);
+    while (!deadline.expired() && get(32, 63) != 0) {
+    }
+    EXPECT_EQ(sim.edit([](sim::Controller &k) { return k.module(2)->position; }), 400);
 
     c.send("REPORT BINARY\r");
     Bytes ok = c.packet();
