@@ -137,18 +137,14 @@ TEST_F(MotionWireTest, BinaryFrames) {
     com.SetAcc(1, 14280);
     com.Stop(1);
     ASSERT_TRUE(receivedCount(sim::EntryKind::Binary, 6));
-    std::vector<Bytes> frames = received(sim::EntryKind::Binary);
-    const Bytes expected[] = {
-        Frame({1, 'A', 3, 0xFE, 0xFF, 0xFF, ':'}),
-        Frame({1, 'T', 3, 0xE8, 0x03, 0x00, ':'}),
-        Frame({1, 'G', ':'}),
-        Frame({1, 'S', 2, 0x00, 0xFC, ':'}),
-        Frame({1, 'Q', 1, 100, ':'}),
-        Frame({1, 'B', ':'}),
-    };
-    ASSERT_EQ(frames.size(), std::size(expected));
-    for (size_t i = 0; i < std::size(expected); ++i)
-        EXPECT_EQ(frames[i], expected[i]) << i;
+    EXPECT_EQ(received(sim::EntryKind::Binary), (std::vector<Bytes>{
+                                                    Frame({1, 'A', 3, 0xFE, 0xFF, 0xFF, ':'}),
+                                                    Frame({1, 'T', 3, 0xE8, 0x03, 0x00, ':'}),
+                                                    Frame({1, 'G', ':'}),
+                                                    Frame({1, 'S', 2, 0x00, 0xFC, ':'}),
+                                                    Frame({1, 'Q', 1, 100, ':'}),
+                                                    Frame({1, 'B', ':'}),
+                                                }));
 }
 
 TEST_F(MotionWireTest, FramedPackets) {
@@ -158,14 +154,10 @@ TEST_F(MotionWireTest, FramedPackets) {
     com.SetAccel(1, 100);
     com.Stop(1);
     ASSERT_TRUE(receivedCount(sim::EntryKind::Packet, 5));
-    std::vector<Bytes> packets = received(sim::EntryKind::Packet);
-    const Bytes expected[] = {
-        PacketBytes(1, 'A', 0, 1000),    PacketBytes(1, 'S', 7, 1234), PacketBytes(1, 'S', 210, 14280),
-        PacketBytes(1, 'S', 211, 14280), PacketBytes(1, 'B', 0, 0),
-    };
-    ASSERT_EQ(packets.size(), std::size(expected));
-    for (size_t i = 0; i < std::size(expected); ++i)
-        EXPECT_EQ(packets[i], expected[i]) << i;
+    EXPECT_EQ(received(sim::EntryKind::Packet),
+              (std::vector<Bytes>{PacketBytes(1, 'A', 0, 1000), PacketBytes(1, 'S', 7, 1234),
+                                  PacketBytes(1, 'S', 210, 14280), PacketBytes(1, 'S', 211, 14280),
+                                  PacketBytes(1, 'B', 0, 0)}));
 }
 
 TEST_F(MotionWireTest, FramedBusyReadsTheMaskOfTheInterface) {
@@ -178,6 +170,21 @@ TEST_F(MotionWireTest, FramedBusyReadsTheMaskOfTheInterface) {
     EXPECT_EQ(com.IsBusy(4), 0);
     EXPECT_EQ(com.IsBusy(37), 1); // the axis is taken modulo 32
     EXPECT_EQ(received(sim::EntryKind::Packet)[0], PacketBytes(32, 'T', 63, 0));
+}
+
+// Only the position read checks the index of its answer; the value still arrives.
+TEST_F(MotionWireTest, FramedPositionAnswerForAnotherIndex) {
+    CQivCom &com = openOn("framed");
+    sim_->edit([](sim::Controller &c) { c.module(1)->position = 321; });
+    sim::Fault wrong = sim::Fault::onModule(sim::FaultKind::WrongIndex, 1, 'T');
+    wrong.times = 2;
+    sim_->addFault(wrong);
+    int32_t value = 0;
+    EXPECT_EQ(com.GetIndexData(1, 5, value), -7);
+    EXPECT_EQ(value, 321);
+    EXPECT_EQ(com.GetPosition(1), 0);
+    EXPECT_TRUE(terminal().logged("Error(-7): GetIndexData()Failed. Non-index match. Format error.\r\n"));
+    EXPECT_EQ(com.GetPosition(1), 321);
 }
 
 } // namespace

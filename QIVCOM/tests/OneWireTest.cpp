@@ -79,13 +79,10 @@ TEST_F(OneWireBinaryTest, SelectFramesByBank) {
     com.Get1Wire(1, 2, r.data());
     com.Get1Wire(1, 1, r.data());
     com.Get1Wire(1, 0, r.data());
-    std::vector<Bytes> frames = received(sim::EntryKind::Binary);
-    ASSERT_EQ(frames.size(), 5u);
-    EXPECT_EQ(frames[0], Frame({1, 5, 5, 21, 3, 0, 0, 0, ':'}));
-    EXPECT_EQ(frames[1], Frame({1, 205, 40}));
-    EXPECT_EQ(frames[2], Frame({1, 206, 40}));
-    EXPECT_EQ(frames[3], Frame({1, 5, 5, 21, 1, 0, 0, 0, ':'}));
-    EXPECT_EQ(frames[4], Frame({1, 205, 40}));
+    EXPECT_EQ(
+        received(sim::EntryKind::Binary),
+        (std::vector<Bytes>{Frame({1, 5, 5, 21, 3, 0, 0, 0, ':'}), Frame({1, 205, 40}), Frame({1, 206, 40}),
+                            Frame({1, 5, 5, 21, 1, 0, 0, 0, ':'}), Frame({1, 205, 40})}));
 }
 
 TEST_F(OneWireBinaryTest, FailuresShowTheirBoxes) {
