@@ -243,6 +243,11 @@ TEST_F(ControlsTest, EditStylesLimitWhatTheUserTypesButNotWhatTheProgramSets) {
     EXPECT_TRUE(dialog.item<ui::Edit>(IDC_READONLY)->IsReadOnly());
     ui::test::type(dialog, IDC_READONLY, "x");
     EXPECT_EQ(dialog.GetDlgItemText(IDC_READONLY), "fixed");
+    // A multi-line edit keeps the system's CR LF between its lines.
+    ui::Edit notes;
+    ASSERT_TRUE(notes.Create(&dialog, 2001, ui::Rect::fromSize(0, 0, 100, 40), ui::MultiLine));
+    notes.SetWindowText("one\r\ntwo\nthree");
+    EXPECT_EQ(notes.GetWindowText(), "one\r\ntwo\r\nthree");
     dialog.GetDlgItem(IDC_SECRET)->EnableWindow(false);
     EXPECT_NONFATAL_FAILURE(ui::test::type(dialog, IDC_SECRET, "5"), "control 1010 is disabled");
 }

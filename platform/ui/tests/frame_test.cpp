@@ -6,7 +6,10 @@
 #include "ui/test_driver.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QToolBar>
 #include <filesystem>
 #include <gtest/gtest-spi.h>
@@ -170,6 +173,10 @@ TEST(Frame, GrabsToAPicture) {
     frame.log->insertText("[2026/12/14 10:00:00.00] Transaction window created.\r\n", ui::rgb(0, 0, 255),
                           ui::RichEdit::At::End);
     frame.log->insertText("Error(-8): Time out\r\n", ui::rgb(255, 0, 0), ui::RichEdit::At::End);
+    ui::registerIcon(2002, ui::Image::fromArt({"rr", "rr"}, {{'r', 0xFFFF0000}}));
+    frame.SetIcon(2002);
+    QImage icon = frame.widget()->windowIcon().pixmap(2, 2).toImage();
+    EXPECT_EQ(icon.pixelColor(1, 1), QColor(255, 0, 0)) << "the registered icon, drawn by the program";
     std::string path = (std::filesystem::temp_directory_path() / "ui_frame_test.png").string();
     ASSERT_TRUE(ui::test::grab(frame, path));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);

@@ -96,12 +96,10 @@ TEST(Timers, WindowTimersTickByIdUntilKilled) {
 TEST(Timers, APeriodOfZeroTicksWithoutSpinning) {
     Counter frame;
     ASSERT_TRUE(frame.Create("Counter"));
-    frame.SetTimer(9, 0);
     std::uint32_t start = sys::GetTickCount();
-    EXPECT_TRUE(ui::test::pumpUntil([&] { return sys::ticksSince(start) >= 30; }));
-    std::uint32_t ms = sys::ticksSince(start);
-    EXPECT_GE(frame.ticks[9], 1);
-    EXPECT_LE(frame.ticks[9], int(ms) + 2) << "at most one tick per millisecond";
+    frame.SetTimer(9, 0);
+    EXPECT_TRUE(ui::test::pumpUntil([&] { return frame.ticks[9] >= 5 && sys::ticksSince(start) >= 10; }));
+    EXPECT_LE(frame.ticks[9], int(sys::ticksSince(start)) + 1) << "at most one tick per millisecond";
 }
 
 TEST(Timers, KeepFiringInsideAMessageBoxAndAModalDialog) {
