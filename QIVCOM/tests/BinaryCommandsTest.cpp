@@ -79,6 +79,7 @@ TEST_F(BinaryCommandsTest, ReadWithoutReplyGivesZero) {
     EXPECT_TRUE(terminal().logged("Error: Timeout error on Read() functions. Wanted3/Got0.\r\n"));
     // A reply that comes short stays in the ring for the next read.
     sim_->clearFaults();
+    com.m_Settings.RxTimeOut = 1000;
     sim::Fault shortReply = sim::Fault::onModule(sim::FaultKind::Short, 1, 'a');
     shortReply.bytes = 2;
     shortReply.times = 1;

@@ -9,7 +9,7 @@ namespace {
 
 class MotionTest : public SimProtocolTest, public ::testing::WithParamInterface<Form> {
 protected:
-    CQivCom &open(uint32_t rxTimeOut = 300) {
+    CQivCom &open(uint32_t rxTimeOut = 2000) {
         CQivCom &com = openOn(GetParam().profile, rxTimeOut);
         EXPECT_EQ(com.m_InterfaceVersion >= FRAMED_MIN_VERSION, GetParam().framed);
         return com;

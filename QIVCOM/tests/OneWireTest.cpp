@@ -104,6 +104,7 @@ TEST_F(OneWireBinaryTest, FailuresShowTheirBoxes) {
     EXPECT_EQ(com.IsOpen(), 1);
 
     // A module that stays busy after the write is asked 99 times.
+    com.m_Settings.RxTimeOut = 2000;
     sim::Fault stuck{sim::FaultKind::StuckBusy};
     stuck.module = 1;
     sim_->addFault(stuck);
@@ -119,6 +120,7 @@ TEST_F(OneWireBinaryTest, FailuresShowTheirBoxes) {
     // One that stops answering is not asked 99 times over.
     sim_->clearFaults();
     sim_->addFault(sim::Fault::onModule(sim::FaultKind::Silence, 1, '?'));
+    com.m_Settings.RxTimeOut = 100;
     size_t boxes = host().boxes.size();
     EXPECT_EQ(com.Set1Wire(1, 0, r.data()), -8);
     EXPECT_EQ(host().boxes.size(), boxes + 1);
@@ -127,7 +129,7 @@ TEST_F(OneWireBinaryTest, FailuresShowTheirBoxes) {
 class OneWireFramedTest : public SimProtocolTest {};
 
 TEST_F(OneWireFramedTest, PacketsAndAnswerChecks) {
-    CQivCom &com = openOn("framed", 100);
+    CQivCom &com = openOn("framed");
     Record r = Pattern(2);
     EXPECT_EQ(com.Set1Wire(1, 3, r.data()), 0);
     ASSERT_TRUE(receivedCount(sim::EntryKind::Packet, 11));
@@ -145,6 +147,7 @@ TEST_F(OneWireFramedTest, PacketsAndAnswerChecks) {
     Record got{};
     EXPECT_EQ(com.Get1Wire(1, 3, got.data()), -20);
     sim_->addFault(sim::Fault::onModule(sim::FaultKind::Silence, 1, '5'));
+    com.m_Settings.RxTimeOut = 100;
     EXPECT_EQ(com.Get1Wire(1, 3, got.data()), -8);
     EXPECT_TRUE(terminal().logged("Error(-8): Wait4CAN()  Timeout error.\r\n"));
 }

@@ -23,14 +23,18 @@ protected:
         unsetenv("QIV_COM1");
     }
 
-    // Serves `profile` and opens the link to it; the transcript starts empty.
-    CQivCom &openOn(const std::string &profile, uint32_t rxTimeOut = 300) {
+    // Serves `profile` and opens the link to it, then waits `rxTimeOut` for
+    // each reply (short where a test awaits a time-out; generous elsewhere,
+    // so that a loaded machine does not turn a late reply into a failure).
+    // The transcript starts empty.
+    CQivCom &openOn(const std::string &profile, uint32_t rxTimeOut = 2000) {
         sim_ = std::make_unique<sim::Simulator>(profile);
         store("Type", 1);
-        store("RxTimeOut", rxTimeOut);
+        store("RxTimeOut", 2000);
         setenv("QIV_COM1", sim_->servePty().c_str(), 1);
         CQivCom &com = makeCom();
         EXPECT_EQ(com.Open(), 1);
+        com.m_Settings.RxTimeOut = rxTimeOut;
         sim_->clearTranscript();
         return com;
     }
