@@ -33,11 +33,10 @@ enum Style : std::uint32_t {
     GridLines = 1u << 13,    // list control
     FullRowSelect = 1u << 14,
     SingleSelect = 1u << 15,
-    NoScroll = 1u << 16,
-    Vertical = 1u << 17, // slider, progress bar
-    AutoHScroll = 1u << 18,
-    HScroll = 1u << 19,
-    VScroll = 1u << 20,
+    Vertical = 1u << 17,    // slider, progress bar
+    AutoHScroll = 1u << 18, // multi-line edit, rich edit: lines do not wrap
+    HScroll = 1u << 19,     // the same, with a horizontal scroll bar when needed
+    VScroll = 1u << 20,     // a vertical scroll bar when needed (none without it)
     Border = 1u << 21,
     Center = 1u << 22, // static and edit text alignment
     Right = 1u << 23,

@@ -2,6 +2,7 @@
 
 #include "ui/canvas.h"
 #include "ui/qt_convert.h"
+#include "ui/text_area.h"
 #include "ui/text_codec.h"
 #include "ui/window_impl.h"
 
@@ -195,8 +196,7 @@ std::string Static::GetWindowText() const {
 QWidget *Edit::createWidget(QWidget *parent) {
     if (style() & MultiLine) {
         auto *e = new QPlainTextEdit(parent);
-        e->setLineWrapMode((style() & AutoHScroll) || (style() & HScroll) ? QPlainTextEdit::NoWrap
-                                                                          : QPlainTextEdit::WidgetWidth);
+        applyScrollStyle(e, style());
         e->setTabChangesFocus(true);
         QObject::connect(e, &QPlainTextEdit::textChanged, e, [this] { notifyParent(Notify::Changed); });
         return e;

@@ -1,6 +1,7 @@
 #include "ui/rich_edit.h"
 
 #include "ui/qt_convert.h"
+#include "ui/text_area.h"
 #include "ui/text_codec.h"
 
 #include <QPlainTextEdit>
@@ -38,8 +39,7 @@ RichEdit::Widget *RichEdit::edit() const {
 
 QWidget *RichEdit::createWidget(QWidget *parent) {
     auto *e = new Widget(parent);
-    e->setLineWrapMode((style() & HScroll) || (style() & AutoHScroll) ? QPlainTextEdit::NoWrap
-                                                                      : QPlainTextEdit::WidgetWidth);
+    applyScrollStyle(e, style());
     e->setUndoRedoEnabled(true);
     QObject::connect(e, &QPlainTextEdit::textChanged, e, [this] { notifyParent(Notify::Changed); });
     return e;
