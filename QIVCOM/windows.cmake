@@ -1,5 +1,6 @@
 # The library's own windows: the communication setup dialog, the firmware
-# prompts, the digital read-out with its LEDs and axis setup.
+# prompts, the digital read-out with its LEDs and axis setup, and the
+# communication speed test.
 qiv_add_library(qivcom_windows STATIC
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/windows/ComSetupDialog.cpp
@@ -14,16 +15,14 @@ qiv_add_library(qivcom_windows STATIC
         ${CMAKE_CURRENT_LIST_DIR}/windows/LedBitmap.cpp
         ${CMAKE_CURRENT_LIST_DIR}/windows/LibraryWindows.cpp
         ${CMAKE_CURRENT_LIST_DIR}/windows/SetupSettings.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/windows/SpeedTest.cpp
     LIBS qivcom_core qiv_ui qiv_registry)
-
-# Linked after the file that defines theCom: see the file.
-target_sources(QIVCOM PRIVATE ${CMAKE_CURRENT_LIST_DIR}/windows/LibraryWindowsInstall.cpp)
-target_link_libraries(QIVCOM PRIVATE qivcom_windows)
 
 if(TARGET qivcom_tests)
     target_sources(qivcom_tests PRIVATE
         ${CMAKE_CURRENT_LIST_DIR}/tests/PromptsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/tests/ReadOutTest.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/tests/SetupDialogTest.cpp)
+        ${CMAKE_CURRENT_LIST_DIR}/tests/SetupDialogTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/tests/SpeedTestTest.cpp)
     target_link_libraries(qivcom_tests PRIVATE qivcom_windows qiv_ui_driver qiv_sim)
 endif()

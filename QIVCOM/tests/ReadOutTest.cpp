@@ -108,6 +108,29 @@ TEST_F(ReadOutTest, ClosingTheLinkWindowsTakesTheAxisSetupWithTheReadOut) {
     EXPECT_EQ(dro.m_Shown, 1u);
 }
 
+TEST_F(ReadOutTest, TakesTheControllersReportsOnlyWhileItIsShown) {
+    serveController("framed");
+    makeWindows();
+    ASSERT_EQ(com_->Open(), 1);
+    CDRO &dro = windows_->m_DRO;
+    sim_->sendReport(1, 20, 0, 111); // before the read-out exists: stored only
+    ASSERT_TRUE(ui::test::pumpUntil([&] {
+        com_->PollRx();
+        return com_->m_Reports[1][10].State != 0;
+    }));
+    com_->ShowDRO();
+    sim_->sendReport(6, 20, 0, static_cast<uint32_t>(-1234));
+    sim_->sendReport(2, 15, 1, STALL_BIT);
+    EXPECT_TRUE(ui::test::pumpUntil([&] {
+        com_->PollRx();
+        return ui::test::text(dro, 2026) == "-1234" && lamp(dro, 2025) == LedState::Lit;
+    }));
+    EXPECT_EQ(ui::test::text(dro, 2018), "0");
+
+    windows_->CloseLinkWindows();
+    EXPECT_EQ(com_->m_pReportSink, nullptr);
+}
+
 // Lamps are checked by their pixels: a 30-pixel control centres the cell, a
 // 10-pixel one shows the cell's top-left part.
 TEST(LedTest, DrawsTheCellOfItsColourAndStateCentredOrClipped) {

@@ -3,6 +3,7 @@
 #include "DROTables.h"
 #include "Led.h"
 #include "LibraryIcon.h"
+#include "core/QivCom.h"
 #include "ui/controls.h"
 
 namespace {
@@ -11,7 +12,7 @@ constexpr int DRO_RESOURCE = 2003;
 
 } // namespace
 
-CDRO::CDRO() : ui::Dialog(DRO_RESOURCE, "QIV DRO", {168, 96}), m_Setup(this) {
+CDRO::CDRO(CQivCom &com) : ui::Dialog(DRO_RESOURCE, "QIV DRO", {168, 96}), m_Com(com), m_Setup(this) {
     using namespace ui;
     add<Static>(-1, {30, 7, 70, 8}, "Position", Center);
     add<Static>(-1, {104, 7, 18, 8}, "CW", Center);
@@ -26,7 +27,7 @@ CDRO::CDRO() : ui::Dialog(DRO_RESOURCE, "QIV DRO", {168, 96}), m_Setup(this) {
         add<CLed>(axis.ccwLedId, {122, y, 18, 14});
         add<CLed>(axis.errorLedId, {141, y, 18, 14});
     }
-    add<Button>(IDCANCEL, {104, 76, 56, 14}, "&Close");
+    add<Button>(ui::IDCANCEL, {104, 76, 56, 14}, "&Close");
     onCommand(DroAxes[0].buttonId, [this] { OnAxisX(); });
     onCommand(DroAxes[1].buttonId, [this] { OnAxisY(); });
     onCommand(DroAxes[2].buttonId, [this] { OnAxisZ(); });
@@ -42,11 +43,14 @@ bool CDRO::OnInitDialog() {
         SetDlgItemInt(axis.positionId, 0, true);
     }
     m_Shown = 1;
+    m_Com.m_pReportSink = this;
     return true;
 }
 
 bool CDRO::DestroyWindow() {
     m_Shown = 0;
+    if (m_Com.m_pReportSink == this)
+        m_Com.m_pReportSink = nullptr;
     // The axis setup runs on top of the read-out and goes with it.
     if (m_Setup.IsWindow())
         m_Setup.EndDialog(ui::IDCANCEL);

@@ -2,7 +2,7 @@
 
 #include "core/QivCom.h"
 
-CLibraryWindows::CLibraryWindows(CQivCom &com) : m_SetupDialog(com), m_Com(com) {
+CLibraryWindows::CLibraryWindows(CQivCom &com) : m_SetupDialog(com), m_DRO(com), m_Com(com) {
     m_Com.SetWindows(this);
 }
 
@@ -30,4 +30,9 @@ void CLibraryWindows::ShowDRO() {
 void CLibraryWindows::CloseLinkWindows() {
     if (m_DRO.IsWindow())
         m_DRO.DestroyWindow();
+}
+
+void CLibraryWindows::OnReport(uint32_t devNum, uint32_t cmdNum, uint32_t index, uint32_t data) {
+    if (m_DRO.m_Shown)
+        m_DRO.OnReport(devNum, cmdNum, index, data);
 }

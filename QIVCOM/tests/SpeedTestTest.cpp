@@ -1,0 +1,147 @@
+// The communication speed test against the simulated controller: the rows
+// it writes, the tests it skips, and what it leaves behind on the link and
+// in the modules.
+#include "windows/SpeedTest.h"
+#include "WindowsFixture.h"
+
+#include <regex>
+#include <sstream>
+
+using namespace qivtest;
+
+namespace {
+
+class RecordingView : public SpeedTestView {
+public:
+    uint32_t GetDisplayMode() const override { return mode; }
+    void SetDisplayMode(uint32_t value) override {
+        mode = value;
+        modes.push_back(value);
+    }
+    void InsertText(uint32_t colour, const std::string &text) override {
+        colours.push_back(colour);
+        all += text;
+    }
+    void Repaint() override { ++repaints; }
+
+    // The table's rows by module number: the six figures as printed.
+    std::map<int, std::vector<std::string>> rows() const {
+        std::map<int, std::vector<std::string>> table;
+        static const std::regex row(R"(^(\d+) +(\S*) +(-?\d+\.\d\d)ms +(-?\d+\.\d\d)ms +(-?\d+\.\d\d)ms +)"
+                                    R"((-?\d+\.\d\d)ms +(-?\d+\.\d\d)ms +(-?\d+\.\d\d)ms\r$)");
+        std::istringstream lines(all);
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch m;
+            if (std::regex_match(line, m, row))
+                table[std::stoi(m[1])] = {m[3], m[4], m[5], m[6], m[7], m[8]};
+        }
+        return table;
+    }
+
+    uint32_t mode = DisplayMode::Default;
+    std::vector<uint32_t> modes;
+    std::vector<uint32_t> colours;
+    std::string all;
+    int repaints = 0;
+};
+
+enum Column { ASCII_WR, ASCII_RD, LOWLEVEL_WR, LOWLEVEL_RD, CAN_WR, CAN_RD };
+
+class SpeedTestTest : public WindowsTest {
+protected:
+    SpeedTestTest() { sys::test::setVirtualSleep(true); }
+    void open(const std::string &profile) {
+        serveController(profile);
+        makeCom(false);
+        ASSERT_EQ(com_->Open(), 1);
+    }
+    RecordingView view_;
+};
+
+TEST_F(SpeedTestTest, AnAsciiInterfaceTimesEveryModuleButSkipsThePackets) {
+    open("v8.4");
+    RunSpeedTest(*com_, view_);
+    auto rows = view_.rows();
+    ASSERT_EQ(rows.size(), 3u) << view_.all;
+    for (int n : {1, 2}) {
+        for (Column c : {ASCII_WR, ASCII_RD, LOWLEVEL_WR, LOWLEVEL_RD})
+            EXPECT_NE(rows[n][c][0], '-') << n << " " << c;
+        EXPECT_EQ(rows[n][CAN_WR], "-0.00");
+        EXPECT_EQ(rows[n][CAN_RD], "-0.00");
+    }
+    // The interface takes only ASCII lines.
+    EXPECT_EQ(rows[32][LOWLEVEL_WR], "-0.00");
+    EXPECT_EQ(rows[32][LOWLEVEL_RD], "-0.00");
+    EXPECT_NE(rows[32][ASCII_RD][0], '-');
+    EXPECT_NE(view_.all.find("32  OXU     "), std::string::npos);
+    EXPECT_NE(view_.all.find("QIV Communication Bandwidth Test.\r\nDLL Version: 2.10  Sep 29 2009 10:29:38 "
+                             "Interface: v8.40 Communication: RS232 9600\r\n"),
+              std::string::npos);
+    EXPECT_NE(view_.all.find("Test Completed!. Note negative value indicates a skipped test.\r\n"),
+              std::string::npos);
+    for (uint32_t colour : view_.colours)
+        EXPECT_EQ(colour, SpeedTestColour::Purple);
+    EXPECT_TRUE(sim_->waitForLine("ACCEL X=20", 1000));
+    EXPECT_TRUE(sim_->waitForLine("ISTAT 0", 1000));
+}
+
+TEST_F(SpeedTestTest, BusyModulesAndModulesWithoutAnAxisLetterGetNoRow) {
+    serveController("framed");
+    sim_->addModule(10, "motor");
+    sim_->addModule(6, "filter");
+    sim_->edit([](sim::Controller &c) { c.stuckBusy[2] = true; });
+    makeCom(false);
+    ASSERT_EQ(com_->Open(), 1);
+    RunSpeedTest(*com_, view_);
+    auto rows = view_.rows();
+    std::vector<int> numbers;
+    for (const auto &[n, figures] : rows)
+        numbers.push_back(n);
+    EXPECT_EQ(numbers, (std::vector<int>{1, 6, 32})) << view_.all;
+    // A filter wheel has no ASCII tests; framed interfaces time the packets.
+    EXPECT_EQ(rows[6][ASCII_WR], "-0.00");
+    EXPECT_NE(rows[6][LOWLEVEL_WR][0], '-');
+    EXPECT_NE(rows[1][CAN_RD][0], '-');
+    EXPECT_NE(rows[1][CAN_WR][0], '-');
+}
+
+TEST_F(SpeedTestTest, WithNoModuleOnlyTheInterfaceIsTimed) {
+    open("empty");
+    RunSpeedTest(*com_, view_);
+    auto rows = view_.rows();
+    ASSERT_EQ(rows.size(), 1u) << view_.all;
+    EXPECT_EQ(rows[32][LOWLEVEL_WR], "-0.00");
+    EXPECT_EQ(rows[32][LOWLEVEL_RD], "-0.00");
+}
+
+TEST_F(SpeedTestTest, LeavesTheLinkTheModulesAndTheWindowAsTheyWere) {
+    open("framed");
+    sim_->edit([](sim::Controller &c) {
+        c.module(1)->accel = 15000;
+        c.module(1)->params[0] = 0x12345678;
+    });
+    ASSERT_EQ(com_->m_WrapperMode, 1u);
+    view_.mode = 5;
+    RunSpeedTest(*com_, view_);
+    EXPECT_EQ(view_.modes, (std::vector<uint32_t>{0, 5}));
+    EXPECT_EQ(com_->m_WrapperMode, 1u);
+    EXPECT_EQ(sim_->edit([](sim::Controller &c) { return c.module(1)->accel; }), 15000u);
+    EXPECT_EQ(sim_->edit([](sim::Controller &c) { return *c.getIndex(1, 0); }), 0x12345678u);
+}
+
+TEST_F(SpeedTestTest, RefusesWithoutALinkAndDuringAFirmwareTransfer) {
+    makeCom(false);
+    RunSpeedTest(*com_, view_);
+    EXPECT_EQ(view_.all, "\r\nCommunication port not opened! speed test Aborted!\r\n");
+    EXPECT_EQ(view_.colours, (std::vector<uint32_t>{SpeedTestColour::Maroon}));
+
+    open("v8.4");
+    com_->m_TransferRunning = 1;
+    sim_->clearTranscript();
+    view_.all.clear();
+    RunSpeedTest(*com_, view_);
+    EXPECT_EQ(view_.all, "\r\nFirmware transfer in progress, speed test Aborted!\r\n");
+    EXPECT_TRUE(sim_->transcript().empty());
+}
+
+} // namespace
