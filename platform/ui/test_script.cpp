@@ -1,0 +1,186 @@
+// The script of a test: answers for what would wait for a person, the
+// record of what appeared, and the pumping of the message loop.
+#include "ui/application.h"
+#include "ui/file_dialog.h"
+#include "ui/message_box.h"
+#include "ui/test_driver.h"
+#include "ui/test_hooks.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sys/sys.h>
+
+namespace ui::test {
+
+namespace {
+
+Script *current = nullptr;
+
+// What a box without an answer gets: the choice that does least.
+int dismissalOf(std::uint32_t type) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    default:
+        return IDOK;
+    }
+}
+
+std::string describe(const BoxRecord &b) {
+    return "caption \"" + b.caption + "\", text \"" + b.text + "\"";
+}
+
+} // namespace
+
+struct ScriptHooks {
+    static int box(const hooks::MessageBoxRequest &r) {
+        BoxRecord record{r.text, r.caption, r.type, r.owner ? r.owner->GetSafeHwnd() : kNoWindow, 0};
+        // The box's own loop: what is waiting runs while it is "open".
+        QCoreApplication::processEvents();
+        if (!current || current->boxAnswers_.empty()) {
+            ADD_FAILURE() << "message box without a scripted answer: " << describe(record);
+            record.answer = dismissalOf(r.type);
+        } else {
+            auto answer = std::move(current->boxAnswers_.front());
+            current->boxAnswers_.pop_front();
+            record.answer = answer(record);
+        }
+        if (current)
+            current->boxes_.push_back(record);
+        return record.answer;
+    }
+
+    static std::optional<std::string> file(const FileDialog &d) {
+        FileDialogRecord record{d.isOpen(), d.title(), d.defaultExt(), d.initialName(), d.filter(), {}};
+        std::optional<std::string> typed;
+        if (!current || current->fileAnswers_.empty()) {
+            ADD_FAILURE() << "file dialog without a scripted answer: \"" << d.title() << "\"";
+        } else {
+            std::string answer = current->fileAnswers_.front();
+            current->fileAnswers_.pop_front();
+            if (answer != "\x01")
+                typed = answer;
+        }
+        if (typed)
+            record.result = FileDialog::completeName(*typed, d.defaultExt());
+        if (current)
+            current->files_.push_back(record);
+        return typed;
+    }
+
+    static void modal(Dialog &dialog) {
+        if (!current || current->modalDrivers_.empty()) {
+            ADD_FAILURE() << "modal dialog without a scripted driver: \"" << dialog.GetWindowText() << "\"";
+            dialog.EndDialog(IDCANCEL);
+            return;
+        }
+        auto driver = std::move(current->modalDrivers_.front());
+        current->modalDrivers_.pop_front();
+        Handle handle = dialog.GetSafeHwnd();
+        // Runs inside the dialog's loop, as a person would act once it shows.
+        QTimer::singleShot(0, qApp, [handle, driver = std::move(driver)] {
+            auto *d = dynamic_cast<Dialog *>(Window::FromHandle(handle));
+            if (!d)
+                return;
+            driver(*d);
+            if (auto *still = dynamic_cast<Dialog *>(Window::FromHandle(handle)); still && still->isModal()) {
+                ADD_FAILURE() << "the driver left the modal dialog \"" << still->GetWindowText() << "\" open";
+                still->EndDialog(IDCANCEL);
+            }
+        });
+    }
+
+    static int popup(const Menu &menu, Window *) {
+        int id = 0;
+        if (!current || current->popupAnswers_.empty()) {
+            ADD_FAILURE() << "pop-up menu without a scripted choice";
+        } else {
+            id = current->popupAnswers_.front();
+            current->popupAnswers_.pop_front();
+        }
+        if (current)
+            current->popups_.push_back(menu);
+        return id;
+    }
+
+    // Linking the driver makes every box, file dialog, modal dialog and pop-up
+    // of a test fail the test unless a Script answers it: nothing waits for a person.
+    ScriptHooks() {
+        hooks::messageBox = box;
+        hooks::fileDialog = file;
+        hooks::modalStarted = modal;
+        hooks::popupMenu = popup;
+    }
+};
+
+static ScriptHooks installHooks;
+
+Script::Script() {
+    if (current)
+        ADD_FAILURE() << "only one ui::test::Script at a time";
+    current = this;
+    ensureEventLoop();
+}
+
+Script::~Script() {
+    if (!boxAnswers_.empty())
+        ADD_FAILURE() << boxAnswers_.size() << " scripted message box answer(s) not used";
+    if (!fileAnswers_.empty())
+        ADD_FAILURE() << fileAnswers_.size() << " scripted file dialog answer(s) not used";
+    if (!modalDrivers_.empty())
+        ADD_FAILURE() << modalDrivers_.size() << " scripted modal dialog driver(s) not used";
+    if (!popupAnswers_.empty())
+        ADD_FAILURE() << popupAnswers_.size() << " scripted pop-up choice(s) not used";
+    if (current == this)
+        current = nullptr;
+}
+
+void Script::answerBox(int result) {
+    boxAnswers_.push_back([result](const BoxRecord &) { return result; });
+}
+void Script::answerBox(std::function<int(const BoxRecord &)> check) {
+    boxAnswers_.push_back(std::move(check));
+}
+void Script::answerFile(const std::string &name) {
+    fileAnswers_.push_back(name);
+}
+void Script::cancelFile() {
+    fileAnswers_.push_back("\x01");
+}
+void Script::onModal(std::function<void(Dialog &)> driver) {
+    modalDrivers_.push_back(std::move(driver));
+}
+void Script::choosePopup(int id) {
+    popupAnswers_.push_back(id);
+}
+
+void Script::clear() {
+    boxes_.clear();
+    files_.clear();
+    popups_.clear();
+}
+
+void pump() {
+    pumpMessages();
+}
+
+bool pumpUntil(const std::function<bool()> &condition, std::uint32_t timeoutMs) {
+    ensureEventLoop();
+    sys::Deadline deadline(timeoutMs);
+    // Wakes the wait now and then, for conditions that other threads change.
+    QTimer wake;
+    wake.start(2);
+    while (!condition()) {
+        if (deadline.expired())
+            return condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+} // namespace ui::test
