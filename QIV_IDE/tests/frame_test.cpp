@@ -7,9 +7,13 @@
 #include "ide_fixture.h"
 
 #include "registry/registry.h"
+#include "ui/resources.h"
 #include "ui/test_driver.h"
 
+#include <QAction>
 #include <QCursor>
+#include <QImage>
+#include <QToolBar>
 
 #include <fstream>
 #include <iterator>
@@ -90,6 +94,43 @@ TEST(MainFrame, StartsConnectedWithItsDefaults) {
     EXPECT_EQ(frame.GetPaneText(2), "COM: Closed");
     EXPECT_TRUE(frame.IsMenuItemEnabled(ID_COMM_OPEN));
     EXPECT_FALSE(frame.IsMenuItemEnabled(ID_COMM_CLOSE));
+}
+
+TEST(MainFrame, ToolbarButtonsShowTheirPictures) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    auto *bar = t.frame->widget()->findChild<QToolBar *>();
+    ASSERT_NE(bar, nullptr);
+    const std::vector<int> order = {ID_EDIT_CUT,    ID_EDIT_COPY,     ID_EDIT_PASTE,     ID_FILE_PRINT,
+                                    ID_APP_ABOUT,   ID_MACRO_UPLOAD,  ID_MACRO_DOWNLOAD, ID_MACRO_RUN,
+                                    ID_MACRO_STOP,  ID_MACRO_REFRESH, ID_MACRO_NEW,      ID_MACRO_DELETE,
+                                    ID_EXIT_PROGRAM};
+    std::vector<int> buttons;
+    std::vector<QImage> shown;
+    for (QAction *action : bar->actions()) {
+        if (action->isSeparator())
+            continue;
+        int id = action->data().toInt();
+        buttons.push_back(id);
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(action->text().isEmpty()) << action->text().toStdString();
+        const ui::Image *art = ui::findIcon(id);
+        ASSERT_NE(art, nullptr);
+        ASSERT_EQ(art->width, 16);
+        ASSERT_EQ(art->height, 15);
+        QImage image = action->icon().pixmap(QSize(16, 15)).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(16, 15));
+        for (int y = 0; y < 15; ++y)
+            for (int x = 0; x < 16; ++x) {
+                std::uint32_t want = art->at(x, y);
+                QRgb got = image.pixel(x, y);
+                ASSERT_TRUE(qAlpha(want) == 0 ? qAlpha(got) == 0 : got == want) << x << "," << y;
+            }
+        for (const QImage &other : shown)
+            EXPECT_NE(image, other) << "two buttons share a picture";
+        shown.push_back(image);
+    }
+    EXPECT_EQ(buttons, order);
 }
 
 TEST(MainFrame, DirectoryListAndItsContextMenu) {

@@ -1,6 +1,7 @@
 #include "IdeResources.h"
 
 #include "ResourceIds.h"
+#include "ToolbarImages.h"
 
 #include "ui/resources.h"
 
@@ -46,25 +47,26 @@ ui::Menu IdeMenu() {
     return menu;
 }
 
+// Each button shows the picture registered under its command's id.
 std::vector<ui::ToolButton> IdeToolBar() {
-    return {{ID_EDIT_CUT, 0, ""},
-            {ID_EDIT_COPY, 0, ""},
-            {ID_EDIT_PASTE, 0, ""},
+    return {{ID_EDIT_CUT, ID_EDIT_CUT, ""},
+            {ID_EDIT_COPY, ID_EDIT_COPY, ""},
+            {ID_EDIT_PASTE, ID_EDIT_PASTE, ""},
             {0, 0, ""},
-            {ID_FILE_PRINT, 0, "Print"},
-            {ID_APP_ABOUT, 0, "About"},
+            {ID_FILE_PRINT, ID_FILE_PRINT, "Print"},
+            {ID_APP_ABOUT, ID_APP_ABOUT, "About"},
             {0, 0, ""},
-            {ID_MACRO_UPLOAD, 0, "Upload"},
-            {ID_MACRO_DOWNLOAD, 0, "Download"},
+            {ID_MACRO_UPLOAD, ID_MACRO_UPLOAD, "Upload"},
+            {ID_MACRO_DOWNLOAD, ID_MACRO_DOWNLOAD, "Download"},
             {0, 0, ""},
-            {ID_MACRO_RUN, 0, "Run"},
-            {ID_MACRO_STOP, 0, "Stop"},
+            {ID_MACRO_RUN, ID_MACRO_RUN, "Run"},
+            {ID_MACRO_STOP, ID_MACRO_STOP, "Stop"},
             {0, 0, ""},
-            {ID_MACRO_REFRESH, 0, "Refresh"},
-            {ID_MACRO_NEW, 0, "New"},
-            {ID_MACRO_DELETE, 0, "Delete"},
+            {ID_MACRO_REFRESH, ID_MACRO_REFRESH, "Refresh"},
+            {ID_MACRO_NEW, ID_MACRO_NEW, "New"},
+            {ID_MACRO_DELETE, ID_MACRO_DELETE, "Delete"},
             {0, 0, ""},
-            {ID_EXIT_PROGRAM, 0, "Exit"}};
+            {ID_EXIT_PROGRAM, ID_EXIT_PROGRAM, "Exit"}};
 }
 
 void AddIdeAccelerators(ui::Frame &frame) {
@@ -81,6 +83,7 @@ void AddIdeAccelerators(ui::Frame &frame) {
 }
 
 void RegisterIdeResources() {
+    RegisterToolbarImages();
     ui::registerStrings({
         {ID_FILE_OPEN, "Opens a macro in to the edit window."},
         {ID_FILE_SAVE, "Saves the macro in the edit window to file."},

@@ -13,5 +13,5 @@ inline constexpr unsigned kIdeVersionMinor = 1;
 ui::Menu IdeMenu();
 std::vector<ui::ToolButton> IdeToolBar();
 void AddIdeAccelerators(ui::Frame &frame);
-// The status prompts of the commands and the icons; once per process.
+// The status prompts of the commands and the toolbar pictures; once per process.
 void RegisterIdeResources();

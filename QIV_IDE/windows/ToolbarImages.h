@@ -1,0 +1,6 @@
+// The pictures on the IDE's toolbar buttons.
+#pragma once
+
+// Registers one 16 by 15 pixel icon per toolbar button, under the id of the
+// command the button gives; once per process, before the toolbar is built.
+void RegisterToolbarImages();
