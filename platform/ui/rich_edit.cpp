@@ -193,7 +193,8 @@ CharFormat RichEdit::GetSelectionCharFormat() const {
         out.autoColor = false;
         out.color = fromQColor(f.foreground().color());
     }
-    QFont font = f.font();
+    // What the format leaves open comes from the control's font.
+    QFont font = f.font().resolve(e->font());
     int pixels = font.pixelSize() > 0 ? font.pixelSize() : int(font.pointSizeF() * 96 / 72 + 0.5);
     out.heightTwips = pixels * 15; // 1440 twips per inch at 96 pixels per inch
     out.offsetTwips = 0;
@@ -215,6 +216,14 @@ long RichEdit::GetTextLength() const {
 
 std::string RichEdit::GetText() const {
     return textBetween(0, GetTextLength());
+}
+
+void RichEdit::SetWindowText(const std::string &text) {
+    SetText(text);
+}
+
+std::string RichEdit::GetWindowText() const {
+    return GetText();
 }
 
 void RichEdit::SetText(const std::string &text) {

@@ -59,6 +59,9 @@ public:
     long GetTextLength() const;
     std::string GetText() const;
     void SetText(const std::string &text);
+    // The control's text, as SetText and GetText.
+    void SetWindowText(const std::string &text) override;
+    std::string GetWindowText() const override;
     int GetLineCount() const;
     // The line of a character position (-1: of the selection start).
     int LineFromChar(long index = -1) const;

@@ -293,8 +293,6 @@ std::string text(Window &parent, int id) {
         ADD_FAILURE() << "no control " << id;
         return {};
     }
-    if (auto *rich = dynamic_cast<RichEdit *>(c))
-        return rich->GetText();
     return c->GetWindowText();
 }
 

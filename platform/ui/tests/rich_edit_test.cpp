@@ -145,6 +145,8 @@ TEST_F(RichEditTest, ClearUndoAndClipboardWorkOnTheSelection) {
     EXPECT_EQ(edit.GetText(), "keep cut cut");
     edit.Undo();
     EXPECT_EQ(edit.GetText(), "keep cut");
+    edit.SetWindowText("replaced\r\n");
+    EXPECT_EQ(ui::test::text(frame, 2000), "replaced\r");
     edit.SelectAll();
     edit.Clear();
     EXPECT_EQ(edit.GetTextLength(), 0);
@@ -156,7 +158,7 @@ TEST_F(RichEditTest, CourierIsAFixedPitchFace) {
     QFontMetrics metrics(edit.widget()->font());
     EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')))
         << QFontInfo(edit.widget()->font()).family().toStdString();
-    EXPECT_GT(edit.GetSelectionCharFormat().heightTwips, 0);
+    EXPECT_EQ(edit.GetSelectionCharFormat().heightTwips, QFontInfo(edit.widget()->font()).pixelSize() * 15);
 }
 
 } // namespace
