@@ -1,11 +1,13 @@
 // Interface version detection: "VER\r" on the first detection, framed
 // parameter reads once the interface is known to be framed.
 #include "QivCom.h"
+#include "VersionLine.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -13,6 +15,24 @@ namespace {
 constexpr uint32_t VERSION_REPLY_WAIT_MS = 300;
 
 } // namespace
+
+VersionLine ParseVersionLine(const char *line, int length) {
+    VersionLine parsed;
+    int digit = 0;
+    while (digit < length && line[digit] && !isdigit(static_cast<unsigned char>(line[digit])))
+        ++digit;
+    if (digit >= length || !line[digit])
+        return parsed;
+    sscanf(line + digit, "%f", &parsed.version);
+    // BOOT, in any case, starting from the number on and before the last
+    // four characters of the line.
+    for (int i = digit; i < length - 4; ++i)
+        if (strncasecmp(line + i, "BOOT", 4) == 0) {
+            parsed.bootCode = 1;
+            break;
+        }
+    return parsed;
+}
 
 double CQivCom::GetInterfaceVersion() {
     if (!IsOpen())
@@ -47,27 +67,15 @@ double CQivCom::GetInterfaceVersion() {
             std::vector<char> rest(static_cast<size_t>(n) - kept);
             Read(rest.data(), static_cast<uint32_t>(rest.size()), false);
         }
-        int length = static_cast<int>(kept);
-        int digit = 0;
-        while (digit < length && !isdigit(static_cast<unsigned char>(m_Scratch[digit])))
-            ++digit;
-        float version = 0.0f;
-        m_BootCode = 0;
-        if (digit < length) {
-            sscanf(m_Scratch + digit, "%f", &version);
-            for (int i = digit; i < length - 4; ++i)
-                if (strncasecmp(m_Scratch + i, "BOOT", 4) == 0) {
-                    m_BootCode = 1;
-                    break;
-                }
-        }
+        VersionLine parsed = ParseVersionLine(m_Scratch, static_cast<int>(kept));
+        m_BootCode = parsed.bootCode;
         int closing = Wait4LF(VERSION_REPLY_WAIT_MS);
         if (closing > 0) {
             std::vector<char> dropped(static_cast<size_t>(closing));
             Read(dropped.data(), static_cast<uint32_t>(closing), false);
         }
         // Held with single precision, as the reply was read.
-        m_InterfaceVersion = version;
+        m_InterfaceVersion = parsed.version;
     }
     if (m_pTerminal) {
         snprintf(m_Scratch, sizeof m_Scratch, "Interface version = %0.2f ", m_InterfaceVersion);
