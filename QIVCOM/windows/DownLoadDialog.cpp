@@ -200,11 +200,11 @@ bool CDownLoadDialog::SendWord() {
         return false;
     }
     m_State = STATE_WORD_REPLY;
-    return m_Transfer.PollRing();
+    return m_Transfer.PollRing(WORD_REPLY_WAIT_MS);
 }
 
 bool CDownLoadDialog::WordReply() {
-    if (!m_Transfer.PollRing() && !WaitOver())
+    if (!m_Transfer.RingHasData() && !WaitOver())
         return false;
     uint32_t index = 0;
     int32_t echo = 0;

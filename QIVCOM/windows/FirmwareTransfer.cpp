@@ -139,9 +139,17 @@ bool CFirmwareTransfer::SendEnd(uint8_t command, bool success) {
     return m_Com.SendCAN(static_cast<uint8_t>(m_Module), command, 0, success ? 1 : 0) == 0;
 }
 
-bool CFirmwareTransfer::PollRing() {
+bool CFirmwareTransfer::PollRing(uint32_t waitMs) {
     m_Com.RxBufferUpdate();
+    if (m_Com.RxWaiting() == 0 && waitMs != 0) {
+        m_Com.WaitRx(waitMs);
+        m_Com.RxBufferUpdate();
+    }
     return m_Com.RxWaiting() != 0;
+}
+
+bool CFirmwareTransfer::RingHasData() {
+    return m_Com.RxWaiting() != 0 || PollRing();
 }
 
 int CFirmwareTransfer::RequestBootCode() {

@@ -32,6 +32,9 @@ inline constexpr uint32_t TRANSFER_RX_TIMEOUT = 3000;
 // The boot code's serial rate, as an index of the baud table (57600).
 inline constexpr uint8_t BOOT_BAUD_INDEX = 8;
 inline constexpr int MAX_WORD_ATTEMPTS = 5;
+// How long a tick waits for a word's reply before it ends and leaves the
+// dialog to its messages.
+inline constexpr uint32_t WORD_REPLY_WAIT_MS = 2;
 
 // Error numbers of a transfer; the dialogs show each with its own texts.
 enum TransferError : uint32_t {
@@ -94,7 +97,12 @@ public:
     // PGM_END or RD_PGM_END: true when sent.
     bool SendEnd(uint8_t command, bool success);
     // Pulls what the link has into the ring; true when the ring holds data.
-    bool PollRing();
+    // With `waitMs`, an empty ring first waits that long at most for the
+    // link to deliver, so that a word's echo, which comes back in well under
+    // a millisecond, is taken within the same timer tick.
+    bool PollRing(uint32_t waitMs = 0);
+    // True when the ring holds data already or a poll brings some.
+    bool RingHasData();
 
     // Switch to the boot code. Step 1: reads BOOT_MODE; returns 1 when the
     // boot code runs already, 0 after asking the interface to restart into

@@ -192,11 +192,11 @@ bool CUpLoadDialog::SendRead() {
         return false;
     }
     m_State = STATE_WORD_REPLY;
-    return m_Transfer.PollRing();
+    return m_Transfer.PollRing(WORD_REPLY_WAIT_MS);
 }
 
 bool CUpLoadDialog::ReadReply() {
-    if (!m_Transfer.PollRing() && !WaitOver())
+    if (!m_Transfer.RingHasData() && !WaitOver())
         return false;
     uint32_t index = 0;
     int32_t data = 0;

@@ -1,0 +1,227 @@
+#include "FirmwareFixture.h"
+
+#include <bit>
+
+namespace qivtest {
+namespace {
+
+using sim::Firmware;
+
+constexpr uint8_t MODULE = 5;
+
+struct ImageForm {
+    const char *name;
+    std::vector<std::string> srecCat;
+    uint32_t base;
+};
+
+class DownloadFormTest : public FirmwareTest, public ::testing::WithParamInterface<ImageForm> {};
+
+// Every form other tools write lands in the module's flash byte for byte,
+// with the extended address sent before the first word and at the segment
+// boundary the image crosses.
+TEST_P(DownloadFormTest, ProgramsTheImageIntoTheModule) {
+    const ImageForm &form = GetParam();
+    connect();
+    auto bytes = pattern(300);
+    std::string path = image(std::string("fw_M60.") + form.name, bytes, form.base, form.srecCat);
+    downloadDialog();
+    ASSERT_TRUE(download(path, MODULE));
+    auto flash = firmware([&](Firmware &f) { return f.image(MODULE, 60, form.base + 299); });
+    EXPECT_EQ(std::vector<uint8_t>(flash.begin() + form.base, flash.end()), bytes);
+    std::vector<uint32_t> segments = sent(MODULE, PGM_EXTADDRESS);
+    std::vector<uint32_t> expected{form.base & 0xFFFF0000u};
+    if ((form.base >> 16) != ((form.base + 299) >> 16))
+        expected.push_back((form.base + 299) & 0xFFFF0000u);
+    EXPECT_EQ(segments, expected);
+    EXPECT_EQ(sent(MODULE, PGM_START), std::vector<uint32_t>{60});
+    EXPECT_EQ(firmware([](Firmware &f) { return f.lastEnd[MODULE]; }), 1);
+    // A download to a module leaves the transfer's receive time-out in force.
+    EXPECT_EQ(com_->m_Settings.RxTimeOut, TRANSFER_RX_TIMEOUT);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DownloadFormTest,
+                         ::testing::Values(ImageForm{"hex", {"-intel"}, 0},
+                                           ImageForm{"crlf", {"-intel", "-line-termination=crlf"}, 0xFFF0},
+                                           ImageForm{"s19", {"-motorola", "-address-length=2"}, 0x100},
+                                           ImageForm{"s28", {"-motorola", "-address-length=3"}, 0x1FFC0},
+                                           ImageForm{"s37", {"-motorola", "-address-length=4"}, 0x20000}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FirmwareTest, ListsThePresentModulesAndTheInterface) {
+    connect();
+    uint32_t mask = sim_->edit([](sim::Controller &c) { return c.moduleMask(); });
+    CDownLoadDialog &dialog = downloadDialog();
+    auto *list = dialog.item<ui::ComboBox>(CFirmwareTransferDialog::IDC_MODULE_LIST);
+    ASSERT_EQ(list->GetCount(), std::popcount(mask & ~1u) + 1);
+    EXPECT_EQ(list->GetItemData(0), 1u);
+    EXPECT_EQ(list->GetLBText(4), "5 - 00 VRAKU v1.1  1/1/26");
+    EXPECT_EQ(list->GetItemData(list->GetCount() - 1), 32u);
+    EXPECT_EQ(list->GetLBText(list->GetCount() - 1), "32 - 00 OXU   v11.5  0/0/0");
+    EXPECT_TRUE(ui::test::grab(dialog, picturePath("download-dialog")));
+}
+
+// Without a module mask the list stays empty and nothing can be started.
+TEST_F(FirmwareTest, RefusesToStartWithoutAModule) {
+    connect();
+    sim_->addFault(sim::Fault::onModule(sim::FaultKind::Silence, 32, 'T'));
+    CDownLoadDialog &dialog = downloadDialog();
+    sim_->clearFaults();
+    EXPECT_EQ(dialog.item<ui::ComboBox>(CFirmwareTransferDialog::IDC_MODULE_LIST)->GetCount(), 0);
+    ui::test::setText(dialog, CFirmwareTransferDialog::IDC_FILE_NAME,
+                      image("fw_M10.hex", pattern(16), 0, {"-intel"}));
+    expectBox("Error");
+    ui::test::click(dialog, CDownLoadDialog::IDC_DOWNLOAD);
+    EXPECT_EQ(script_.boxes().back().text, "Invalid Module. Please choose the module you want to program.");
+    EXPECT_TRUE(sent(MODULE, PGM_START).empty());
+}
+
+// A name without a mode asks for one; Cancel abandons the download silently.
+TEST_F(FirmwareTest, AsksForTheModeTheFileNameLacks) {
+    connect();
+    std::string path = image("firmware.hex", pattern(64), 0, {"-intel"});
+    downloadDialog();
+    script_.onModal([](ui::Dialog &prompt) {
+        ui::test::setText(prompt, 2073, "62");
+        ui::test::click(prompt, ui::IDOK);
+    });
+    ASSERT_TRUE(download(path, MODULE));
+    EXPECT_EQ(sent(MODULE, PGM_START), std::vector<uint32_t>{62});
+
+    script_.onModal([](ui::Dialog &prompt) { ui::test::click(prompt, ui::IDCANCEL); });
+    ASSERT_TRUE(selectModule(*download_, MODULE));
+    ui::test::click(*download_, CDownLoadDialog::IDC_DOWNLOAD);
+    EXPECT_EQ(download_->State(), 0u);
+    EXPECT_EQ(sent(MODULE, PGM_START).size(), 1u);
+}
+
+TEST_F(FirmwareTest, RetriesAWordUntilItsEchoMatches) {
+    connect();
+    auto bytes = pattern(64);
+    std::string path = image("fw_M60.hex", bytes, 0, {"-intel"});
+    firmware([](Firmware &f) { return f.faults.wrongEchoes = 4; });
+    downloadDialog();
+    ASSERT_TRUE(download(path, MODULE));
+    EXPECT_EQ(download_->RetryCount(), 4u);
+    EXPECT_EQ(firmware([](Firmware &f) { return f.image(MODULE, 60, 63); }), bytes);
+}
+
+// Each way a download fails: the status line, the box, and PGM_END with 0.
+struct Failure {
+    const char *name;
+    std::function<void(sim::Simulator &)> fault;
+    const char *status;
+    uint32_t error;
+};
+
+class DownloadFailureTest : public FirmwareTest, public ::testing::WithParamInterface<Failure> {};
+
+TEST_P(DownloadFailureTest, EndsTheTransferWithItsError) {
+    const Failure &failure = GetParam();
+    connect();
+    std::string path = image("fw_M60.hex", pattern(4096), 0xFFF0, {"-intel"});
+    downloadDialog();
+    failure.fault(*sim_);
+    ASSERT_TRUE(download(path, MODULE, "Download Failed(" + std::to_string(failure.error) + ")"));
+    EXPECT_EQ(ui::test::text(*download_, CDownLoadDialog::IDC_STATUS), failure.status);
+    EXPECT_EQ(firmware([](Firmware &f) { return f.lastEnd[MODULE]; }), 0);
+    EXPECT_EQ(ui::test::text(*download_, CDownLoadDialog::IDC_DOWNLOAD), "Download");
+    EXPECT_TRUE(ui::test::enabled(*download_, CFirmwareTransferDialog::IDC_QUIT));
+}
+
+void onFirmware(sim::Simulator &s, std::function<void(Firmware &)> change) {
+    s.edit([&](sim::Controller &c) { change(c.firmware); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, DownloadFailureTest,
+    ::testing::Values(Failure{"ErrorBeforeStart",
+                              [](sim::Simulator &s) {
+                                  onFirmware(s, [](Firmware &f) { f.faults.errorInsteadOfStart = true; });
+                              },
+                              "Programming failed: PGM_START Response not received", 1003},
+                      Failure{"ErrorAfterStart",
+                              [](sim::Simulator &s) {
+                                  onFirmware(s, [](Firmware &f) { f.faults.errorAfterStart = true; });
+                              },
+                              "Programming failed: Report Error Found", 1002},
+                      Failure{"ErrorDuringWrites",
+                              [](sim::Simulator &s) {
+                                  onFirmware(s, [](Firmware &f) { f.faults.errorAfterWrites = 100; });
+                              },
+                              "Programming failed: Report Error Found", 1002},
+                      Failure{"WrongEchoFiveTimes",
+                              [](sim::Simulator &s) {
+                                  onFirmware(s, [](Firmware &f) { f.faults.wrongEchoes = 5; });
+                              },
+                              "Programming failed: Failed to write data", 1006},
+                      Failure{"WrongSegmentEcho",
+                              [](sim::Simulator &s) {
+                                  onFirmware(s, [](Firmware &f) { f.faults.wrongSegmentEchoes = 1; });
+                              },
+                              "Programming failed: Failed to write Extended Address", 1007},
+                      Failure{"NoEcho",
+                              [](sim::Simulator &s) {
+                                  auto f = sim::Fault::onModule(sim::FaultKind::Silence, MODULE, PGM_WRITE4);
+                                  f.times = 5;
+                                  s.addFault(f);
+                              },
+                              "Programming failed: PGM_EXTADDRESS Fail to response", 1005}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FirmwareTest, ReportsTheErrorReportInItsBox) {
+    connect();
+    std::string path = image("fw_M60.hex", pattern(64), 0, {"-intel"});
+    firmware([](Firmware &f) { return f.faults.errorAfterStart = true; });
+    downloadDialog();
+    ASSERT_TRUE(download(path, MODULE, "Download Failed(1002)"));
+    EXPECT_EQ(script_.boxes().back().text,
+              "Report Error found during download.\r\nReport Index:0x102,  Report Data:0xDEAD.");
+}
+
+// The records before a bad one are programmed; then the download fails.
+TEST_F(FirmwareTest, ProgramsUpToAMalformedRecord) {
+    connect();
+    std::string path =
+        files_.Write("fw_M60.hex", ":0400000001020304F2\r\n:04000400GG060708E2\r\n:00000001FF\r\n");
+    downloadDialog();
+    ui::test::setText(*download_, CFirmwareTransferDialog::IDC_FILE_NAME, path);
+    ASSERT_TRUE(selectModule(*download_, MODULE));
+    expectBox("File Error"); // the scan: "Error in formating data."
+    script_.answerBox(ui::IDOK);
+    ui::test::click(*download_, CDownLoadDialog::IDC_DOWNLOAD);
+    expectBox("Download Failed(1010)");
+    ASSERT_TRUE(finish(*download_, 20000));
+    EXPECT_EQ(ui::test::text(*download_, CDownLoadDialog::IDC_STATUS),
+              "Programming failed: Data file format error.");
+    auto flash = firmware([](Firmware &f) { return f.image(MODULE, 60, 7); });
+    EXPECT_EQ(flash, (std::vector<uint8_t>{1, 2, 3, 4, 0xFF, 0xFF, 0xFF, 0xFF}));
+}
+
+TEST_F(FirmwareTest, TerminatesDuringTheEraseWhenTheUserSaysYes) {
+    connect();
+    std::string path = image("fw_M60.hex", pattern(64), 0, {"-intel"});
+    firmware([](Firmware &f) { return f.faults.eraseMs = 3000; });
+    downloadDialog();
+    ui::test::setText(*download_, CFirmwareTransferDialog::IDC_FILE_NAME, path);
+    ASSERT_TRUE(selectModule(*download_, MODULE));
+    script_.answerBox(ui::IDOK);
+    ui::test::click(*download_, CDownLoadDialog::IDC_DOWNLOAD);
+    ASSERT_TRUE(
+        ui::test::pumpUntil([&] { return download_->State() == CFirmwareTransferDialog::STATE_ERASE_WAIT; }));
+    EXPECT_EQ(ui::test::text(*download_, CDownLoadDialog::IDC_DOWNLOAD), "Terminate");
+    EXPECT_FALSE(ui::test::enabled(*download_, CFirmwareTransferDialog::IDC_QUIT));
+    script_.answerBox([](const ui::test::BoxRecord &box) {
+        EXPECT_EQ(box.text, "Are you sure you want to terminate the firmware programing?\r\n");
+        return ui::IDYES;
+    });
+    ui::test::click(*download_, CDownLoadDialog::IDC_DOWNLOAD);
+    ASSERT_TRUE(finish(*download_, 2000));
+    EXPECT_EQ(ui::test::text(*download_, CDownLoadDialog::IDC_STATUS),
+              "Programming failed: Terminated by user!");
+    EXPECT_TRUE(sim_->waitFor([](const auto &) { return true; }, 0));
+    EXPECT_EQ(firmware([](Firmware &f) { return f.lastEnd[MODULE]; }), 0);
+}
+
+} // namespace
+} // namespace qivtest

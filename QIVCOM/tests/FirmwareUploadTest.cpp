@@ -1,0 +1,180 @@
+#include "FirmwareFixture.h"
+
+#include <regex>
+
+namespace qivtest {
+namespace {
+
+using sim::Firmware;
+
+constexpr uint8_t MODULE = 5;
+
+// What an upload file holds, as srec_cat reads it back: the bytes from 0 to
+// the last address.
+std::vector<uint8_t> readBack(TempFolder &files, const std::string &path) {
+    std::string binary = files.Path("readback.bin");
+    EXPECT_EQ(RunTool({"srec_cat", path, "-intel", "-o", binary, "-binary"}), 0);
+    return ReadBytes(binary);
+}
+
+size_t dataRecords(const std::string &path) {
+    std::string text = ReadText(path);
+    size_t count = 0;
+    for (size_t at = text.find(":10"); at != std::string::npos; at = text.find("\n:10", at + 1))
+        ++count;
+    return count;
+}
+
+// The file the upload wrote: the name typed plus the date and time.
+std::string uploadedFile(CUpLoadDialog &dialog) {
+    return dialog.PathName();
+}
+
+TEST_F(FirmwareTest, ReadsBackWhatWasDownloadedToAModule) {
+    connect();
+    auto bytes = pattern(512, 3);
+    downloadDialog();
+    ASSERT_TRUE(download(image("fw_M60.hex", bytes, 0, {"-intel"}), MODULE));
+    uploadDialog();
+    ASSERT_TRUE(upload(files_.Path("back_M60"), MODULE));
+    std::string path = uploadedFile(*upload_);
+    EXPECT_TRUE(std::regex_match(path, std::regex(".*/back_M60_\\d\\d-\\d\\d-\\d{4}_\\d{4}\\.HEX"))) << path;
+    EXPECT_EQ(readBack(files_, path), bytes);
+    EXPECT_EQ(dataRecords(path), 32u);
+    EXPECT_EQ(ui::test::text(*upload_, CUpLoadDialog::IDC_STATUS), "Reading completed successfully!");
+    EXPECT_EQ(firmware([](Firmware &f) { return f.lastEnd[MODULE]; }), 1);
+    EXPECT_TRUE(ui::test::grab(*upload_, picturePath("upload-dialog")));
+}
+
+// The interface's personality memory there and back: after each transfer
+// the interface is sent back to its application and the link reopened
+// with the stored settings.
+TEST_F(FirmwareTest, ReadsBackWhatWasDownloadedToTheInterface) {
+    connect();
+    auto bytes = pattern(0x1500, 9);
+    downloadDialog();
+    ASSERT_TRUE(download(image("fw_M60.hex", bytes, 0, {"-intel"}), 32));
+    EXPECT_EQ(com_->m_Settings.RxTimeOut, 1000u);
+    uploadDialog();
+    ASSERT_TRUE(upload(files_.Path("iface_M60"), 32));
+    EXPECT_EQ(readBack(files_, uploadedFile(*upload_)), bytes);
+    EXPECT_EQ(sent(32, 'S'), (std::vector<uint32_t>{0, 0}));
+    EXPECT_NE(com_->IsOpen(), 0);
+}
+
+TEST_F(FirmwareTest, SwitchesTheInterfaceToItsBootCodeAndBack) {
+    connect();
+    auto bytes = pattern(256);
+    downloadDialog();
+    ASSERT_TRUE(download(image("fw_M10.hex", bytes, 0, {"-intel"}), 32));
+    EXPECT_EQ(firmware([](Firmware &f) { return f.image(32, 10, 255); }), bytes);
+    EXPECT_EQ(sent(32, 'S'), (std::vector<uint32_t>{1, 0}));
+    EXPECT_FALSE(sim_->edit([](sim::Controller &c) { return c.boot; }));
+    // Back on the stored rate, with the version detected again.
+    EXPECT_EQ(com_->m_Settings.Baud, 5);
+    EXPECT_EQ(com_->m_Settings.AutoDetect, 1u);
+    EXPECT_NE(com_->IsOpen(), 0);
+    EXPECT_EQ(com_->m_WrapperMode, 1u);
+}
+
+TEST_F(FirmwareTest, SkipsTheSwitchWhenTheBootCodeRunsAlready) {
+    connect("boot");
+    downloadDialog();
+    EXPECT_EQ(download_->item<ui::ComboBox>(CFirmwareTransferDialog::IDC_MODULE_LIST)->GetCount(), 1);
+    ASSERT_TRUE(download(image("fw_M10.hex", pattern(64), 0, {"-intel"}), 32));
+    EXPECT_EQ(sent(32, 'S'), std::vector<uint32_t>{0});
+}
+
+TEST_F(FirmwareTest, GivesUpWhenTheBootCodeDoesNotAnswer) {
+    connect();
+    firmware([](Firmware &f) { return f.faults.bootRefused = true; });
+    downloadDialog();
+    ASSERT_TRUE(download(image("fw_M10.hex", pattern(64), 0, {"-intel"}), 32, "Download Failed(1011)"));
+    EXPECT_EQ(ui::test::text(*download_, CDownLoadDialog::IDC_STATUS),
+              "Programming failed: Failed to switch to boot mode.");
+    EXPECT_EQ(com_->IsOpen(), 0);
+    EXPECT_FALSE(download_->IsWindowVisible());
+    EXPECT_TRUE(sent(32, PGM_END).empty());
+}
+
+TEST_F(FirmwareTest, DoesNotUploadAModuleInItsCodeMode) {
+    connect();
+    uploadDialog();
+    ASSERT_TRUE(upload(files_.Path("code_M10"), MODULE, ""));
+    EXPECT_FALSE(std::filesystem::exists(uploadedFile(*upload_)));
+    EXPECT_TRUE(sent(MODULE, RD_PGM_START).empty());
+}
+
+// A bank count in the start reply replaces the prompted one; 0 does not.
+TEST_F(FirmwareTest, TakesTheBankCountFromTheInterface) {
+    for (uint16_t banks : {6, 0}) {
+        connect();
+        firmware([&](Firmware &f) { return f.dataBanks = banks; });
+        uploadDialog();
+        ui::test::setText(*upload_, CFirmwareTransferDialog::IDC_FILE_NAME, files_.Path("data_M11"));
+        ASSERT_TRUE(selectModule(*upload_, 32));
+        script_.onModal([](ui::Dialog &prompt) { ui::test::click(prompt, ui::IDCANCEL); });
+        script_.answerBox(ui::IDOK);
+        ui::test::click(*upload_, CUpLoadDialog::IDC_UPLOAD);
+        ASSERT_TRUE(ui::test::pumpUntil([&] { return upload_->BytesDone() > 0; }));
+        EXPECT_EQ(upload_->LastAddress(), (banks ? banks : 4u) * 0x10000u - 1) << banks;
+        script_.answerBox(ui::IDYES);
+        ui::test::click(*upload_, CUpLoadDialog::IDC_UPLOAD);
+        ASSERT_TRUE(finish(*upload_, 2000));
+        EXPECT_EQ(ui::test::text(*upload_, CUpLoadDialog::IDC_STATUS), "Reading failed: Terminated by user!");
+        upload_.reset();
+    }
+}
+
+// The mode and the date are appended to the name as typed, again on every
+// press of Upload.
+TEST_F(FirmwareTest, AppendsModeAndDateToTheFileName) {
+    connect();
+    uploadDialog();
+    ui::test::setText(*upload_, CFirmwareTransferDialog::IDC_FILE_NAME, "backup");
+    ASSERT_TRUE(selectModule(*upload_, MODULE));
+    script_.onModal([](ui::Dialog &prompt) { ui::test::click(prompt, ui::IDOK); });
+    script_.answerBox([](const ui::test::BoxRecord &box) {
+        EXPECT_EQ(box.caption, "Confirm firmware Upload");
+        EXPECT_NE(box.text.find(
+                      "FileType: Unknown   FileSize:0 bytes   Upload:0.5 Minutes\r\nMode: 10 - Application "
+                      "Code\r\n"),
+                  std::string::npos)
+            << box.text;
+        return ui::IDCANCEL;
+    });
+    ui::test::click(*upload_, CUpLoadDialog::IDC_UPLOAD);
+    std::string once = ui::test::text(*upload_, CFirmwareTransferDialog::IDC_FILE_NAME);
+    EXPECT_TRUE(std::regex_match(once, std::regex("backup_M10_\\d\\d-\\d\\d-\\d{4}_\\d{4}\\.HEX"))) << once;
+    script_.answerBox(ui::IDCANCEL);
+    ui::test::click(*upload_, CUpLoadDialog::IDC_UPLOAD);
+    std::string twice = ui::test::text(*upload_, CFirmwareTransferDialog::IDC_FILE_NAME);
+    EXPECT_TRUE(std::regex_match(twice, std::regex("backup_M10_.{15}\\.HEX_.{15}\\.HEX"))) << twice;
+}
+
+// An output file that cannot be made ends the upload as a failure.
+TEST_F(FirmwareTest, FailsWhenTheOutputFileCannotBeCreated) {
+    connect();
+    uploadDialog();
+    ui::test::setText(*upload_, CFirmwareTransferDialog::IDC_FILE_NAME, files_.Path("missing/dir/out_M60"));
+    ASSERT_TRUE(selectModule(*upload_, MODULE));
+    script_.answerBox(ui::IDOK);
+    ui::test::click(*upload_, CUpLoadDialog::IDC_UPLOAD);
+    expectBox("File Error");
+    ASSERT_TRUE(finish(*upload_, 10000));
+    EXPECT_EQ(ui::test::text(*upload_, CUpLoadDialog::IDC_STATUS), "Reading failed: Unable to write file.");
+    EXPECT_EQ(firmware([](Firmware &f) { return f.lastEnd[MODULE]; }), 0);
+}
+
+TEST_F(FirmwareTest, FailsAfterFiveReadsAtTheWrongAddress) {
+    connect();
+    firmware([](Firmware &f) { return f.faults.wrongReads = 5; });
+    uploadDialog();
+    ASSERT_TRUE(upload(files_.Path("out_M60"), MODULE, "Upload Failed(1006)"));
+    EXPECT_EQ(script_.boxes().back().text, "Failed to read data(0x0) at address(0x0)");
+    EXPECT_EQ(ui::test::text(*upload_, CUpLoadDialog::IDC_STATUS), "Reading failed: Failed to write data");
+    EXPECT_EQ(firmware([](Firmware &f) { return f.lastEnd[MODULE]; }), 0);
+}
+
+} // namespace
+} // namespace qivtest

@@ -1,0 +1,219 @@
+// A 64 KiB firmware download to a module through the download dialog's
+// timer-driven state machine, against the same number of write-and-echo
+// packet exchanges made raw on the same transport and simulated controller,
+// over a pseudo-terminal and over TCP/IP. The ratio shows whether the state
+// machine and its timer are what limits the transfer (goal: at most 1.3).
+#include "core/QivCom.h"
+#include "net/socket.h"
+#include "registry/registry.h"
+#include "serial/port.h"
+#include "sim/simulator.h"
+#include "sys/sys.h"
+#include "ui/list_controls.h"
+#include "ui/test_driver.h"
+#include "windows/DownLoadDialog.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t IMAGE_BYTES = 64 * 1024;
+constexpr uint32_t WORDS = IMAGE_BYTES / 4;
+constexpr uint8_t MODULE = 5;
+constexpr double BOUND = 1.3;
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// An Intel HEX image of IMAGE_BYTES at address 0.
+std::string WriteImage(const std::filesystem::path &folder) {
+    std::string path = (folder / "bench_M60.hex").string();
+    std::ofstream out(path);
+    out << ":020000040000FA\n";
+    char line[64];
+    for (uint32_t address = 0; address < IMAGE_BYTES; address += 16) {
+        if (address && (address & 0xFFFF) == 0) {
+            unsigned segment = address >> 16;
+            std::snprintf(line, sizeof line, ":02000004%04X%02X\n", segment,
+                          (0x100 - ((6 + (segment >> 8) + (segment & 0xFF)) & 0xFF)) & 0xFF);
+            out << line;
+        }
+        unsigned sum = 16 + ((address >> 8) & 0xFF) + (address & 0xFF);
+        std::snprintf(line, sizeof line, ":10%04X00", address & 0xFFFF);
+        out << line;
+        for (unsigned i = 0; i < 16; ++i) {
+            unsigned byte = (address + i * 7) & 0xFF;
+            sum += byte;
+            std::snprintf(line, sizeof line, "%02X", byte);
+            out << line;
+        }
+        std::snprintf(line, sizeof line, "%02X\n", (0x100 - (sum & 0xFF)) & 0xFF);
+        out << line;
+    }
+    out << ":00000001FF\n";
+    return path;
+}
+
+void Store(const char *name, uint32_t value) {
+    registry::Key key;
+    if (!key.create(QIV_REGISTRY_KEY) || !key.setDWord(name, value)) {
+        std::fprintf(stderr, "cannot store %s\n", name);
+        std::exit(2);
+    }
+}
+
+// The download through the dialog: seconds from the confirmation to the end.
+double DialogDownload(const std::string &image) {
+    CQivCom com;
+    if (com.Open() == 0) {
+        std::fprintf(stderr, "the library did not open the link\n");
+        std::exit(3);
+    }
+    ui::test::Script script;
+    CDownLoadDialog dialog(com);
+    dialog.Create(nullptr, true);
+    ui::test::setText(dialog, CFirmwareTransferDialog::IDC_FILE_NAME, image);
+    auto *list = dialog.item<ui::ComboBox>(CFirmwareTransferDialog::IDC_MODULE_LIST);
+    for (int i = 0; i < list->GetCount(); ++i)
+        if (list->GetItemData(i) == MODULE)
+            ui::test::choose(dialog, CFirmwareTransferDialog::IDC_MODULE_LIST, i);
+    script.answerBox(ui::IDOK);
+    auto start = Clock::now();
+    ui::test::click(dialog, CDownLoadDialog::IDC_DOWNLOAD);
+    script.answerBox(ui::IDOK);
+    if (!ui::test::pumpUntil([&] { return dialog.State() == 0; }, 600000) ||
+        dialog.BytesDone() != IMAGE_BYTES) {
+        std::fprintf(stderr, "the download did not complete\n");
+        std::exit(4);
+    }
+    return SecondsSince(start);
+}
+
+std::vector<uint8_t> Packet(uint8_t command, uint16_t index, uint32_t data) {
+    return {'#',
+            MODULE,
+            command,
+            0,
+            uint8_t(index),
+            uint8_t(index >> 8),
+            4,
+            0,
+            uint8_t(data),
+            uint8_t(data >> 8),
+            uint8_t(data >> 16),
+            uint8_t(data >> 24),
+            '\r'};
+}
+
+// A client without the library: the serial and socket layers only.
+struct RawLink {
+    std::function<long(const void *, size_t)> send;
+    std::function<long(void *, size_t)> receive; // what has come within a second
+
+    void Exchange(const std::vector<uint8_t> &request, size_t replyBytes = 13) {
+        if (send(request.data(), request.size()) != static_cast<long>(request.size()))
+            std::exit(5);
+        uint8_t reply[13];
+        for (size_t got = 0; got < replyBytes;) {
+            long n = receive(reply + got, replyBytes - got);
+            if (n <= 0)
+                std::exit(6);
+            got += static_cast<size_t>(n);
+        }
+    }
+};
+
+// The same words written raw: start, extended address, then one
+// write-and-echo exchange per word, and the unanswered end.
+double RawDownload(RawLink &link) {
+    auto start = Clock::now();
+    link.Exchange(Packet(40, 0xA5A5, 60));
+    link.Exchange(Packet(41, 0, 0));
+    for (uint32_t word = 0; word < WORDS; ++word) {
+        if (word && (word * 4 & 0xFFFF) == 0)
+            link.Exchange(Packet(41, 0, word * 4 & 0xFFFF0000u));
+        link.Exchange(Packet(42, static_cast<uint16_t>(word * 4), word));
+    }
+    link.Exchange(Packet(47, 0, 1), 0);
+    return SecondsSince(start);
+}
+
+double RawPtyDownload(const std::string &path) {
+    serial::Port port;
+    if (port.open(path) != 0 || port.configure({}) != 0)
+        std::exit(7);
+    port.setTimeouts(1000, 1000);
+    RawLink link{[&](const void *d, size_t n) { return port.write(d, n); },
+                 [&](void *b, size_t n) { return port.read(b, n); }};
+    return RawDownload(link);
+}
+
+double RawTcpDownload(uint16_t port) {
+    net::Socket socket;
+    if (socket.connect(0x7F000001, port, 2000) != 0)
+        std::exit(7);
+    auto waitFor = [&](const std::string &text) {
+        std::string seen;
+        char buffer[256];
+        for (long n; seen.find(text) == std::string::npos; seen.append(buffer, static_cast<size_t>(n)))
+            if ((n = socket.receive(buffer, sizeof buffer, 2000)) <= 0)
+                std::exit(8);
+    };
+    waitFor("Login: ");
+    socket.send("admin\r\n", 7);
+    waitFor("Password: ");
+    socket.send("wox\r\n", 5);
+    waitFor("ready.\r\n");
+    RawLink link{[&](const void *d, size_t n) { return socket.send(d, n); },
+                 [&](void *b, size_t n) { return socket.receive(b, n, 1000); }};
+    return RawDownload(link);
+}
+
+void Report(const char *transport, double dialog, double raw) {
+    double ratio = dialog / raw;
+    std::printf("%-6s download %.2f s, raw exchanges %.2f s, ratio %.2f (goal <= %.1f) %s\n", transport,
+                dialog, raw, ratio, BOUND, ratio <= BOUND ? "ok" : "ABOVE GOAL");
+}
+
+} // namespace
+
+int main() {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("firmware-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    setenv("QIV_REGISTRY", folder.c_str(), 1);
+    std::string image = WriteImage(folder);
+    sim::Simulator controller("demo");
+
+    Store("Type", 1);
+    Store("RS232Port", 1);
+    Store("Baud", 5);
+    Store("RxTimeOut", 1000);
+    Store("AutoDetect", 1);
+    setenv("QIV_COM1", controller.servePty().c_str(), 1);
+    double dialogPty = DialogDownload(image);
+    double rawPty = RawPtyDownload(controller.servePty());
+    Report("pty", dialogPty, rawPty);
+
+    uint16_t port = controller.serveTcp();
+    Store("Type", 3);
+    Store("IPAddress", 0x7F000001);
+    Store("IPPort", port);
+    double dialogTcp = DialogDownload(image);
+    double rawTcp = RawTcpDownload(port);
+    Report("tcp", dialogTcp, rawTcp);
+
+    std::filesystem::remove_all(folder);
+    return 0;
+}
