@@ -225,3 +225,37 @@ TEST_F(FirmwareTest, TerminatesDuringTheEraseWhenTheUserSaysYes) {
 
 } // namespace
 } // namespace qivtest
+
+namespace qivtest {
+namespace {
+
+// The communication object's entries: the version gates, the modal run and
+// a second call while the dialog is open.
+TEST_F(FirmwareTest, OpensTheDialogsFromTheCommunicationObject) {
+    struct Gate {
+        const char *profile;
+        int (CQivCom::*show)();
+        const char *text;
+    } gates[] = {{"v8.4", &CQivCom::ShowDownLoad, "Firmware downloads not available on this interface."},
+                 {"v10", &CQivCom::ShowUpLoad, "Firmware uploads not available on this interface."}};
+    for (const Gate &gate : gates) {
+        CQivCom &com = connect(gate.profile);
+        CFirmwareTransferWindows windows(com);
+        EXPECT_EQ((com.*gate.show)(), -6) << gate.profile;
+        ASSERT_FALSE(host().boxes.empty());
+        EXPECT_EQ(host().boxes.back().text, gate.text);
+        EXPECT_EQ(host().boxes.back().caption, "Request denied");
+    }
+
+    CQivCom &com = connect();
+    CFirmwareTransferWindows windows(com);
+    script_.onModal([&](ui::Dialog &dialog) {
+        EXPECT_EQ(dialog.GetWindowText(), "QIV Firmware Upload v2.1");
+        EXPECT_EQ(com.ShowUpLoad(), -23);
+        ui::test::click(dialog, CFirmwareTransferDialog::IDC_QUIT);
+    });
+    EXPECT_EQ(com.ShowUpLoad(), ui::IDCANCEL);
+}
+
+} // namespace
+} // namespace qivtest

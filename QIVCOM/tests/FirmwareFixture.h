@@ -10,6 +10,7 @@
 #include "ui/list_controls.h"
 #include "ui/test_driver.h"
 #include "windows/DownLoadDialog.h"
+#include "windows/FirmwareTransferWindows.h"
 #include "windows/UpLoadDialog.h"
 
 #include <chrono>
