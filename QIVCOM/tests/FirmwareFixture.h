@@ -41,6 +41,19 @@ protected:
         store("Baud", profile == "boot" ? BOOT_BAUD_INDEX : 5);
         store("RxTimeOut", 1000);
         store("AutoDetect", 1);
+        return openLink();
+    }
+    // The same controller reached over TCP/IP instead.
+    CQivCom &connectTcp() {
+        sim_ = std::make_unique<sim::Simulator>("demo");
+        store("Type", 3);
+        store("IPAddress", 0x7F000001);
+        store("IPPort", sim_->serveTcp());
+        store("RxTimeOut", 1000);
+        store("AutoDetect", 1);
+        return openLink();
+    }
+    CQivCom &openLink() {
         CQivCom &com = makeCom(false);
         EXPECT_NE(com.Open(), 0);
         return com;

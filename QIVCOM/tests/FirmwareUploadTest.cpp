@@ -77,6 +77,19 @@ TEST_F(FirmwareTest, SwitchesTheInterfaceToItsBootCodeAndBack) {
     EXPECT_EQ(com_->m_WrapperMode, 1u);
 }
 
+// Over TCP/IP the interface's restart drops the connection; the library
+// logs in again each time.
+TEST_F(FirmwareTest, SwitchesTheInterfaceOverTcp) {
+    connectTcp();
+    auto bytes = pattern(64);
+    downloadDialog();
+    ASSERT_TRUE(download(image("fw_M10.hex", bytes, 0, {"-intel"}), 32));
+    EXPECT_EQ(firmware([](Firmware &f) { return f.image(32, 10, 63); }), bytes);
+    EXPECT_EQ(sent(32, 'S'), (std::vector<uint32_t>{1, 0}));
+    EXPECT_NE(com_->IsOpen(), 0);
+    EXPECT_EQ(com_->m_WrapperMode, 1u);
+}
+
 TEST_F(FirmwareTest, SkipsTheSwitchWhenTheBootCodeRunsAlready) {
     connect("boot");
     downloadDialog();
