@@ -16,7 +16,8 @@ qiv_add_library(qivcom_windows STATIC
         ${CMAKE_CURRENT_LIST_DIR}/windows/LibraryWindows.cpp
         ${CMAKE_CURRENT_LIST_DIR}/windows/SetupSettings.cpp
         ${CMAKE_CURRENT_LIST_DIR}/windows/SpeedTest.cpp
-    LIBS qivcom_core qiv_ui qiv_registry)
+        ${CMAKE_CURRENT_LIST_DIR}/windows/TerminalSpeedTest.cpp
+    LIBS qivcom_core qivcom_app qiv_ui qiv_registry)
 
 if(TARGET qivcom_tests)
     target_sources(qivcom_tests PRIVATE

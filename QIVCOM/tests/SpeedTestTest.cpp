@@ -3,6 +3,8 @@
 // in the modules.
 #include "windows/SpeedTest.h"
 #include "WindowsFixture.h"
+#include "windows/CTerminal.h"
+#include "windows/TerminalSpeedTest.h"
 
 #include <regex>
 #include <sstream>
@@ -142,6 +144,26 @@ TEST_F(SpeedTestTest, RefusesWithoutALinkAndDuringAFirmwareTransfer) {
     RunSpeedTest(*com_, view_);
     EXPECT_EQ(view_.all, "\r\nFirmware transfer in progress, speed test Aborted!\r\n");
     EXPECT_TRUE(sim_->transcript().empty());
+}
+
+TEST_F(SpeedTestTest, TheTransactionWindowShowsTheTableInPurple) {
+    open("v8.4");
+    CTerminal *terminal = CTerminal::Open(*com_);
+    ASSERT_NE(terminal, nullptr);
+    terminal->Edit()->Clear(); // the window's own first line
+    RunTerminalSpeedTest(*com_, *terminal);
+    std::string text;
+    for (const ui::ColorRun &run : ui::test::colorRuns(*terminal, 2000)) {
+        text += run.text;
+        // Line breaks between paragraphs carry no colour of their own.
+        if (run.text.find_first_not_of("\r\n") != std::string::npos) {
+            EXPECT_EQ(run.color, SpeedTestColour::Purple) << run.text;
+        }
+    }
+    EXPECT_NE(text.find("ID  TYPE     ASCII_WR"), std::string::npos);
+    EXPECT_NE(text.find("Test Completed!."), std::string::npos);
+    EXPECT_EQ(terminal->GetDisplayMode(), DisplayMode::Default);
+    terminal->DestroyWindow();
 }
 
 } // namespace
