@@ -128,12 +128,15 @@ int CQivCom::Read(void *buffer, uint32_t n, bool nulTerminate) {
 
 int CQivCom::Wait4LF(uint32_t ms) {
     sys::Deadline deadline(ms);
-    int position = 0;
-    while (!deadline.expired()) {
-        position = GetRxLen('\n');
-        if (position != 0)
-            break;
+    if (deadline.expired())
+        return 0;
+    // A line already in the ring is found without asking the port; otherwise
+    // the port is asked once the link has something for it (poll() returns
+    // at once when bytes already wait).
+    int position = m_WrapperMode ? GetRxLen('\n') : FindInRing(m_RxTail, '\n');
+    while (position == 0 && !deadline.expired()) {
         BlockOnLink(deadline.remaining());
+        position = GetRxLen('\n');
     }
     return position;
 }
