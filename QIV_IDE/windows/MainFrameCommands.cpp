@@ -7,10 +7,6 @@
 
 #include "ui/message_box.h"
 
-#include <QMainWindow>
-#include <QStatusBar>
-#include <QToolBar>
-
 #include <fstream>
 #include <iterator>
 
@@ -65,16 +61,9 @@ void CMainFrame::BindCommands() {
 }
 
 void CMainFrame::OnViewBar(int id) {
-    // The layer's frame keeps its bars in a main window of its own.
-    auto *window = qobject_cast<QMainWindow *>(widget());
-    if (!window)
-        return;
-    QWidget *bar = id == ID_VIEW_TOOLBAR ? static_cast<QWidget *>(window->findChild<QToolBar *>())
-                                         : static_cast<QWidget *>(window->statusBar());
-    if (!bar)
-        return;
-    bool show = !bar->isVisible();
-    bar->setVisible(show);
+    Bar bar = id == ID_VIEW_TOOLBAR ? Bar::ToolBar : Bar::StatusBar;
+    bool show = !IsControlBarVisible(bar);
+    ShowControlBar(bar, show);
     CheckMenuItem(id, show);
 }
 
