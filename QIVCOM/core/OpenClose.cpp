@@ -71,6 +71,9 @@ int CQivCom::Close() {
         SetupWrapperMode(0);
     LogText(LogColour::Blue, "Closing port.\n\r");
     DropPort();
+    // The firmware windows and the read-out live only while the link does.
+    if (m_pWindows)
+        m_pWindows->CloseLinkWindows();
     m_ModulesValid = 0;
     if (outermost) {
         m_Closing = false;

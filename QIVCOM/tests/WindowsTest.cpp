@@ -24,9 +24,10 @@ public:
         return IDCANCEL;
     }
     void ShowDRO() override {}
-    void CloseLinkWindows() override {}
+    void CloseLinkWindows() override { ++closes; }
     void OnReport(uint32_t, uint32_t, uint32_t, uint32_t) override {}
     int setups = 0;
+    int closes = 0;
 };
 
 class WindowsTest : public LibraryTest {
@@ -193,6 +194,8 @@ TEST_F(WindowsTest, TrayIconStatesAndClicks) {
 
     frame.SetTrayIcon(0);
     EXPECT_FALSE(ui::trayIcon(window, TRAY_ICON_ID).present);
+    com_->Close(); // the windows that live with the link go with it
+    EXPECT_EQ(windows.closes, 1);
     com_->SetWindows(nullptr);
 }
 
