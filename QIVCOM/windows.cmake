@@ -18,6 +18,9 @@ qiv_add_library(qivcom_windows STATIC
         ${CMAKE_CURRENT_LIST_DIR}/windows/SpeedTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/windows/TerminalSpeedTest.cpp
     LIBS qivcom_core qivcom_app qiv_ui qiv_registry)
+# The start-up installs these windows and the transaction window runs the
+# speed test, so the two libraries need each other.
+target_link_libraries(qivcom_app PUBLIC qivcom_windows)
 
 if(TARGET qivcom_tests)
     target_sources(qivcom_tests PRIVATE

@@ -4,6 +4,7 @@
 #include "QIVCOM.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 
 int main() {
@@ -34,7 +35,17 @@ int main() {
            dlsym(RTLD_DEFAULT, "QivComOpenEx") == nullptr);
     int closed = QivComClose();
     printf("close %d %d\n", closed, QivComIsOpen());
-    _QivComStruct nothing{};
-    printf("openex %d\n", QivComOpenEx(&nothing, 0));
+    // An open with settings of the client's own, to the port the test names:
+    // an open that failed would wait on the setup dialog for a user.
+    _QivComStruct settings{};
+    settings.Type = 3;
+    settings.IPAddress = 0x7F000001;
+    const char *port = getenv("QIVCOM_CLIENT_PORT");
+    settings.IPPort = port ? static_cast<uint32_t>(atoi(port)) : 0;
+    settings.RxTimeOut = 1000;
+    settings.TxTimeOut = 1000;
+    opened = QivComOpenEx(&settings, 0);
+    printf("openex %d %d\n", opened, QivComIsOpen());
+    QivComClose();
     return 0;
 }

@@ -18,9 +18,11 @@ TEST_F(ExportsTest, ClientRunsTheLinkAndTextExports) {
     sim::Simulator sim("demo");
     store("Type", 3);
     store("IPAddress", 0x7F000001);
-    store("IPPort", sim.serveTcp());
+    uint16_t port = sim.serveTcp();
+    store("IPPort", port);
     store("RxTimeOut", 1000);
-    ProcessResult result = RunProcess(QIVCOM_EXPORTS_CLIENT, {"QIV_REGISTRY=" + registryRoot_.path()});
+    ProcessResult result = RunProcess(QIVCOM_EXPORTS_CLIENT, {"QIV_REGISTRY=" + registryRoot_.path(),
+                                                              "QIVCOM_CLIENT_PORT=" + std::to_string(port)});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "version 2.1\n"
                              "closed 0 -10 0\n"
@@ -33,7 +35,7 @@ TEST_F(ExportsTest, ClientRunsTheLinkAndTextExports) {
                              "dumped 0\n"
                              "plain 1 1\n"
                              "close 0 0\n"
-                             "openex 0\n");
+                             "openex 1 1\n");
     // In framed mode the text went out wrapped.
     EXPECT_TRUE(sim.waitFor(
         [](const auto &t) {

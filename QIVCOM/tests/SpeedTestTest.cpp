@@ -4,7 +4,7 @@
 #include "windows/SpeedTest.h"
 #include "WindowsFixture.h"
 #include "windows/CTerminal.h"
-#include "windows/TerminalSpeedTest.h"
+#include "windows/QivComResources.h"
 
 #include <regex>
 #include <sstream>
@@ -146,12 +146,12 @@ TEST_F(SpeedTestTest, RefusesWithoutALinkAndDuringAFirmwareTransfer) {
     EXPECT_TRUE(sim_->transcript().empty());
 }
 
-TEST_F(SpeedTestTest, TheTransactionWindowShowsTheTableInPurple) {
+TEST_F(SpeedTestTest, TheTransactionWindowsMenuItemShowsTheTableInPurple) {
     open("v8.4");
     CTerminal *terminal = CTerminal::Open(*com_);
     ASSERT_NE(terminal, nullptr);
     terminal->Edit()->Clear(); // the window's own first line
-    RunTerminalSpeedTest(*com_, *terminal);
+    ui::test::command(*terminal, QivComRes::ID_SPEED_TEST);
     std::string text;
     for (const ui::ColorRun &run : ui::test::colorRuns(*terminal, 2000)) {
         text += run.text;

@@ -7,6 +7,8 @@
 #include "ui/tray_icon.h"
 #include "windows/CQivFrame.h"
 #include "windows/CTerminal.h"
+#include "windows/DRO.h"
+#include "windows/LibraryWindows.h"
 #include "windows/QivComApp.h"
 #include "windows/QivComResources.h"
 #include "windows/ReleaseNotes.h"
@@ -167,6 +169,26 @@ TEST_F(WindowsTest, ReleaseNotesKeepTheirLength) {
     EXPECT_EQ(notes.size(), 2189u);
     EXPECT_EQ(notes.rfind("QIV DLL Release Notes.\r\n", 0), 0u);
     EXPECT_NE(notes.find("\r\n2.1 - "), std::string::npos);
+}
+
+TEST_F(WindowsTest, StartUpInstallsTheSetupDialogAndTheReadOut) {
+    ASSERT_NE(dynamic_cast<CLibraryWindows *>(com_->Windows()), nullptr);
+    com_->m_Settings.Type = 7;   // opens nothing: the user gets the setup dialog
+    script_.answerBox(ui::IDOK); // which has no radio button for that type
+    bool shown = false;
+    script_.onModal([&](ui::Dialog &d) {
+        shown = true;
+        ui::test::click(d, ui::IDCANCEL);
+    });
+    EXPECT_EQ(com_->OpenEx(nullptr, 0), 0);
+    EXPECT_TRUE(shown);
+    com_->ShowDRO();
+    CDRO *dro = ui::test::findWindow<CDRO>();
+    ASSERT_NE(dro, nullptr);
+    EXPECT_TRUE(dro->IsWindowVisible());
+    app_.ExitInstance();
+    EXPECT_EQ(com_->Windows(), nullptr);
+    EXPECT_TRUE(ui::test::pumpUntil([] { return !ui::test::findWindow<CDRO>(); }, 2000));
 }
 
 TEST_F(WindowsTest, TrayIconStatesAndClicks) {

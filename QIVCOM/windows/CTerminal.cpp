@@ -2,6 +2,7 @@
 
 #include "QivComResources.h"
 #include "ReleaseNotes.h"
+#include "TerminalSpeedTest.h"
 #include "core/QivCom.h"
 #include "sys/sys.h"
 #include "ui/resources.h"
@@ -30,7 +31,7 @@ ui::Menu TerminalMenu() {
         .item(ID_DLL_METRICS, "DLL &Metrics")
         .item(ID_RX_METRICS, "R&x Metrics")
         .item(ID_USB_DRIVER_VERSION, "&USB Driver Version")
-        .item(ID_SPEED_TEST, "&Speed Test", false, false)
+        .item(ID_SPEED_TEST, "&Speed Test")
         .item(ID_LIST_ERROR_CODES, "&List Error Codes")
         .separator()
         .item(ID_EXIT, "&Exit");
@@ -73,6 +74,7 @@ CTerminal::CTerminal(CQivCom &com) : m_Com(com) {
     onCommand(ID_DLL_METRICS, [this] { OnDllMetrics(); });
     onCommand(ID_RX_METRICS, [this] { m_Com.RxBufferMetrics(); });
     onCommand(ID_USB_DRIVER_VERSION, [this] { m_Com.GetUsbDriverVersion(true); });
+    onCommand(ID_SPEED_TEST, [this] { RunTerminalSpeedTest(m_Com, *this); });
     onCommand(ID_RELEASE_NOTES, [this] { LogText(LogColour::Grey, ReleaseNotes()); });
     onCommand(ID_DOCUMENTATION, [this] { LogText(LogColour::Grey, "Function currently unavailable.\r\n"); });
     onCommand(ID_LIST_ERROR_CODES, [this] { m_Com.ListErrorCodes(); });

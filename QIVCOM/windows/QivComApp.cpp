@@ -2,12 +2,15 @@
 
 #include "CQivFrame.h"
 #include "CTerminal.h"
+#include "LibraryWindows.h"
 #include "QivComResources.h"
 #include "core/QivCom.h"
 #include "ui/application.h"
 #include "ui/message_box.h"
 #include "ui/resources.h"
 #include "ui/timer.h"
+
+CQIVCOMApp::CQIVCOMApp() = default;
 
 CQIVCOMApp::~CQIVCOMApp() {
     ExitInstance();
@@ -23,6 +26,7 @@ bool CQIVCOMApp::InitInstance(CQivCom &com) {
     // life; while no link is open its ticks do nothing.
     m_Timer = ui::SetThreadTimer(com.m_Settings.UpdateTimer, [&com] { com.PollRx(); });
     com.SetHost(this);
+    m_pWindows = std::make_unique<CLibraryWindows>(com);
     return true;
 }
 
@@ -30,6 +34,7 @@ void CQIVCOMApp::ExitInstance() {
     if (!m_pCom)
         return;
     ui::KillThreadTimer(m_Timer);
+    m_pWindows.reset();
     m_pCom->Debug(0);
     m_pCom->SetHost(nullptr);
     DestroyFrame();

@@ -5,19 +5,22 @@
 #include "core/QivComHost.h"
 
 #include <cstdint>
+#include <memory>
 
 class CQivCom;
 class CQivFrame;
+class CLibraryWindows;
 
 class CQIVCOMApp : public QivComHost {
 public:
-    CQIVCOMApp() = default;
+    CQIVCOMApp();
     ~CQIVCOMApp() override;
     CQIVCOMApp(const CQIVCOMApp &) = delete;
     CQIVCOMApp &operator=(const CQIVCOMApp &) = delete;
 
     // Creates the hidden frame, starts the poll timer with the loaded
-    // UpdateTimer period and becomes `com`'s host. Runs once, at load.
+    // UpdateTimer period, becomes `com`'s host and installs the setup dialog
+    // and the read-out on it. Runs once, at load.
     bool InitInstance(CQivCom &com);
     // Stops the timer, closes the library's windows and lets go of `com`.
     void ExitInstance();
@@ -33,5 +36,6 @@ public:
 private:
     CQivCom *m_pCom = nullptr;
     CQivFrame *m_pFrame = nullptr;
+    std::unique_ptr<CLibraryWindows> m_pWindows;
     std::uintptr_t m_Timer = 0;
 };
