@@ -4,8 +4,6 @@
 // is installed the object behaves as if the user dismissed them.
 #pragma once
 
-#include <cstdint>
-
 class QivComWindows {
 public:
     virtual ~QivComWindows() = default;
@@ -16,6 +14,4 @@ public:
     virtual void ShowDRO() = 0;
     // Destroys the windows that live only while the link is open.
     virtual void CloseLinkWindows() = 0;
-    // A report that the object stored; the read-out takes it while it is shown.
-    virtual void OnReport(uint32_t devNum, uint32_t cmdNum, uint32_t index, uint32_t data) = 0;
 };

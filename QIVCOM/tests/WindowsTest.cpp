@@ -27,7 +27,6 @@ public:
     }
     void ShowDRO() override {}
     void CloseLinkWindows() override { ++closes; }
-    void OnReport(uint32_t, uint32_t, uint32_t, uint32_t) override {}
     int setups = 0;
     int closes = 0;
 };

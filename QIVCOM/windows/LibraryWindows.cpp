@@ -31,8 +31,3 @@ void CLibraryWindows::CloseLinkWindows() {
     if (m_DRO.IsWindow())
         m_DRO.DestroyWindow();
 }
-
-void CLibraryWindows::OnReport(uint32_t devNum, uint32_t cmdNum, uint32_t index, uint32_t data) {
-    if (m_DRO.m_Shown)
-        m_DRO.OnReport(devNum, cmdNum, index, data);
-}

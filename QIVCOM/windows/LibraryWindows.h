@@ -19,7 +19,6 @@ public:
     int ShowSetup() override;
     void ShowDRO() override;
     void CloseLinkWindows() override;
-    void OnReport(uint32_t devNum, uint32_t cmdNum, uint32_t index, uint32_t data) override;
 
     CComSetupDialog m_SetupDialog;
     CDRO m_DRO;
