@@ -1,9 +1,33 @@
 // The communication object's entries into the library's windows. The setup
 // dialog and the read-out come from the windows part once it is installed
-// (SetWindows). The firmware windows are not part of the library yet: their
-// entries keep the checks made before a window opens and then return what a
-// dismissed dialog returns.
+// (SetWindows), the firmware dialogs from theirs (SetFirmwareWindows); while
+// one is missing its entry returns what a dismissed dialog returns.
 #include "QivCom.h"
+#include "QivComFirmwareWindows.h"
+
+#include <map>
+
+namespace {
+
+// The firmware dialogs of each communication object that has them.
+std::map<const CQivCom *, QivComFirmwareWindows *> &FirmwareWindowsByObject() {
+    static std::map<const CQivCom *, QivComFirmwareWindows *> windows;
+    return windows;
+}
+
+} // namespace
+
+void SetFirmwareWindows(CQivCom &com, QivComFirmwareWindows *windows) {
+    if (windows)
+        FirmwareWindowsByObject()[&com] = windows;
+    else
+        FirmwareWindowsByObject().erase(&com);
+}
+
+QivComFirmwareWindows *FirmwareWindows(const CQivCom &com) {
+    auto found = FirmwareWindowsByObject().find(&com);
+    return found == FirmwareWindowsByObject().end() ? nullptr : found->second;
+}
 
 int CQivCom::ShowSetup() {
     return m_pWindows ? m_pWindows->ShowSetup() : IDCANCEL;
@@ -16,7 +40,8 @@ int CQivCom::ShowDownLoad() {
         Box("Firmware downloads not available on this interface.", "Request denied", BoxIcon::None);
         return -6;
     }
-    return IDCANCEL;
+    QivComFirmwareWindows *firmware = FirmwareWindows(*this);
+    return firmware ? firmware->ShowDownLoad() : IDCANCEL;
 }
 
 int CQivCom::ShowUpLoad() {
@@ -26,7 +51,8 @@ int CQivCom::ShowUpLoad() {
         Box("Firmware uploads not available on this interface.", "Request denied", BoxIcon::None);
         return -6;
     }
-    return IDCANCEL;
+    QivComFirmwareWindows *firmware = FirmwareWindows(*this);
+    return firmware ? firmware->ShowUpLoad() : IDCANCEL;
 }
 
 int CQivCom::ShowDRO() {

@@ -8,12 +8,12 @@ constexpr int ALREADY_SHOWN = -23;
 
 CFirmwareTransferWindows::CFirmwareTransferWindows(CQivCom &com)
     : m_DownLoadDialog(com), m_UpLoadDialog(com), m_Com(com) {
-    m_Com.SetFirmwareWindows(this);
+    SetFirmwareWindows(m_Com, this);
 }
 
 CFirmwareTransferWindows::~CFirmwareTransferWindows() {
-    if (m_Com.FirmwareWindows() == this)
-        m_Com.SetFirmwareWindows(nullptr);
+    if (FirmwareWindows(m_Com) == this)
+        SetFirmwareWindows(m_Com, nullptr);
 }
 
 int CFirmwareTransferWindows::Show(ui::Dialog &dialog) {

@@ -7,6 +7,7 @@
 #include "DownLoadDialog.h"
 #include "UpLoadDialog.h"
 #include "core/QivCom.h"
+#include "core/QivComFirmwareWindows.h"
 
 class CFirmwareTransferWindows : public QivComFirmwareWindows {
 public:

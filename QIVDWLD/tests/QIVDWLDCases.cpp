@@ -1,0 +1,55 @@
+// The program's cases as a process of their own: the parent test starts
+// this binary for one case, with the registry and serial port of that case,
+// so that libQIVCOM.so loads with them as it does when the program starts.
+// The boxes and windows are answered from a script.
+#include "QIVCOM.h"
+#include "QIVDWLD.h"
+#include "ui/message_box.h"
+#include "ui/test_driver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int RunProgram(const char *commandLine) {
+    CQIVDWLDApp app;
+    app.m_CommandLine = commandLine;
+    int result = app.InitInstance() ? 1 : 0;
+    // The transaction window goes before the process ends, while the
+    // widgets' application still exists.
+    QivComDebug(0);
+    return result;
+}
+
+TEST(Program, OpensTheDownloadWindow) {
+    ui::test::Script script;
+    script.onModal([](ui::Dialog &dialog) {
+        EXPECT_EQ(dialog.GetWindowText(), "QIV Firmware Download v2.1");
+        EXPECT_NE(ui::test::findWindow("QivCom DLL Transaction Window"), nullptr);
+        ui::test::click(dialog, ui::IDCANCEL);
+    });
+    EXPECT_EQ(RunProgram("-x /Verbose"), 0);
+}
+
+TEST(Program, RefusesAnInterfaceWithoutDownloads) {
+    ui::test::Script script;
+    script.answerBox([](const ui::test::BoxRecord &box) {
+        EXPECT_EQ(box.text, "This version of the interface does not\nsupport firmware downloads.");
+        EXPECT_EQ(box.caption, "QIV Downloader: Incompatiable Interface Version.");
+        EXPECT_EQ(box.icon(), ui::MB_ICONWARNING);
+        return ui::IDOK;
+    });
+    EXPECT_EQ(RunProgram(""), 0);
+}
+
+TEST(Program, EndsWhenNoInterfaceAnswersAndTheUserCancels) {
+    ui::test::Script script;
+    script.answerBox([](const ui::test::BoxRecord &box) {
+        EXPECT_EQ(box.text, "Would you like to open the communication setup window?");
+        EXPECT_EQ(box.buttons(), ui::MB_OKCANCEL);
+        return ui::IDCANCEL;
+    });
+    EXPECT_EQ(RunProgram(""), 0);
+}
+
+} // namespace

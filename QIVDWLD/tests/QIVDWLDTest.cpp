@@ -1,0 +1,87 @@
+// The program against the simulated controller: each case runs in a process
+// of its own (tests/QIVDWLDCases.cpp), started with its registry and the
+// controller's serial port; this side serves the controller and checks the
+// process's result.
+#include "TransactionSwitch.h"
+#include "registry/registry.h"
+#include "sim/simulator.h"
+#include "tests/RunProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+TEST(TransactionSwitch, IsASlashFollowedByV) {
+    struct Case {
+        const char *arguments;
+        bool set;
+    } cases[] = {
+        {"/v", true},  {"/V", true},   {"-x /Verbose", true}, {"", false},           {"/", false},
+        {"-v", false}, {"//v", false}, {"/x/v", true},        {"file.hex /", false}, {"a/b /v", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(HasTransactionSwitch(c.arguments), c.set) << c.arguments;
+}
+
+class QivdwldProgram : public ::testing::Test {
+protected:
+    QivdwldProgram() {
+        registry_ = std::filesystem::temp_directory_path() / ("qivdwld-" + std::to_string(getpid()));
+        std::filesystem::create_directories(registry_);
+    }
+    ~QivdwldProgram() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(registry_, ignored);
+    }
+
+    // The library's stored settings for the child: COM1 at 9600, short
+    // receive time-out, version detection on.
+    void storeSettings() {
+        setenv("QIV_REGISTRY", registry_.c_str(), 1);
+        registry::Key key;
+        ASSERT_TRUE(key.create("SOFTWARE\\Vesk\\QIV_DLL"));
+        for (auto [name, value] : {std::pair{"Type", 1},
+                                   {"RS232Port", 1},
+                                   {"Baud", 5},
+                                   {"RxTimeOut", 500},
+                                   {"AutoDetect", 1},
+                                   {"SysTrayIcon", 0}})
+            ASSERT_TRUE(key.setDWord(name, static_cast<uint32_t>(value)));
+        unsetenv("QIV_REGISTRY");
+    }
+
+    // Runs one case of the program in its own process; true when it passed.
+    bool runChild(const std::string &name, const std::string &com1) {
+        storeSettings();
+        qivtest::ProcessResult result =
+            qivtest::RunProcess(QIVDWLD_CASES, {"GTEST_FILTER=Program." + name,
+                                                "QIV_REGISTRY=" + registry_.string(), "QIV_COM1=" + com1});
+        EXPECT_EQ(result.status, 0) << result.output;
+        return result.status == 0;
+    }
+
+    std::filesystem::path registry_;
+};
+
+TEST_F(QivdwldProgram, RunsTheDownloadWindowOfAFramedInterface) {
+    sim::Simulator controller("demo");
+    EXPECT_TRUE(runChild("OpensTheDownloadWindow", controller.servePty()));
+}
+
+TEST_F(QivdwldProgram, TellsAnInterfaceBelowVersion10ItCannotTakeDownloads) {
+    sim::Simulator controller("v8.4");
+    EXPECT_TRUE(runChild("RefusesAnInterfaceWithoutDownloads", controller.servePty()));
+}
+
+TEST_F(QivdwldProgram, OffersTheSetupWhenNoInterfaceAnswers) {
+    sim::Simulator controller("demo");
+    controller.addFault(sim::Fault::onLine(sim::FaultKind::Silence, "VER"));
+    EXPECT_TRUE(runChild("EndsWhenNoInterfaceAnswersAndTheUserCancels", controller.servePty()));
+    EXPECT_TRUE(controller.waitForLine("VER", 0));
+}
+
+} // namespace
