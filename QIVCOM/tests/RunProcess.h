@@ -21,11 +21,22 @@ struct ProcessResult {
     std::string output;
 };
 
+// An entry "NAME=value" sets a variable; a bare "NAME" removes it.
 inline ProcessResult RunProcess(const std::string &program, const std::vector<std::string> &environment,
                                 uint32_t timeoutMs = 20000) {
-    std::vector<std::string> variables(environment);
-    for (char **e = environ; *e; ++e)
-        variables.emplace_back(*e);
+    std::vector<std::string> variables;
+    auto nameOf = [](const std::string &entry) { return entry.substr(0, entry.find('=')); };
+    for (const std::string &entry : environment)
+        if (entry.find('=') != std::string::npos)
+            variables.push_back(entry);
+    for (char **e = environ; *e; ++e) {
+        std::string inherited(*e);
+        bool overridden = false;
+        for (const std::string &entry : environment)
+            overridden = overridden || nameOf(entry) == nameOf(inherited);
+        if (!overridden)
+            variables.push_back(inherited);
+    }
     std::vector<char *> envp;
     for (auto &v : variables)
         envp.push_back(v.data());

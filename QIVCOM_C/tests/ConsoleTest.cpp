@@ -65,7 +65,10 @@ TEST_F(ConsoleTest, NoControllerSaysSo) {
     store("Type", 3);
     store("IPAddress", 0x7F000001);
     store("IPPort", 1);
-    ProcessResult result = run();
+    // The failed open offers the setup dialog; with no display it cannot be
+    // shown, counts as cancelled, and the example goes on to say so.
+    ProcessResult result = RunProcess(
+        QIVCOM_C_PROGRAM, {"QIV_REGISTRY=" + root_, "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "QivCom DLL simple example.\nUnable to open QIV device.\n");
 }

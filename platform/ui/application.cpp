@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace ui {
 namespace {
 
 Application *theApplication = nullptr;
+bool noDisplayFound = false;
 
 // The Run loops in progress, innermost last; PostQuitMessage ends the innermost.
 std::vector<QEventLoop *> &runLoops() {
@@ -25,8 +27,10 @@ std::vector<QEventLoop *> &runLoops() {
 void ensureEventLoop() {
     if (QCoreApplication::instance())
         return;
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        noDisplayFound = true;
+    }
     static int argc = 1;
     static char name[] = "qiv";
     static char *argv[] = {name, nullptr};
@@ -34,6 +38,15 @@ void ensureEventLoop() {
     // and windows may outlive any one user of it.
     auto *app = new QApplication(argc, argv);
     app->setQuitOnLastWindowClosed(false);
+}
+
+bool noDisplay() {
+    ensureEventLoop();
+    return noDisplayFound;
+}
+
+void sayNotShown(const std::string &caption, const std::string &text) {
+    std::fprintf(stderr, "%s: %s\n(no display: taken as cancelled)\n", caption.c_str(), text.c_str());
 }
 
 void pumpMessages() {

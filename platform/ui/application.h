@@ -16,6 +16,15 @@ class Window;
 // number of times, from any layer that is about to make a window or a timer.
 void ensureEventLoop();
 
+// True when the process found no display and draws its windows offscreen of
+// its own accord: nobody can answer a modal window then, so modal dialogs,
+// message boxes and file dialogs end at once as cancelled, saying so on
+// standard error, instead of waiting for ever. (A platform chosen through
+// QT_QPA_PLATFORM, as tests do, is not this case.)
+bool noDisplay();
+// The standard-error line for a window that could not be shown that way.
+void sayNotShown(const std::string &caption, const std::string &text);
+
 // Dispatches the messages that are waiting, then returns (a pump step of the
 // programs' long loops). Window timers and thread timers fire inside it.
 void pumpMessages();

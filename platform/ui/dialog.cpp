@@ -131,6 +131,11 @@ int Dialog::DoModal() {
     result_ = -1;
     createWindow(ownerHint_);
     bool defaultFocus = OnInitDialog();
+    if (!ended_ && IsWindow() && !hooks::modalStarted && noDisplay()) {
+        sayNotShown(toBytes(widget()->windowTitle()), "this window needs a display");
+        ended_ = true;
+        result_ = IDCANCEL;
+    }
     if (!ended_ && IsWindow()) {
         QWidget *w = widget();
         w->setWindowModality(Qt::ApplicationModal);

@@ -61,6 +61,8 @@ int FileDialog::DoModal() {
     std::optional<std::string> typed;
     if (hooks::fileDialog) {
         typed = hooks::fileDialog(*this);
+    } else if (noDisplay()) {
+        sayNotShown(open_ ? "Open" : "Save As", "choosing a file needs a display");
     } else {
         QString filters;
         for (const FilterEntry &e : parseFilter(filter_)) {

@@ -16,6 +16,18 @@ int MessageBox(Window *owner, const std::string &text, const std::string &captio
     std::string title = caption.empty() ? AfxGetAppName() : caption;
     if (hooks::messageBox)
         return hooks::messageBox({owner, text, title, type});
+    if (noDisplay()) {
+        sayNotShown(title, text);
+        switch (type & MB_TYPEMASK) {
+        case MB_OKCANCEL:
+        case MB_YESNOCANCEL:
+            return IDCANCEL;
+        case MB_YESNO:
+            return IDNO;
+        default:
+            return IDOK;
+        }
+    }
 
     QMessageBox box(owner && owner->widget() ? owner->widget()->window() : nullptr);
     box.setWindowTitle(fromBytes(title));
