@@ -11,6 +11,18 @@
 
 namespace ui {
 
+int dismissalOf(std::uint32_t type) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    default:
+        return IDOK;
+    }
+}
+
 int MessageBox(Window *owner, const std::string &text, const std::string &caption, std::uint32_t type) {
     ensureEventLoop();
     std::string title = caption.empty() ? AfxGetAppName() : caption;
@@ -18,15 +30,7 @@ int MessageBox(Window *owner, const std::string &text, const std::string &captio
         return hooks::messageBox({owner, text, title, type});
     if (noDisplay()) {
         sayNotShown(title, text);
-        switch (type & MB_TYPEMASK) {
-        case MB_OKCANCEL:
-        case MB_YESNOCANCEL:
-            return IDCANCEL;
-        case MB_YESNO:
-            return IDNO;
-        default:
-            return IDOK;
-        }
+        return dismissalOf(type);
     }
 
     QMessageBox box(owner && owner->widget() ? owner->widget()->window() : nullptr);

@@ -31,6 +31,8 @@ constexpr std::uint32_t MB_ICONASTERISK = MB_ICONINFORMATION;
 // firing while it is open.
 int MessageBox(Window *owner, const std::string &text, const std::string &caption = {},
                std::uint32_t type = MB_OK);
+// The button of a box that nobody answers: the choice that does least.
+int dismissalOf(std::uint32_t type);
 // The class library's box: no owner, the application's name as caption.
 int AfxMessageBox(const std::string &text, std::uint32_t type = MB_OK);
 

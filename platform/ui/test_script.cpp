@@ -17,19 +17,6 @@ namespace {
 
 Script *current = nullptr;
 
-// What a box without an answer gets: the choice that does least.
-int dismissalOf(std::uint32_t type) {
-    switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-    case MB_YESNOCANCEL:
-        return IDCANCEL;
-    case MB_YESNO:
-        return IDNO;
-    default:
-        return IDOK;
-    }
-}
-
 std::string describe(const BoxRecord &b) {
     return "caption \"" + b.caption + "\", text \"" + b.text + "\"";
 }
