@@ -4,22 +4,19 @@
 
 #include <mutex>
 
-namespace {
-
-// A 16 x 16 plug: the link's icon; the alternate one is the same in red.
-const std::vector<std::string> PlugArt = {
-    "................", "......XX..XX....", "......XX..XX....", "......XX..XX....",
-    "....XXXXXXXXXX..", "....XooooooooX..", "....XooooooooX..", "....XooooooooX..",
-    ".....XooooooX...", "......XooooX....", ".......XooX.....", "........XX......",
-    "........XX......", "........XX......", "........XX......", "................",
-};
-
-} // namespace
-
 void RegisterQivComResources() {
     static std::once_flag once;
     std::call_once(once, [] {
         using namespace QivComRes;
+        // A 16 x 16 plug: the link's icon; the alternate one is the same in red.
+        // Local, because the library may register its resources while it is
+        // being loaded, before file-scope objects of this file exist.
+        const std::vector<std::string> PlugArt = {
+            "................", "......XX..XX....", "......XX..XX....", "......XX..XX....",
+            "....XXXXXXXXXX..", "....XooooooooX..", "....XooooooooX..", "....XooooooooX..",
+            ".....XooooooX...", "......XooooX....", ".......XooX.....", "........XX......",
+            "........XX......", "........XX......", "........XX......", "................",
+        };
         ui::registerStrings({
             {IDR_MAINFRAME, "QivCom DLL Transaction Window"},
             {ID_CLEAR, "Clear the window"},

@@ -15,12 +15,15 @@
 #include "registry/value_names.h"
 
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace registry {
 namespace {
 
-const std::string kHeader = "Windows Registry Editor Version 5.00";
+// A plain constant, not a std::string: a library may read its keys while
+// static objects are still being built, before such a string would exist.
+constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t';
@@ -149,7 +152,7 @@ public:
                 continue;
             }
             if (!headerSeen) {
-                warn(number, "missing \"" + kHeader + "\" header");
+                warn(number, "missing \"" + std::string(kHeader) + "\" header");
                 headerSeen = true;
             }
             if (line[0] == '[') {
@@ -247,7 +250,7 @@ std::map<std::string, Value> parseKeyFile(const std::string &text, std::string *
 }
 
 std::string formatKeyFile(const std::string &keyPath, const std::map<std::string, Value> &values) {
-    std::string out = kHeader + "\n\n[HKEY_LOCAL_MACHINE\\" + keyPath + "]\n";
+    std::string out = std::string(kHeader) + "\n\n[HKEY_LOCAL_MACHINE\\" + keyPath + "]\n";
     for (const auto &[name, value] : values) {
         if (name.find('\n') != std::string::npos)
             continue; // no line could hold it; Key refuses such names
