@@ -1,5 +1,6 @@
 // The exports through the shared library: a client process bound by the C++
 // names, and the library's table of exported symbols.
+#include "ExportedNames.h"
 #include "Fixture.h"
 #include "RunProcess.h"
 #include "sim/simulator.h"
@@ -50,45 +51,32 @@ TEST_F(ExportsTest, ClientRunsTheLinkAndTextExports) {
 // Every exported symbol is a QivCom function: under its type-qualified name
 // and, except QivComOpenEx, under its plain name.
 TEST_F(ExportsTest, LibraryExportsOnlyTheQivComFunctions) {
-    FILE *nm = popen("nm -D --defined-only " QIVCOM_LIBRARY, "r");
-    ASSERT_NE(nm, nullptr);
-    std::set<std::string> names;
-    char line[512];
-    while (fgets(line, sizeof line, nm)) {
-        std::istringstream fields(line);
-        std::string address, type, name;
-        fields >> address >> type >> name;
+    auto names = ExportedNames(QIVCOM_LIBRARY);
+    ASSERT_FALSE(names.empty());
+    for (const auto &[name, type] : names)
         EXPECT_EQ(type, "T") << name;
-        names.insert(name);
-    }
-    pclose(nm);
-    const char *exports[] = {"QivComGetDLLVersion",
-                             "QivComOpen",
-                             "QivComClose",
-                             "QivComIsOpen",
-                             "QivComInterfaceVersion",
-                             "QivComWriteString",
-                             "QivComWrite",
-                             "QivComReadString",
-                             "QivComRead",
-                             "QivComGetRxLen",
-                             "QivComWait4LF",
-                             "QivComDumpRx",
-                             "QivComShowSetup",
-                             "QivComShowDownLoad",
-                             "QivComShowUpLoad",
-                             "QivComShowDRO",
-                             "QivComDebug",
-                             "QivComUserMessage"};
-    for (const char *name : exports) {
-        EXPECT_TRUE(names.count(name)) << name;
-        std::string qualified = "_Z" + std::to_string(strlen(name)) + name;
-        auto it = names.lower_bound(qualified);
-        EXPECT_TRUE(it != names.end() && it->rfind(qualified, 0) == 0) << qualified;
-    }
+    std::vector<const char *> exports = {"QivComGetDLLVersion",
+                                         "QivComOpen",
+                                         "QivComClose",
+                                         "QivComIsOpen",
+                                         "QivComInterfaceVersion",
+                                         "QivComWriteString",
+                                         "QivComWrite",
+                                         "QivComReadString",
+                                         "QivComRead",
+                                         "QivComGetRxLen",
+                                         "QivComWait4LF",
+                                         "QivComDumpRx",
+                                         "QivComShowSetup",
+                                         "QivComShowDownLoad",
+                                         "QivComShowUpLoad",
+                                         "QivComShowDRO",
+                                         "QivComDebug",
+                                         "QivComUserMessage"};
+    ExpectBothNames(names, exports);
     EXPECT_TRUE(names.count("_Z12QivComOpenExP13_QivComStructi"));
     EXPECT_FALSE(names.count("QivComOpenEx"));
-    for (const std::string &name : names) {
+    for (const auto &[name, type] : names) {
         size_t at = name.find("QivCom");
         EXPECT_TRUE(at == 0 || (name.rfind("_Z", 0) == 0 && at != std::string::npos && at <= 4)) << name;
     }

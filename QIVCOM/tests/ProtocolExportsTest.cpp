@@ -1,6 +1,7 @@
 // The packet, report, module, motion, low-level and 1-Wire exports through
 // the shared library: a client process bound by the C++ names against the
 // simulated controller, and the library's table of exported names.
+#include "ExportedNames.h"
 #include "Fixture.h"
 #include "RunProcess.h"
 #include "sim/simulator.h"
@@ -46,64 +47,50 @@ TEST_F(ProtocolExportsTest, ClientRunsTheExports) {
 // Every one of these exports is in the library under its type-qualified
 // name and under its plain name.
 TEST_F(ProtocolExportsTest, BothNamesOfEveryExport) {
-    FILE *nm = popen("nm -D --defined-only " QIVCOM_LIBRARY, "r");
-    ASSERT_NE(nm, nullptr);
-    std::set<std::string> names;
-    char line[512];
-    while (fgets(line, sizeof line, nm)) {
-        std::istringstream fields(line);
-        std::string address, type, name;
-        fields >> address >> type >> name;
-        names.insert(name);
-    }
-    pclose(nm);
-    const char *exports[] = {"QivComSendCAN",
-                             "QivComSetIndex",
-                             "QivComGetIndex",
-                             "QivComWait4CAN",
-                             "QivComWriteK7",
-                             "QivComReadK7",
-                             "QivComWait4K7",
-                             "QivComSetupWrapperMode",
-                             "QivComReportRegister",
-                             "QivComReportUnRegister",
-                             "QivComGetReport",
-                             "QivComIsModulePresent",
-                             "QivComGetIds",
-                             "QivComGetPosition",
-                             "QivComSetPosition",
-                             "QivComGetTarget",
-                             "QivComSetTarget",
-                             "QivComGoto",
-                             "QivComStop",
-                             "QivComIsBusy",
-                             "QivComGetVelocity",
-                             "QivComSetVelocity",
-                             "QivComGetAccel",
-                             "QivComSetAccel",
-                             "QivComGetAcc",
-                             "QivComSetAcc",
-                             "QivComGetModuleStatus",
-                             "QivComGetMotorStatus",
-                             "QivComReadRaw",
-                             "QivComReadByte",
-                             "QivComReadWord",
-                             "QivComRead3Byte",
-                             "QivComReadDWord",
-                             "QivComWriteRaw",
-                             "QivComWriteCommand",
-                             "QivComWriteByte",
-                             "QivComWriteWord",
-                             "QivComWrite3Byte",
-                             "QivComWriteDWord",
-                             "QivComGet1Wire",
-                             "QivComSet1Wire"};
-    for (const char *name : exports) {
-        EXPECT_TRUE(names.count(name)) << name;
-        std::string qualified = "_Z" + std::to_string(strlen(name)) + name;
-        auto it = names.lower_bound(qualified);
-        EXPECT_TRUE(it != names.end() && it->rfind(qualified, 0) == 0) << qualified;
-    }
+    auto names = ExportedNames(QIVCOM_LIBRARY);
+    ASSERT_FALSE(names.empty());
+    std::vector<const char *> exports = {"QivComSendCAN",
+                                         "QivComSetIndex",
+                                         "QivComGetIndex",
+                                         "QivComWait4CAN",
+                                         "QivComWriteK7",
+                                         "QivComReadK7",
+                                         "QivComWait4K7",
+                                         "QivComSetupWrapperMode",
+                                         "QivComReportRegister",
+                                         "QivComReportUnRegister",
+                                         "QivComGetReport",
+                                         "QivComIsModulePresent",
+                                         "QivComGetIds",
+                                         "QivComGetPosition",
+                                         "QivComSetPosition",
+                                         "QivComGetTarget",
+                                         "QivComSetTarget",
+                                         "QivComGoto",
+                                         "QivComStop",
+                                         "QivComIsBusy",
+                                         "QivComGetVelocity",
+                                         "QivComSetVelocity",
+                                         "QivComGetAccel",
+                                         "QivComSetAccel",
+                                         "QivComGetAcc",
+                                         "QivComSetAcc",
+                                         "QivComGetModuleStatus",
+                                         "QivComGetMotorStatus",
+                                         "QivComReadRaw",
+                                         "QivComReadByte",
+                                         "QivComReadWord",
+                                         "QivComRead3Byte",
+                                         "QivComReadDWord",
+                                         "QivComWriteRaw",
+                                         "QivComWriteCommand",
+                                         "QivComWriteByte",
+                                         "QivComWriteWord",
+                                         "QivComWrite3Byte",
+                                         "QivComWriteDWord",
+                                         "QivComGet1Wire",
+                                         "QivComSet1Wire"};
+    ExpectBothNames(names, exports);
     EXPECT_TRUE(names.count("_Z17QivComGetPositioni"));
     EXPECT_TRUE(names.count("_Z12QivComReadK7iiiPc"));
 }
