@@ -13,6 +13,7 @@
 #include "ui/test_driver.h"
 #include "windows/DownLoadDialog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -186,6 +187,20 @@ void Report(const char *transport, double dialog, double raw) {
                 dialog, raw, ratio, BOUND, ratio <= BOUND ? "ok" : "ABOVE GOAL");
 }
 
+// Each side is timed a few times, alternating, and its best time is kept:
+// one scheduler hiccup on a shared machine would otherwise decide the ratio.
+constexpr int ROUNDS = 3;
+
+void Compare(const char *transport, const std::function<double()> &dialog,
+             const std::function<double()> &raw) {
+    double bestDialog = 1e9, bestRaw = 1e9;
+    for (int round = 0; round < ROUNDS; ++round) {
+        bestDialog = std::min(bestDialog, dialog());
+        bestRaw = std::min(bestRaw, raw());
+    }
+    Report(transport, bestDialog, bestRaw);
+}
+
 } // namespace
 
 int main() {
@@ -202,17 +217,15 @@ int main() {
     Store("RxTimeOut", 1000);
     Store("AutoDetect", 1);
     setenv("QIV_COM1", controller.servePty().c_str(), 1);
-    double dialogPty = DialogDownload(image);
-    double rawPty = RawPtyDownload(controller.servePty());
-    Report("pty", dialogPty, rawPty);
+    Compare(
+        "pty", [&] { return DialogDownload(image); }, [&] { return RawPtyDownload(controller.servePty()); });
 
     uint16_t port = controller.serveTcp();
     Store("Type", 3);
     Store("IPAddress", 0x7F000001);
     Store("IPPort", port);
-    double dialogTcp = DialogDownload(image);
-    double rawTcp = RawTcpDownload(port);
-    Report("tcp", dialogTcp, rawTcp);
+    Compare(
+        "tcp", [&] { return DialogDownload(image); }, [&] { return RawTcpDownload(port); });
 
     std::filesystem::remove_all(folder);
     return 0;

@@ -118,6 +118,8 @@ FirmwareAnswer Firmware::write(const Packet &p, unsigned length) {
         append(a.bytes, errorReport(p.device));
     if (t.writes == faults.dropAfterWrites)
         a.drop = true;
+    if (t.writes == faults.stallAfterWrites)
+        a.stall = true;
     return a;
 }
 

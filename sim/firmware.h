@@ -48,6 +48,7 @@ struct FirmwareFaults {
     bool errorAfterStart = false;     // an error report follows the start's answer
     int errorAfterWrites = -1;        // an error report follows the n-th write's echo
     int dropAfterWrites = -1;         // the link closes after the n-th write's echo
+    int stallAfterWrites = -1;        // a serial line takes nothing more after the n-th write's echo
     bool bootRefused = false;         // BOOT_MODE writes change nothing
     uint32_t errorIndex = 0x0102;     // what the error reports carry
     uint32_t errorData = 0xDEAD;
@@ -58,6 +59,7 @@ struct FirmwareAnswer {
     std::vector<uint8_t> bytes;
     uint32_t delayMs = 0; // before the bytes go out
     bool drop = false;    // close the link once they have
+    bool stall = false;   // a serial line then takes no more bytes
     // Sent a moment after the answer: an error report the device raises
     // once it has answered.
     std::vector<uint8_t> later{};

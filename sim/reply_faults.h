@@ -14,8 +14,9 @@ namespace sim {
 // Bytes to write, when, and how.
 struct Outgoing {
     std::vector<uint8_t> bytes;
-    uint32_t delayMs = 0;   // after the bytes queued before
-    bool dropAfter = false; // close the connection once written
+    uint32_t delayMs = 0;    // after the bytes queued before
+    bool dropAfter = false;  // close the connection once written
+    bool stallAfter = false; // a serial line then takes no more bytes from the client
 };
 
 // Appends the writes of a reply, shaped by a fault on the wire (late,

@@ -303,7 +303,7 @@ void Server::collect(Connection &c) {
     for (Outgoing &o : c.session->takeOutput()) {
         uint32_t base = c.out.empty() || dueNow(c.lastDue, tick) ? tick : c.lastDue;
         c.lastDue = base + o.delayMs;
-        c.out.push_back({c.lastDue, std::move(o.bytes), o.dropAfter});
+        c.out.push_back({c.lastDue, std::move(o.bytes), o.dropAfter, o.stallAfter});
     }
 }
 
@@ -317,10 +317,18 @@ void Server::flush(Connection &c) {
                 close(c, "dropped");
                 return;
             }
+            if (c.stallAfterWriting && c.ptySlave >= 0) {
+                // Output suspended on the terminal: the client's writes wait
+                // as they do behind a device that holds its line off.
+                ::tcflow(c.ptySlave, TCOOFF);
+                c.session->note(EntryKind::Event, {}, "stalled");
+            }
+            c.stallAfterWriting = false;
             if (c.out.empty() || !dueNow(c.out.front().due, tick))
                 return;
             c.writing = std::move(c.out.front().bytes);
             c.dropAfterWriting = c.out.front().dropAfter;
+            c.stallAfterWriting = c.out.front().stallAfter;
             c.out.pop_front();
         }
         ssize_t n = c.transport == TransportKind::Serial

@@ -345,7 +345,7 @@ void Session::runPacket(const std::vector<uint8_t> &bytes) {
         if (!fw.bytes.empty())
             note(EntryKind::Reply, fw.bytes);
         if (!fw.bytes.empty() || fw.drop)
-            out_.push_back({std::move(fw.bytes), fw.delayMs, fw.drop});
+            out_.push_back({std::move(fw.bytes), fw.delayMs, fw.drop, fw.stall});
         if (!fw.later.empty())
             out_.push_back({std::move(fw.later), LATE_REPORT_MS});
         return;

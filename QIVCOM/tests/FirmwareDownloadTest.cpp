@@ -1,5 +1,6 @@
 #include "FirmwareFixture.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace qivtest {
@@ -256,6 +257,68 @@ TEST_F(FirmwareTest, OpensTheDialogsFromTheCommunicationObject) {
     });
     EXPECT_EQ(com.ShowUpLoad(), ui::IDCANCEL);
 }
+
+} // namespace
+} // namespace qivtest
+
+namespace qivtest {
+namespace {
+
+// The controller goes away: before the start nothing can be sent; a serial
+// line that stops taking bytes after a word's echo fails the next word; a
+// socket still takes the next word, and its echo never comes. The dialog
+// ends the transfer, keeps the words already programmed and is ready again.
+struct LostLink {
+    const char *name;
+    bool tcp;
+    int afterWrites; // 0: the controller is gone before the start
+    uint32_t error;
+    const char *box;
+    const char *status;
+};
+
+class LinkLostTest : public FirmwareTest, public ::testing::WithParamInterface<LostLink> {};
+
+TEST_P(LinkLostTest, EndsTheTransferAndKeepsWhatWasProgrammed) {
+    const LostLink &lost = GetParam();
+    store("TxTimeOut", 300); // how long a write waits for a line that takes nothing
+    if (lost.tcp)
+        connectTcp();
+    else
+        connect();
+    auto bytes = pattern(4096);
+    std::string path = image("fw_M60.hex", bytes, 0, {"-intel"});
+    downloadDialog();
+    if (lost.afterWrites == 0)
+        sim_->stop();
+    else if (lost.tcp)
+        firmware([&](Firmware &f) { return f.faults.dropAfterWrites = lost.afterWrites; });
+    else
+        firmware([&](Firmware &f) { return f.faults.stallAfterWrites = lost.afterWrites; });
+    ASSERT_TRUE(download(path, MODULE, "Download Failed(" + std::to_string(lost.error) + ")"));
+    EXPECT_EQ(script_.boxes().back().text, lost.box);
+    EXPECT_EQ(ui::test::text(*download_, CDownLoadDialog::IDC_STATUS), lost.status);
+    EXPECT_EQ(ui::test::text(*download_, CDownLoadDialog::IDC_DOWNLOAD), "Download");
+    EXPECT_TRUE(ui::test::enabled(*download_, CFirmwareTransferDialog::IDC_QUIT));
+    if (lost.afterWrites > 0) {
+        size_t programmed = 4 * static_cast<size_t>(lost.afterWrites);
+        auto flash = firmware([&](Firmware &f) { return f.image(MODULE, 60, 4095); });
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + programmed, flash.begin()));
+        EXPECT_TRUE(
+            std::all_of(flash.begin() + programmed, flash.end(), [](uint8_t b) { return b == 0xFF; }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transports, LinkLostTest,
+    ::testing::Values(LostLink{"GoneBeforeTheStart", false, 0, 1001, "Failed to send PGM_START to module.",
+                               "Erasing device... Please wait!"},
+                      LostLink{"SerialLineStopsBetweenWords", false, 100, 1004,
+                               "PGM_EXTADDRESS Failed to send",
+                               "Programming failed:  PGM_EXTADDRESS Failed to send"},
+                      LostLink{"SocketLostBetweenWords", true, 100, 1005, "PGM_EXTADDRESS Fail to response",
+                               "Programming failed: PGM_EXTADDRESS Fail to response"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace qivtest

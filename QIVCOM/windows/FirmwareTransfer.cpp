@@ -140,11 +140,11 @@ bool CFirmwareTransfer::SendEnd(uint8_t command, bool success) {
 }
 
 bool CFirmwareTransfer::PollRing(uint32_t waitMs) {
-    m_Com.RxBufferUpdate();
-    if (m_Com.RxWaiting() == 0 && waitMs != 0) {
+    // Waiting on the link returns at once when bytes are there already, so
+    // the pull needs no count of the port beforehand: one query a word fewer.
+    if (m_Com.RxWaiting() == 0 && waitMs != 0)
         m_Com.WaitRx(waitMs);
-        m_Com.RxBufferUpdate();
-    }
+    m_Com.RxBufferUpdate();
     return m_Com.RxWaiting() != 0;
 }
 

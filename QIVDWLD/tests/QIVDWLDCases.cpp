@@ -52,4 +52,24 @@ TEST(Program, EndsWhenNoInterfaceAnswersAndTheUserCancels) {
     EXPECT_EQ(RunProgram(""), 0);
 }
 
+TEST(Program, OpensTheDownloadWindowOnceTheSetupReachesTheInterface) {
+    // The library's setup window keeps its buttons to itself; this is its Save&Open.
+    constexpr int SAVE_AND_OPEN = 1005;
+    ui::test::Script script;
+    script.answerBox([](const ui::test::BoxRecord &box) {
+        EXPECT_EQ(box.text, "Would you like to open the communication setup window?");
+        return ui::IDOK;
+    });
+    script.onModal([&](ui::Dialog &setup) {
+        EXPECT_EQ(setup.GetWindowText(), "QIV DLL Communication Setup ");
+        EXPECT_NE(ui::test::text(setup, SAVE_AND_OPEN).find("Open"), std::string::npos);
+        ui::test::click(setup, SAVE_AND_OPEN);
+    });
+    script.onModal([](ui::Dialog &dialog) {
+        EXPECT_EQ(dialog.GetWindowText(), "QIV Firmware Download v2.1");
+        ui::test::click(dialog, ui::IDCANCEL);
+    });
+    EXPECT_EQ(RunProgram(""), 0);
+}
+
 } // namespace

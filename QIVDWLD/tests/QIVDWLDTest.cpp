@@ -84,4 +84,14 @@ TEST_F(QivdwldProgram, OffersTheSetupWhenNoInterfaceAnswers) {
     EXPECT_TRUE(controller.waitForLine("VER", 0));
 }
 
+// The interface stays silent for the open and the first version query,
+// then answers once the setup window has opened the link again.
+TEST_F(QivdwldProgram, RunsTheDownloadWindowAfterTheSetupWindowOpensTheLink) {
+    sim::Simulator controller("demo");
+    auto silent = sim::Fault::onLine(sim::FaultKind::Silence, "VER");
+    silent.times = 2;
+    controller.addFault(silent);
+    EXPECT_TRUE(runChild("OpensTheDownloadWindowOnceTheSetupReachesTheInterface", controller.servePty()));
+}
+
 } // namespace
