@@ -2,7 +2,9 @@
 // timer-driven state machine, against the same number of write-and-echo
 // packet exchanges made raw on the same transport and simulated controller,
 // over a pseudo-terminal and over TCP/IP. The ratio shows whether the state
-// machine and its timer are what limits the transfer (goal: at most 1.3).
+// machine and its timer are what limits the transfer (goal: at most 1.3);
+// the same exchanges made through the library's packet calls show how much
+// of the gap is the library's own link handling.
 #include "core/QivCom.h"
 #include "net/socket.h"
 #include "registry/registry.h"
@@ -117,37 +119,59 @@ std::vector<uint8_t> Packet(uint8_t command, uint16_t index, uint32_t data) {
             '\r'};
 }
 
+// One exchange of the download: a packet to the module and, when it is
+// answered, the wait for its echo.
+using Exchange = std::function<void(uint8_t command, uint16_t index, uint32_t data, bool answered)>;
+
+// The dialog's words without the dialog: start, extended address, then one
+// write-and-echo exchange per word, and the unanswered end.
+double DownloadSequence(const Exchange &exchange) {
+    auto start = Clock::now();
+    exchange(40, 0xA5A5, 60, true);
+    exchange(41, 0, 0, true);
+    for (uint32_t word = 0; word < WORDS; ++word) {
+        if (word && (word * 4 & 0xFFFF) == 0)
+            exchange(41, 0, word * 4 & 0xFFFF0000u, true);
+        exchange(42, static_cast<uint16_t>(word * 4), word, true);
+    }
+    exchange(47, 0, 1, false);
+    return SecondsSince(start);
+}
+
 // A client without the library: the serial and socket layers only.
 struct RawLink {
     std::function<long(const void *, size_t)> send;
     std::function<long(void *, size_t)> receive; // what has come within a second
 
-    void Exchange(const std::vector<uint8_t> &request, size_t replyBytes = 13) {
-        if (send(request.data(), request.size()) != static_cast<long>(request.size()))
-            std::exit(5);
-        uint8_t reply[13];
-        for (size_t got = 0; got < replyBytes;) {
-            long n = receive(reply + got, replyBytes - got);
-            if (n <= 0)
-                std::exit(6);
-            got += static_cast<size_t>(n);
-        }
+    double Download() {
+        return DownloadSequence([&](uint8_t command, uint16_t index, uint32_t data, bool answered) {
+            std::vector<uint8_t> request = Packet(command, index, data);
+            if (send(request.data(), request.size()) != static_cast<long>(request.size()))
+                std::exit(5);
+            uint8_t reply[13];
+            for (size_t got = 0; answered && got < sizeof reply;) {
+                long n = receive(reply + got, sizeof reply - got);
+                if (n <= 0)
+                    std::exit(6);
+                got += static_cast<size_t>(n);
+            }
+        });
     }
 };
 
-// The same words written raw: start, extended address, then one
-// write-and-echo exchange per word, and the unanswered end.
-double RawDownload(RawLink &link) {
-    auto start = Clock::now();
-    link.Exchange(Packet(40, 0xA5A5, 60));
-    link.Exchange(Packet(41, 0, 0));
-    for (uint32_t word = 0; word < WORDS; ++word) {
-        if (word && (word * 4 & 0xFFFF) == 0)
-            link.Exchange(Packet(41, 0, word * 4 & 0xFFFF0000u));
-        link.Exchange(Packet(42, static_cast<uint16_t>(word * 4), word));
-    }
-    link.Exchange(Packet(47, 0, 1), 0);
-    return SecondsSince(start);
+// The same exchanges through the library's packet calls, without the
+// dialog's state machine and timer around them.
+double LibraryDownload() {
+    CQivCom com;
+    if (com.Open() == 0)
+        std::exit(3);
+    return DownloadSequence([&](uint8_t command, uint16_t index, uint32_t data, bool answered) {
+        uint32_t replyIndex = 0;
+        int32_t echo = 0;
+        if (com.SendCAN(MODULE, command, index, data) != 0 ||
+            (answered && com.Wait4CAN(MODULE, command | 0x80, replyIndex, echo) != 0))
+            std::exit(9);
+    });
 }
 
 double RawPtyDownload(const std::string &path) {
@@ -157,7 +181,7 @@ double RawPtyDownload(const std::string &path) {
     port.setTimeouts(1000, 1000);
     RawLink link{[&](const void *d, size_t n) { return port.write(d, n); },
                  [&](void *b, size_t n) { return port.read(b, n); }};
-    return RawDownload(link);
+    return link.Download();
 }
 
 double RawTcpDownload(uint16_t port) {
@@ -178,27 +202,27 @@ double RawTcpDownload(uint16_t port) {
     waitFor("ready.\r\n");
     RawLink link{[&](const void *d, size_t n) { return socket.send(d, n); },
                  [&](void *b, size_t n) { return socket.receive(b, n, 1000); }};
-    return RawDownload(link);
+    return link.Download();
 }
 
-void Report(const char *transport, double dialog, double raw) {
-    double ratio = dialog / raw;
-    std::printf("%-6s download %.2f s, raw exchanges %.2f s, ratio %.2f (goal <= %.1f) %s\n", transport,
-                dialog, raw, ratio, BOUND, ratio <= BOUND ? "ok" : "ABOVE GOAL");
-}
-
-// Each side is timed a few times, alternating, and its best time is kept:
-// one scheduler hiccup on a shared machine would otherwise decide the ratio.
-constexpr int ROUNDS = 3;
+// Each way is timed a few times, in turn, and its best time is kept: one
+// scheduler hiccup on a shared machine would otherwise decide the ratio.
+constexpr int ROUNDS = 5;
 
 void Compare(const char *transport, const std::function<double()> &dialog,
              const std::function<double()> &raw) {
-    double bestDialog = 1e9, bestRaw = 1e9;
+    double bestDialog = 1e9, bestLibrary = 1e9, bestRaw = 1e9;
     for (int round = 0; round < ROUNDS; ++round) {
         bestDialog = std::min(bestDialog, dialog());
+        bestLibrary = std::min(bestLibrary, LibraryDownload());
         bestRaw = std::min(bestRaw, raw());
     }
-    Report(transport, bestDialog, bestRaw);
+    double ratio = bestDialog / bestRaw;
+    std::printf(
+        "%-4s dialog %.2f s, library calls %.2f s, raw exchanges %.2f s: dialog/raw %.2f (goal <= %.1f) "
+        "%s, dialog/library calls %.2f\n",
+        transport, bestDialog, bestLibrary, bestRaw, ratio, BOUND, ratio <= BOUND ? "ok" : "ABOVE GOAL",
+        bestDialog / bestLibrary);
 }
 
 } // namespace
