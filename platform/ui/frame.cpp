@@ -254,8 +254,20 @@ void Frame::SetStatusPanes(const std::vector<int> &fixedWidths) {
 }
 
 void Frame::SetPaneText(int pane, const std::string &text) {
-    if (pane >= 0 && std::size_t(pane) < frame_->panes.size())
-        frame_->panes[std::size_t(pane)]->setText(fromBytes(text));
+    if (pane < 0 || std::size_t(pane) >= frame_->panes.size())
+        return;
+    QLabel *label = frame_->panes[std::size_t(pane)];
+    label->setText(fromBytes(text));
+    // A fixed pane grows to show its whole text (fonts here are wider than
+    // the widths were chosen for); it never shrinks, so it does not jump.
+    if (pane > 0) {
+        QMargins margins = label->contentsMargins();
+        int needed = label->fontMetrics().horizontalAdvance(label->text()) + margins.left() +
+                     margins.right() + 2 * label->frameWidth() + 2 * label->margin() +
+                     label->fontMetrics().averageCharWidth();
+        if (needed > label->width())
+            label->setFixedWidth(needed);
+    }
 }
 
 std::string Frame::GetPaneText(int pane) const {

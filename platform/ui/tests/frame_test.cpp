@@ -8,8 +8,10 @@
 #include <QAction>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QStatusBar>
 #include <QToolBar>
 #include <filesystem>
 #include <gtest/gtest-spi.h>
@@ -121,6 +123,15 @@ TEST(Frame, ToolbarAcceleratorsAndPromptsComeFromTheCommandIds) {
     frame.SetPaneText(1, "Ln 2, Col 1");
     EXPECT_EQ(frame.GetPaneText(1), "Ln 2, Col 1");
     EXPECT_EQ(frame.GetPaneText(5), "");
+    // A fixed pane too narrow for its text grows to show all of it.
+    frame.SetPaneText(2, "Interface: MISSING! and more");
+    int shown = 0;
+    for (QLabel *pane : frame.widget()->findChild<QStatusBar *>()->findChildren<QLabel *>())
+        if (pane->text() == "Interface: MISSING! and more") {
+            EXPECT_GE(pane->contentsRect().width(), pane->fontMetrics().horizontalAdvance(pane->text()));
+            ++shown;
+        }
+    EXPECT_EQ(shown, 1);
 }
 
 TEST(Frame, SizeAndCloseHooksRunAndTheNormalPlaceSurvivesMinimising) {
