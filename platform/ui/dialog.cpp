@@ -90,7 +90,13 @@ bool Dialog::createWindow(Window *parent) {
     retired_.clear();
     QWidget *owner = parent && parent->widget() ? parent->widget()->window() : nullptr;
     auto *w = new DialogWidget(owner);
+    // Dialog layouts were drawn for a narrow sans serif; the Helvetica-like
+    // families keep their texts inside the controls where a wider default
+    // font would cut them.
     QFont font = w->font();
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                      QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"), QStringLiteral("Arial"),
+                      font.family()});
     font.setPixelSize(11);
     w->setFont(font);
     w->setWindowTitle(fromBytes(caption_));

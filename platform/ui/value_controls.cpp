@@ -3,6 +3,8 @@
 #include "ui/text_codec.h"
 
 #include <QDateEdit>
+#include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -28,19 +30,76 @@ QList<QLineEdit *> ipFields(const Control *c) {
     return c->widget() ? c->widget()->findChildren<QLineEdit *>() : QList<QLineEdit *>();
 }
 
+// The dialogs were laid out for a font whose digits are narrower than ours:
+// whenever the address box is sized, its fields' font steps down until
+// "255" shows whole in a field (a line edit keeps 2 pixels on either side).
+class IpFieldFitter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Resize)
+            fit(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    static void fit(QWidget *box) {
+        QList<QLineEdit *> fields = box->findChildren<QLineEdit *>();
+        if (fields.isEmpty())
+            return;
+        constexpr int LINE_EDIT_MARGINS = 4;
+        int room = (box->contentsRect().width() - dotsWidth(box)) / int(fields.size()) - LINE_EDIT_MARGINS;
+        QFont font = box->font();
+        while (!smallest(font) && QFontMetrics(font).horizontalAdvance(QStringLiteral("255")) > room) {
+            if (font.pointSizeF() > 0)
+                font.setPointSizeF(font.pointSizeF() - 0.5);
+            else
+                font.setPixelSize(font.pixelSize() - 1);
+        }
+        for (QLineEdit *field : fields)
+            field->setFont(font);
+    }
+    // Fonts are given in points or, on some platforms, in pixels.
+    static bool smallest(const QFont &font) {
+        constexpr double SMALLEST_POINTS = 6.0;
+        constexpr int SMALLEST_PIXELS = 8;
+        return font.pointSizeF() > 0 ? font.pointSizeF() <= SMALLEST_POINTS
+                                     : font.pixelSize() <= SMALLEST_PIXELS;
+    }
+    static int dotsWidth(QWidget *box) {
+        int width = 0;
+        for (QLabel *dot : box->findChildren<QLabel *>())
+            width += dot->width();
+        return width;
+    }
+};
+
 } // namespace
 
 // --- IpAddress
 
 QWidget *IpAddress::createWidget(QWidget *parent) {
-    auto *box = new QWidget(parent);
+    // One sunken box around four borderless fields and their dots, so that
+    // three digits fit in each field of a control laid out for a small font.
+    auto *box = new QFrame(parent);
+    box->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    box->setBackgroundRole(QPalette::Base);
+    box->setAutoFillBackground(true);
+    box->installEventFilter(new IpFieldFitter(box));
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (int i = 0; i < 4; ++i) {
-        if (i > 0)
-            layout->addWidget(new QLabel(QStringLiteral("."), box));
+        if (i > 0) {
+            auto *dot = new QLabel(QStringLiteral("."), box);
+            dot->setFixedWidth(dot->fontMetrics().horizontalAdvance(dot->text()) + 1);
+            layout->addWidget(dot);
+        }
         auto *field = new QLineEdit(box);
+        field->setFrame(false);
+        field->setTextMargins(0, 0, 0, 0);
         field->setObjectName(QStringLiteral("field%1").arg(i));
         field->setValidator(new QIntValidator(0, 255, field));
         field->setMaxLength(3);

@@ -9,6 +9,7 @@
 #include "ui/value_controls.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QWidget>
 #include <filesystem>
@@ -59,7 +60,7 @@ struct Sample : ui::Dialog {
         add<ui::ListCtrl>(IDC_LIST, {5, 5, 150, 60}, "",
                           ui::GridLines | ui::FullRowSelect | ui::SingleSelect);
         add<ui::TabCtrl>(IDC_TABS, {160, 5, 150, 14});
-        add<ui::IpAddress>(IDC_IP, {160, 25, 80, 12});
+        add<ui::IpAddress>(IDC_IP, {160, 25, 62, 12}); // as narrow as the programs lay it out
         add<ui::Edit>(IDC_DIGITS, {160, 42, 40, 12}, "", ui::Number);
         add<ui::SpinButton>(IDC_SPIN, {200, 42, 10, 12});
         add<ui::DatePicker>(IDC_DATE, {220, 42, 70, 12});
@@ -188,6 +189,14 @@ TEST_F(ControlsTest, IpAddressHoldsTheFirstFieldInTheMostSignificantByte) {
     ip->SetAddress(0xC0A80164);
     EXPECT_EQ(ip->GetAddress(address), 4);
     EXPECT_EQ(address, 0xC0A80164u);
+    // Three digits show whole in every field (a line edit draws its text
+    // 2 pixels in from either side).
+    ip->SetAddress(0xFFFFFFFF);
+    QList<QLineEdit *> fields = ip->widget()->findChildren<QLineEdit *>();
+    ASSERT_EQ(fields.size(), 4);
+    for (QLineEdit *field : fields)
+        EXPECT_GE(field->contentsRect().width() - 4, field->fontMetrics().horizontalAdvance(field->text()))
+            << field->objectName().toStdString();
     ip->ClearAddress();
     ui::test::type(dialog, IDC_IP, "10");
     EXPECT_EQ(ip->GetAddress(address), 1);
