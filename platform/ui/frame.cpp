@@ -20,6 +20,9 @@
 namespace ui {
 namespace {
 
+// The property of a status pane's label that holds its text as given.
+constexpr const char *PANE_TEXT = "paneText";
+
 // A command's prompt is its string up to '\n'; its tool tip the part after.
 std::string promptOf(int id) {
     std::string s = LoadString(id);
@@ -70,7 +73,7 @@ struct Frame::Impl {
     std::map<int, QAction *> menuActions;
     std::vector<QLabel *> panes;
     QToolBar *toolBar = nullptr;
-    QString idleText;
+    std::string idleText;
 };
 
 Frame::Frame() : frame_(std::make_unique<Impl>()) {}
@@ -135,19 +138,16 @@ void Frame::SetMenu(const Menu &menu) {
         buildMenu(popup, *entry.sub, frame_->menuActions,
                   [self](int id) { ui::PostMessage(self, WM_COMMAND, WParam(id)); });
         QObject::connect(popup, &QMenu::aboutToHide, popup, [this] {
-            if (!frame_->panes.empty())
-                frame_->panes[0]->setText(frame_->idleText);
+            SetPaneText(0, frame_->idleText);
         });
         QObject::connect(popup, &QMenu::aboutToShow, popup, [this] {
-            if (!frame_->panes.empty())
-                frame_->idleText = frame_->panes[0]->text();
+            frame_->idleText = GetPaneText(0);
         });
     }
     for (auto &[id, action] : frame_->menuActions) {
         int commandId = id;
         QObject::connect(action, &QAction::hovered, action, [this, commandId] {
-            if (!frame_->panes.empty())
-                frame_->panes[0]->setText(fromBytes(promptOf(commandId)));
+            SetPaneText(0, promptOf(commandId));
         });
     }
 }
@@ -257,7 +257,10 @@ void Frame::SetPaneText(int pane, const std::string &text) {
     if (pane < 0 || std::size_t(pane) >= frame_->panes.size())
         return;
     QLabel *label = frame_->panes[std::size_t(pane)];
-    label->setText(fromBytes(text));
+    // A pane is one line: its text is kept as given and shown without line breaks.
+    QString given = fromBytes(text);
+    label->setProperty(PANE_TEXT, given);
+    label->setText(given.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
     // A fixed pane grows to show its whole text (fonts here are wider than
     // the widths were chosen for); it never shrinks, so it does not jump.
     if (pane > 0) {
@@ -272,7 +275,7 @@ void Frame::SetPaneText(int pane, const std::string &text) {
 
 std::string Frame::GetPaneText(int pane) const {
     if (pane >= 0 && std::size_t(pane) < frame_->panes.size())
-        return toBytes(frame_->panes[std::size_t(pane)]->text());
+        return toBytes(frame_->panes[std::size_t(pane)]->property(PANE_TEXT).toString());
     return {};
 }
 

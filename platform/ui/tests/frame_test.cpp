@@ -120,18 +120,18 @@ TEST(Frame, ToolbarAcceleratorsAndPromptsComeFromTheCommandIds) {
     EXPECT_FALSE(frame.IsControlBarVisible(ui::Frame::Bar::StatusBar));
     frame.ShowControlBar(ui::Frame::Bar::StatusBar, true);
     EXPECT_TRUE(frame.IsControlBarVisible(ui::Frame::Bar::StatusBar));
-    frame.SetPaneText(1, "Ln 2, Col 1");
-    EXPECT_EQ(frame.GetPaneText(1), "Ln 2, Col 1");
+    frame.SetPaneText(1, "Ln 2, Col 1\n");
+    EXPECT_EQ(frame.GetPaneText(1), "Ln 2, Col 1\n") << "kept as given, shown on one line";
     EXPECT_EQ(frame.GetPaneText(5), "");
     // A fixed pane too narrow for its text grows to show all of it.
     frame.SetPaneText(2, "Interface: MISSING! and more");
     int shown = 0;
     for (QLabel *pane : frame.widget()->findChild<QStatusBar *>()->findChildren<QLabel *>())
-        if (pane->text() == "Interface: MISSING! and more") {
+        if (pane->text() == "Interface: MISSING! and more" || pane->text() == "Ln 2, Col 1") {
             EXPECT_GE(pane->contentsRect().width(), pane->fontMetrics().horizontalAdvance(pane->text()));
             ++shown;
         }
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shown, 2);
 }
 
 TEST(Frame, SizeAndCloseHooksRunAndTheNormalPlaceSurvivesMinimising) {
