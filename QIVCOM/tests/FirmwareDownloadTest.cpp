@@ -224,6 +224,36 @@ TEST_F(FirmwareTest, TerminatesDuringTheEraseWhenTheUserSaysYes) {
     EXPECT_EQ(firmware([](Firmware &f) { return f.lastEnd[MODULE]; }), 0);
 }
 
+// Escape and the close box leave a running transfer alone, as the disabled
+// Quit does: the module gets its end command and the link is free again.
+TEST_F(FirmwareTest, StaysOpenWhileATransferRuns) {
+    CQivCom &com = connect();
+    CFirmwareTransferWindows windows(com);
+    std::string path = image("fw_M60.hex", pattern(4096), 0, {"-intel"});
+    script_.onModal([&](ui::Dialog &dialog) {
+        auto &download = dynamic_cast<CDownLoadDialog &>(dialog);
+        ui::test::setText(download, CFirmwareTransferDialog::IDC_FILE_NAME, path);
+        EXPECT_TRUE(selectModule(download, MODULE));
+        script_.answerBox(ui::IDOK);
+        ui::test::click(download, CDownLoadDialog::IDC_DOWNLOAD);
+        EXPECT_TRUE(ui::test::pumpUntil([&] { return download.BytesDone() > 0; }));
+        ui::test::pressKey(download, ui::VK_ESCAPE);
+        ui::test::pump();
+        ASSERT_TRUE(download.isModal());
+        ui::test::closeWindow(download);
+        ui::test::pump();
+        ASSERT_TRUE(download.isModal());
+        EXPECT_NE(download.State(), CFirmwareTransferDialog::STATE_IDLE);
+        script_.answerBox(ui::IDYES);
+        ui::test::click(download, CDownLoadDialog::IDC_DOWNLOAD);
+        EXPECT_TRUE(finish(download, 5000));
+        EXPECT_EQ(firmware([](Firmware &f) { return f.lastEnd[MODULE]; }), 0);
+        EXPECT_EQ(com.m_TransferRunning, 0u);
+        ui::test::pressKey(download, ui::VK_ESCAPE);
+    });
+    EXPECT_EQ(com.ShowDownLoad(), ui::IDCANCEL);
+}
+
 } // namespace
 } // namespace qivtest
 

@@ -62,6 +62,11 @@ bool CFirmwareTransferDialog::OnInitDialog() {
     return true;
 }
 
+void CFirmwareTransferDialog::OnCancel() {
+    if (m_State == STATE_IDLE)
+        ui::Dialog::OnCancel();
+}
+
 void CFirmwareTransferDialog::FillModuleList() {
     auto *list = item<ui::ComboBox>(IDC_MODULE_LIST);
     list->ResetContent();

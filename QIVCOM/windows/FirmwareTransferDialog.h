@@ -64,6 +64,10 @@ public:
     ~CFirmwareTransferDialog() override;
 
     bool OnInitDialog() override;
+    // Escape and the close box, like Quit, do nothing while a transfer runs:
+    // it ends only through its own states, which send the end command and
+    // close the file.
+    void OnCancel() override;
     void OnTimer(std::uintptr_t id) override;
     void FillModuleList();
     void OnFilenameChange();
