@@ -87,7 +87,9 @@ TEST_F(SpeedTestTest, AnAsciiInterfaceTimesEveryModuleButSkipsThePackets) {
     EXPECT_TRUE(sim_->waitForLine("ISTAT 0", 1000));
 }
 
-TEST_F(SpeedTestTest, BusyModulesAndModulesWithoutAnAxisLetterGetNoRow) {
+// A busy module is left out; one without an axis letter keeps its row, with
+// only the tests that need no letter.
+TEST_F(SpeedTestTest, BusyModulesGetNoRowAndModulesWithoutAnAxisLetterNoLines) {
     serveController("framed");
     sim_->addModule(10, "motor");
     sim_->addModule(6, "filter");
@@ -99,7 +101,16 @@ TEST_F(SpeedTestTest, BusyModulesAndModulesWithoutAnAxisLetterGetNoRow) {
     std::vector<int> numbers;
     for (const auto &[n, figures] : rows)
         numbers.push_back(n);
-    EXPECT_EQ(numbers, (std::vector<int>{1, 6, 32})) << view_.all;
+    EXPECT_EQ(numbers, (std::vector<int>{1, 6, 10, 32})) << view_.all;
+    EXPECT_EQ(rows[10][ASCII_WR], "-0.00");
+    EXPECT_EQ(rows[10][ASCII_RD], "-0.00");
+    EXPECT_NE(rows[10][LOWLEVEL_RD][0], '-');
+    EXPECT_NE(rows[10][CAN_RD][0], '-');
+    // Only module 1 is named in lines.
+    for (const auto &entry : sim_->transcript())
+        if (entry.text.rfind("ACCEL", 0) == 0) {
+            EXPECT_EQ(entry.text.rfind("ACCEL X", 0), 0u) << entry.text;
+        }
     // A filter wheel has no ASCII tests; framed interfaces time the packets.
     EXPECT_EQ(rows[6][ASCII_WR], "-0.00");
     EXPECT_NE(rows[6][LOWLEVEL_WR][0], '-');

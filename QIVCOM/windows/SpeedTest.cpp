@@ -48,7 +48,8 @@ std::string Format(const char *format, ...) {
 
 // What a module is tested with, chosen by its type name.
 struct Commands {
-    bool motor = false;
+    // The ASCII write sets a motor's acceleration, which the test puts back.
+    bool changesAccel = false;
     std::vector<uint8_t> binaryRead;
     uint32_t readReplyLength = 0;
     std::vector<uint8_t> binaryWrite;
@@ -60,12 +61,16 @@ Commands ChooseCommands(int n, const char *name, char letter) {
     auto module = static_cast<uint8_t>(n);
     Commands c;
     // Later rows override earlier ones: anything not named below is a motor.
-    c.motor = true;
     c.binaryRead = {module, 'q', 1, ':'};
     c.readReplyLength = 1;
     c.binaryWrite = {module, 'Q', 1, 20, ':'};
-    c.asciiWrite = Format("ACCEL %c=20\r", letter);
-    c.asciiRead = Format("ACCEL %c\r", letter);
+    // A motor without an axis letter cannot be named in a line: its ASCII
+    // tests are skipped, its binary and packet tests still run.
+    if (letter) {
+        c.changesAccel = true;
+        c.asciiWrite = Format("ACCEL %c=20\r", letter);
+        c.asciiRead = Format("ACCEL %c\r", letter);
+    }
     auto others = [&](uint8_t read, std::vector<uint8_t> write) {
         c = Commands{};
         c.binaryRead = {module, read, 1, ':'};
@@ -234,15 +239,12 @@ void SpeedTest::Run() {
 void SpeedTest::TestModule(int n) {
     Drop();
     char letter = FindAxisLetter(n);
-    if (n != INTERFACE_DEVNUM) {
-        // A module without an axis letter has no ASCII commands to time.
-        if (!letter || !m_Com.IsModulePresent(n, 0) || m_Com.IsBusy(n))
-            return;
-    }
+    if (n != INTERFACE_DEVNUM && (!m_Com.IsModulePresent(n, 0) || m_Com.IsBusy(n)))
+        return;
     const char *name = n == INTERFACE_DEVNUM ? ModuleTypeNames[INTERFACE_ROW] : m_Com.m_ModuleName[n];
     Commands commands = ChooseCommands(n, name, letter);
     int savedAccel = -1;
-    if (commands.motor) {
+    if (commands.changesAccel) {
         // Late answers of the presence and busy checks must not pass for the value.
         Settle();
         savedAccel = SavedAccel(n);
@@ -262,7 +264,7 @@ void SpeedTest::TestModule(int n) {
     }
     if (!commands.asciiWrite.empty()) {
         r.asciiWrite = TimeLine(commands.asciiWrite);
-        if (commands.motor)
+        if (commands.changesAccel)
             RestoreAccel(n, savedAccel);
     }
     if (!commands.asciiRead.empty())
