@@ -164,9 +164,14 @@ bool Device::drain() {
         return fail(ENODEV);
     while (pending_.size() < receiveCapacity) {
         uint8_t chunk[4096];
-        ssize_t r = ::read(fd_, chunk, std::min(sizeof chunk, receiveCapacity - pending_.size()));
+        size_t want = std::min(sizeof chunk, receiveCapacity - pending_.size());
+        ssize_t r = ::read(fd_, chunk, want);
         if (r > 0) {
             pending_.insert(pending_.end(), chunk, chunk + r);
+            // A short read took all there was; what comes later is taken
+            // by the next drain.
+            if (static_cast<size_t>(r) < want)
+                return true;
             continue;
         }
         if (r < 0 && errno == EINTR)
@@ -189,7 +194,8 @@ bool Device::read(void *buffer, uint32_t n, uint32_t &got) {
     const bool forever = timeoutMs_ == 0;
     sys::Deadline deadline(timeoutMs_);
     for (;;) {
-        bool linked = drain();
+        // Bytes already held (a status query took them in) need no system call.
+        bool linked = pending_.size() >= n - got || drain();
         size_t take = std::min<size_t>(pending_.size(), n - got);
         std::copy_n(pending_.begin(), take, out + got);
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(take));
