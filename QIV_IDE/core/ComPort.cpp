@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <poll.h>
 
 namespace {
 
@@ -29,6 +30,17 @@ serial::Settings serialSettings(_IdeComStruct &s) {
     out.dtr = false;
     out.rts = false;
     return out;
+}
+
+// True when the port reports a hang-up or an error and nothing is left to
+// read: its controller is gone (a serial adapter unplugged, a pseudo-terminal
+// or a socket closed by its peer) and nothing will ever come again.
+template <class Port> bool peerGone(Port &port) {
+    pollfd p{port.fd(), POLLIN | POLLRDHUP, 0};
+    if (::poll(&p, 1, 0) != 1 || !(p.revents & (POLLHUP | POLLERR | POLLRDHUP)))
+        return false;
+    uint32_t waiting = 0;
+    return port.bytesWaiting(waiting) != 0 || waiting == 0;
 }
 
 } // namespace
@@ -136,6 +148,8 @@ void CComPort::FailTransfer(int error, const char *caption) {
     // Close first, so that the box cannot lead to a second failure report.
     Close();
     Box(sys::errorText(error), caption, BoxButtons::Ok, BoxIcon::Error);
+    if (lost_)
+        lost_();
 }
 
 int CComPort::Write(const char *data, uint32_t len) {
@@ -180,8 +194,12 @@ void CComPort::Pull() {
     uint32_t free = kRingSize - 1 - RingCount();
     if (m_Settings.Type == LINK_RS232 && m_Serial) {
         uint32_t waiting = 0;
-        if (m_Serial->bytesWaiting(waiting) != 0 || waiting == 0)
+        int error = m_Serial->bytesWaiting(waiting);
+        if (error != 0 || waiting == 0) {
+            if (peerGone(*m_Serial))
+                FailTransfer(error ? error : EIO, "Closing Device! Failed to read Device");
             return;
+        }
         // All or nothing: a batch that does not fit waits in the port.
         if (free < waiting)
             return;
@@ -193,7 +211,13 @@ void CComPort::Pull() {
         RingAppend(m_PullBuffer.data(), static_cast<uint32_t>(n));
     } else if (m_Settings.Type == LINK_TCPIP && m_pSocket) {
         uint32_t waiting = 0;
-        if (m_pSocket->bytesWaiting(waiting) != 0 || waiting == 0 || free == 0)
+        int error = m_pSocket->bytesWaiting(waiting);
+        if (error != 0 || waiting == 0) {
+            if (peerGone(*m_pSocket))
+                FailTransfer(error ? error : ECONNRESET, "Closing Device! Failed to read Device");
+            return;
+        }
+        if (free == 0)
             return;
         // Take what fits; the rest stays in the socket for the next pull, so
         // that a long transfer never stalls on a nearly full ring.
@@ -211,10 +235,8 @@ bool CComPort::UsbStatus(uint8_t terminator, uint32_t &count, uint32_t &lf, uint
     uint32_t returned = 0;
     if (!m_Usb->ioctl(usb::IOCTL_USB_GET_RX_STATUS, &terminator, 1, &status, sizeof status, returned) ||
         returned != sizeof status) {
-        int error = m_Usb->lastError() ? m_Usb->lastError() : EIO;
-        Close();
-        Box(sys::errorText(error), "Closing Device! Failed to read device length!", BoxButtons::Ok,
-            BoxIcon::Error);
+        FailTransfer(m_Usb->lastError() ? m_Usb->lastError() : EIO,
+                     "Closing Device! Failed to read device length!");
         return false;
     }
     count = status.RxCount;

@@ -66,6 +66,8 @@ public:
     // The hooks of the windows: message boxes and the setup dialog.
     void SetMessageBox(MessageBoxFn box) { box_ = std::move(box); }
     void SetSetupDialog(std::function<void()> show) { showSetup_ = std::move(show); }
+    // Called after a failed transfer has closed the link.
+    void SetLinkLost(std::function<void()> lost) { lost_ = std::move(lost); }
 
     const std::vector<std::string> &UsbPaths() const { return m_UsbPaths; }
 
@@ -99,4 +101,5 @@ private:
     std::vector<std::string> m_UsbPaths;
     MessageBoxFn box_;
     std::function<void()> showSetup_;
+    std::function<void()> lost_;
 };

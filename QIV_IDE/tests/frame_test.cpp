@@ -96,6 +96,40 @@ TEST(MainFrame, StartsConnectedWithItsDefaults) {
     EXPECT_FALSE(frame.IsMenuItemEnabled(ID_COMM_CLOSE));
 }
 
+// A controller that goes away is noticed between commands: one box, and the
+// frame shows the link closed and offers Open again. Closing the setup
+// dialog leaves the link closed, and the frame says so too.
+TEST(MainFrame, ShowsTheLinkClosedWhenItIsLostOrLeftClosed) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    CMainFrame &frame = *t.frame;
+    ASSERT_TRUE(frame.m_Link.IsOpen());
+    std::string caption;
+    t.script.answerBox([&](const ui::test::BoxRecord &b) {
+        caption = b.caption;
+        return ui::IDOK;
+    });
+    sim::Fault drop = lineFault(sim::FaultKind::Drop, "VER", -1, 0);
+    drop.times = 1;
+    t.f.sim.addFault(drop);
+    frame.m_Link.WriteString("VER\r");
+    ASSERT_TRUE(ui::test::pumpUntil([&] { return !frame.m_Link.IsOpen(); }, 3000));
+    EXPECT_EQ(caption, "Closing Device! Failed to read Device");
+    EXPECT_EQ(frame.GetPaneText(2), "COM: Closed");
+    EXPECT_TRUE(frame.IsMenuItemEnabled(ID_COMM_OPEN));
+    EXPECT_FALSE(frame.IsMenuItemEnabled(ID_COMM_CLOSE));
+
+    ui::test::command(frame, ID_COMM_OPEN);
+    ASSERT_TRUE(frame.m_Link.IsOpen());
+    EXPECT_FALSE(frame.IsMenuItemEnabled(ID_COMM_OPEN));
+    t.script.onModal([&](ui::Dialog &d) { ui::test::click(d, ui::IDCANCEL); });
+    ui::test::command(frame, ID_COMM_SETUP);
+    EXPECT_FALSE(frame.m_Link.IsOpen());
+    EXPECT_EQ(frame.GetPaneText(2), "COM: Closed");
+    EXPECT_TRUE(frame.IsMenuItemEnabled(ID_COMM_OPEN));
+    EXPECT_FALSE(frame.IsMenuItemEnabled(ID_COMM_CLOSE));
+}
+
 TEST(MainFrame, ToolbarButtonsShowTheirPictures) {
     FrameFixture t;
     ASSERT_TRUE(t.ok);

@@ -153,14 +153,20 @@ TEST(LinkSettings, UnopenableSerialPortIsClosed) {
     EXPECT_EQ(link.Wait4LF(50), 0u);
 }
 
-TEST(Link, LinkLostOnUsbClosesWithOneBox) {
-    SimFixture f("v8.4", Transport::Usb);
+class LinkLost : public ::testing::TestWithParam<Transport> {};
+
+// A controller that goes away closes the link with one box, and the owner
+// hears of it so that it can show the link closed.
+TEST_P(LinkLost, ClosesWithOneBoxAndTellsTheOwner) {
+    SimFixture f("v8.4", GetParam());
     CComPort link;
     std::vector<std::string> captions;
     link.SetMessageBox([&](const std::string &, const std::string &caption, BoxButtons, BoxIcon) {
         captions.push_back(caption);
         return BoxAnswer::Ok;
     });
+    int lost = 0;
+    link.SetLinkLost([&] { ++lost; });
     ASSERT_EQ(link.Open(), 1);
     f.sim.addFault(lineFault(sim::FaultKind::Drop, "VER", -1, 0));
     link.WriteString("VER\r");
@@ -168,4 +174,13 @@ TEST(Link, LinkLostOnUsbClosesWithOneBox) {
     EXPECT_FALSE(link.IsOpen());
     ASSERT_EQ(captions.size(), 1u);
     EXPECT_EQ(captions[0].substr(0, 15), "Closing Device!");
+    EXPECT_EQ(lost, 1);
+    // Nothing more is reported once the link is closed.
+    EXPECT_EQ(link.GetRxLen(0), 0u);
+    EXPECT_EQ(link.Wait4LF(50), 0u);
+    EXPECT_EQ(captions.size(), 1u);
+    EXPECT_EQ(lost, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(All, LinkLost, ::testing::Values(Transport::Tcp, Transport::Pty, Transport::Usb),
+                         [](const auto &info) { return transportName(info.param); });

@@ -25,7 +25,10 @@ CMainFrame::CMainFrame()
     m_Link.SetSetupDialog([this] {
         m_SetupDialog.SetSettings(&m_Link.m_Settings);
         m_SetupDialog.DoModal();
+        // The dialog closes the link while it is shown and may leave it so.
+        ShowLinkState();
     });
+    m_Link.SetLinkLost([this] { ShowLinkState(); });
     BindCommands();
 }
 
@@ -218,6 +221,14 @@ void CMainFrame::UpdatePortPane() {
         std::snprintf(text, sizeof text, "COM ????");
     }
     SetPortPane(text);
+}
+
+void CMainFrame::ShowLinkState() {
+    if (!IsWindow())
+        return;
+    bool open = m_Link.IsOpen();
+    SetCommCommands(!open, open);
+    UpdatePortPane();
 }
 
 void CMainFrame::SetCursorType(int kind) {

@@ -39,6 +39,8 @@ public:
     void SetPortPane(const std::string &text);
     void SetLineColPane(int column, int line);
     void UpdatePortPane() override;
+    // Open and Close commands and the port pane after the link's real state.
+    void ShowLinkState();
     void SetCursorType(int kind) override;
     void TermPrint(uint32_t colour, const std::string &text) override;
 
