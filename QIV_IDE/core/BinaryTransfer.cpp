@@ -24,12 +24,8 @@ constexpr uint32_t kRetrieveSilence = 2500;
 } // namespace
 
 void MacroOperations::OnUploadBinary() {
-    if (!m_Link.IsOpen()) {
-        m_View.ShowBox("Communication not openned.\nPlease open a communication port first.\n",
-                       "Download failed!", BoxButtons::Ok, BoxIcon::None);
-        Print(kErrorColor, "Communicatio port not opened. Macro failed to download.\r\n");
+    if (RefuseClosedLink())
         return;
-    }
     std::optional<std::string> path = m_View.FileDialog(false, "qiv", m_PathName, kMacroFileFilter);
     if (!path)
         return;
@@ -102,13 +98,16 @@ void MacroOperations::OnUploadBinary() {
 
 void MacroOperations::OnDownloadBinary() {
     int row = m_View.GetSelectedRow();
-    if (row < 0)
+    // A closed link would leave the chosen file emptied.
+    if (row < 0 || RefuseClosedLink())
         return;
     std::string name = m_View.GetMacroName(row);
     m_PathName = name;
+    // A name with a point keeps its own extension (without the point, which
+    // the filter and the dialog add).
     std::string extension = "bas";
-    if (size_t dot = name.find('.', 1); dot != std::string::npos)
-        extension = name.substr(dot);
+    if (size_t dot = name.find('.', 1); dot != std::string::npos && dot + 1 < name.size())
+        extension = name.substr(dot + 1);
     std::string filter = "FILES (*" + extension + ")|*." + extension + "||";
     m_View.ShowBox(name, kAppName, BoxButtons::Ok, BoxIcon::None);
     std::optional<std::string> path = m_View.FileDialog(true, extension, m_PathName, filter);

@@ -57,12 +57,8 @@ void MacroOperations::OnMacroDownload() {
     int row = m_View.GetSelectedRow();
     if (row < 0)
         return;
-    if (!m_Link.IsOpen()) {
-        m_View.ShowBox("Communication not openned.\nPlease open a communication port first.\n",
-                       "Download failed!", BoxButtons::Ok, BoxIcon::None);
-        Print(kErrorColor, "Communicatio port not opened. Macro failed to download.\r\n");
+    if (RefuseClosedLink())
         return;
-    }
     std::string name = m_View.GetMacroName(row);
     if (name.empty()) {
         m_View.ShowBox("Macro name error", "Macro Download", BoxButtons::Ok, BoxIcon::None);

@@ -47,6 +47,15 @@ void MacroOperations::CheckReply(uint32_t ms, const char *command) {
         ShowControllerError(ParseErrorCode(reply), command);
 }
 
+bool MacroOperations::RefuseClosedLink() {
+    if (m_Link.IsOpen())
+        return false;
+    m_View.ShowBox("Communication not openned.\nPlease open a communication port first.\n",
+                   "Download failed!", BoxButtons::Ok, BoxIcon::None);
+    Print(kErrorColor, "Communicatio port not opened. Macro failed to download.\r\n");
+    return true;
+}
+
 int MacroOperations::ShowControllerError(int code, const char *command) {
     m_View.ShowBox(ControllerErrorMessage(code, command), "QIV Error", BoxButtons::Ok, BoxIcon::None);
     return 1;

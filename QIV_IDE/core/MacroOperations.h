@@ -47,6 +47,8 @@ private:
     std::string ReadReply(uint32_t ms);
     // One-line reply of MLOAD, MDELETE and MSTOP: echoed, refusals shown.
     void CheckReply(uint32_t ms, const char *command);
+    // With the link closed: says so and returns true.
+    bool RefuseClosedLink();
     bool DownloadLines(const std::string &text, std::string &lastReply);
     bool CheckMacroLines(const std::string &text, unsigned &labelLines);
 

@@ -52,11 +52,6 @@ struct FrameFixture {
     bool ok = false;
 };
 
-std::string readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 } // namespace
 
 TEST(MainFrame, StartsConnectedWithItsDefaults) {

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,11 @@ public:
 private:
     std::string path_;
 };
+
+inline std::string readFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 enum class Transport { Tcp, Pty, Usb };
 
@@ -114,6 +121,7 @@ public:
     std::vector<Box> boxes;
     std::deque<BoxAnswer> answers;
     std::deque<std::optional<std::string>> files;
+    std::vector<std::string> dialogs; // default extension and filter of each file dialog
     std::vector<MacroRow> rows;
     int mark = -1;
     std::string caption = "Macro Directory";
@@ -172,8 +180,9 @@ public:
         openEnabled = open;
         closeEnabled = close;
     }
-    std::optional<std::string> FileDialog(bool, const std::string &, const std::string &,
-                                          const std::string &) override {
+    std::optional<std::string> FileDialog(bool, const std::string &defaultExt, const std::string &,
+                                          const std::string &filter) override {
+        dialogs.push_back(defaultExt + " " + filter);
         if (files.empty())
             return std::nullopt;
         auto f = files.front();

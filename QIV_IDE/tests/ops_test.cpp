@@ -402,6 +402,31 @@ TEST(BinaryTransfer, RetrieveLargerThanTheRing) {
     EXPECT_NE(t.view.terminal.find("Binary downlaod completed.\n"), std::string::npos);
 }
 
+// A file named with a point keeps its own extension, and a closed link
+// refuses before any file is chosen, so that no file is emptied for nothing.
+TEST(BinaryTransfer, RetrieveExtensionAndClosedLink) {
+    Ops t;
+    t.f.sim.edit([&](sim::Controller &c) { c.macros.files["DATA.BIN"] = {1, 2, 3}; });
+    t.openAndList("DATA.BIN");
+    std::string path = t.f.dir.path() + "/data.BIN";
+    t.view.files.push_back(path);
+    t.ops.OnDownloadBinary();
+    EXPECT_EQ(t.view.dialogs.at(0), "BIN FILES (*BIN)|*.BIN||");
+    EXPECT_EQ(readFile(path), std::string("\x01\x02\x03"));
+
+    t.ops.OnCommClose();
+    std::ofstream(path, std::ios::binary) << "kept";
+    t.view.files.push_back(path);
+    size_t boxes = t.view.boxes.size();
+    t.ops.OnDownloadBinary();
+    ASSERT_EQ(t.view.boxes.size(), boxes + 1);
+    EXPECT_EQ(t.view.boxes.back().caption, "Download failed!");
+    EXPECT_EQ(t.view.dialogs.size(), 1u);
+    EXPECT_EQ(readFile(path), "kept");
+    EXPECT_EQ(t.view.terminal.find("Starting Binary Download.\n"),
+              t.view.terminal.rfind("Starting Binary Download.\n"));
+}
+
 class MacroRoundTrip : public ::testing::TestWithParam<Transport> {};
 
 TEST_P(MacroRoundTrip, DownloadThenUploadOnEachTransport) {
