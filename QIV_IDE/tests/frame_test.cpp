@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QImage>
+#include <QLabel>
 #include <QToolBar>
 
 #include <fstream>
@@ -489,14 +490,35 @@ TEST(NewMacroDialog, ChecksAndCreates) {
     EXPECT_TRUE(t.f.lines().empty());
 }
 
-TEST(AboutBox, ShowsTheVersionHistory) {
+// Every text of the About box and of the setup dialog shows whole.
+TEST(Dialogs, LabelsShowTheirWholeText) {
     FrameFixture t;
     ASSERT_TRUE(t.ok);
-    t.script.onModal([](ui::Dialog &d) {
+    auto cutLabels = [](ui::Dialog &d) {
+        std::vector<std::string> cut;
+        for (QLabel *label : d.widget()->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            QRect room = label->contentsRect();
+            int flags = label->wordWrap() ? int(Qt::TextWordWrap) : 0;
+            QRect need = label->fontMetrics().boundingRect(0, 0, label->wordWrap() ? room.width() : 100000,
+                                                           100000, flags, label->text());
+            if (need.width() > room.width() || need.height() > room.height())
+                cut.push_back(label->text().toStdString());
+        }
+        return cut;
+    };
+    t.script.onModal([&](ui::Dialog &d) {
         EXPECT_EQ(d.GetWindowText(), "About QIV_IDE");
+        EXPECT_EQ(cutLabels(d), std::vector<std::string>{});
         ui::test::click(d, ui::IDOK);
     });
     ui::test::command(*t.frame, ID_APP_ABOUT);
+    t.script.onModal([&](ui::Dialog &d) {
+        EXPECT_EQ(cutLabels(d), std::vector<std::string>{});
+        ui::test::click(d, ui::IDCANCEL);
+    });
+    ui::test::command(*t.frame, ID_COMM_SETUP);
 }
 
 TEST(ReceiveTimer, EachTickPrintsAtMost1023Bytes) {

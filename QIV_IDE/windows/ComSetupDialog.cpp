@@ -22,38 +22,39 @@ CComSetupDialog::CComSetupDialog(CComPort &link, std::function<void()> updatePor
     add<ui::RadioButton>(IDC_USB, {14, 30, 58, 10}, "USB");
     add<ui::RadioButton>(IDC_TCPIP, {14, 42, 58, 10}, "TCP/IP");
 
+    // Labels are a line high (10) and wide enough for their texts.
     add<ui::GroupBox>(-1, {7, 62, 110, 58}, "Parameters");
-    add<ui::Static>(-1, {12, 74, 60, 8}, "RxTimeOut (ms)");
-    add<ui::Edit>(IDC_RXTIMEOUT, {74, 72, 38, 12}, "", ui::Number);
-    add<ui::Static>(-1, {12, 88, 60, 8}, "TxTimeOut (ms)");
-    add<ui::Edit>(IDC_TXTIMEOUT, {74, 86, 38, 12}, "", ui::Number);
-    add<ui::Static>(-1, {12, 102, 60, 8}, "DefaultDeviceNum");
-    add<ui::Edit>(IDC_DEVICENUM, {74, 100, 38, 12}, "", ui::Number);
+    add<ui::Static>(-1, {12, 73, 62, 10}, "RxTimeOut (ms)");
+    add<ui::Edit>(IDC_RXTIMEOUT, {76, 72, 36, 12}, "", ui::Number);
+    add<ui::Static>(-1, {12, 87, 62, 10}, "TxTimeOut (ms)");
+    add<ui::Edit>(IDC_TXTIMEOUT, {76, 86, 36, 12}, "", ui::Number);
+    add<ui::Static>(-1, {12, 101, 64, 10}, "DefaultDeviceNum");
+    add<ui::Edit>(IDC_DEVICENUM, {76, 100, 36, 12}, "", ui::Number);
 
     add<ui::GroupBox>(-1, {122, 7, 119, 86}, "Serial Setup");
-    add<ui::Static>(-1, {127, 19, 50, 8}, "Port Number");
+    add<ui::Static>(-1, {127, 18, 50, 10}, "Port Number");
     add<ui::Edit>(IDC_RS232PORT, {180, 17, 55, 12}, "", ui::Number);
-    add<ui::Static>(-1, {127, 33, 50, 8}, "Baud Rate");
+    add<ui::Static>(-1, {127, 32, 50, 10}, "Baud Rate");
     add<ui::ComboBox>(IDC_BAUD, {180, 31, 55, 80});
-    add<ui::Static>(-1, {127, 47, 50, 8}, "Parity");
+    add<ui::Static>(-1, {127, 46, 50, 10}, "Parity");
     add<ui::ComboBox>(IDC_PARITY, {180, 45, 55, 60});
-    add<ui::Static>(-1, {127, 61, 50, 8}, "Stop Bits");
+    add<ui::Static>(-1, {127, 60, 50, 10}, "Stop Bits");
     add<ui::Edit>(IDC_STOPBITS, {180, 59, 55, 12}, "", ui::Number);
-    add<ui::Static>(-1, {127, 75, 50, 8}, "Flow Ctrl");
+    add<ui::Static>(-1, {127, 74, 50, 10}, "Flow Ctrl");
     add<ui::ComboBox>(IDC_FLOWCTRL, {180, 73, 55, 60});
 
     add<ui::GroupBox>(-1, {122, 96, 119, 34}, "USB Setup");
-    add<ui::Static>(-1, {127, 108, 50, 8}, "Port Number");
+    add<ui::Static>(-1, {127, 107, 50, 10}, "Port Number");
     add<ui::Edit>(IDC_USBPORT, {180, 106, 25, 12}, "", ui::Number);
-    add<ui::Static>(-1, {208, 108, 30, 8}, "0=Any");
-    add<ui::Static>(IDC_USB1_LABEL, {127, 120, 20, 8}, "USB1", ui::Hidden);
+    add<ui::Static>(-1, {208, 107, 30, 10}, "0=Any");
+    add<ui::Static>(IDC_USB1_LABEL, {127, 119, 22, 10}, "USB1", ui::Hidden);
     add<ui::Edit>(IDC_USB1_EDIT, {150, 118, 50, 12}, "", ui::Hidden);
 
     add<ui::GroupBox>(-1, {7, 123, 110, 42}, "TCP/IP Setup");
-    add<ui::Static>(-1, {12, 135, 40, 8}, "IP Address");
-    add<ui::IpAddress>(IDC_IPADDRESS, {52, 133, 62, 12});
-    add<ui::Static>(-1, {12, 150, 40, 8}, "Port Number");
-    add<ui::Edit>(IDC_IPPORT, {52, 148, 40, 12}, "", ui::Number);
+    add<ui::Static>(-1, {12, 134, 44, 10}, "IP Address");
+    add<ui::IpAddress>(IDC_IPADDRESS, {56, 133, 58, 12});
+    add<ui::Static>(-1, {12, 149, 44, 10}, "Port Number");
+    add<ui::Edit>(IDC_IPPORT, {56, 148, 40, 12}, "", ui::Number);
 
     add<ui::Button>(IDC_DEFAULTS, {122, 134, 56, 14}, "Defaults");
     add<ui::Button>(IDC_TEST, {185, 134, 56, 14}, "&Test");

@@ -5,6 +5,7 @@
 #include "ui/controls.h"
 #include "ui/message_box.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -84,14 +85,22 @@ CAboutDlg::CAboutDlg() : ui::Dialog(100, "About QIV_IDE", {275, 278}) {
         "QIV_IDE Version 2.1 - Added TCP/IP support.",
     };
     add<ui::Static>(-1, {10, 8, 20, 20}, "");
-    add<ui::Static>(-1, {40, 12, 120, 8}, "QIV_IDE");
-    int y = 34;
-    for (const char *line : history) {
-        int height = std::string_view(line).size() > 90 ? 24 : 16;
-        add<ui::Static>(-1, {10, y, 255, height}, line);
-        y += height;
+    add<ui::Static>(-1, {40, 6, 120, 10}, "QIV_IDE");
+    add<ui::Static>(-1, {40, 16, 170, 10}, "Vesk Motion Controls");
+    add<ui::Static>(-1, {40, 26, 170, 10}, "Copyright (C) 2026");
+    // Each entry gets room for its wrapped lines: a line of the box holds
+    // about 66 characters, and an entry may break its line itself.
+    constexpr int kLineHeight = 10, kCharsPerLine = 66;
+    int y = 42;
+    for (std::string_view entry : history) {
+        int lines = 0;
+        for (size_t start = 0; start <= entry.size();) {
+            size_t end = std::min(entry.find('\n', start), entry.size());
+            lines += std::max<int>(1, static_cast<int>((end - start + kCharsPerLine - 1) / kCharsPerLine));
+            start = end + 1;
+        }
+        add<ui::Static>(-1, {10, y, 255, lines * kLineHeight}, std::string(entry));
+        y += lines * kLineHeight + 2;
     }
-    add<ui::Static>(-1, {40, y + 4, 200, 8}, "Vesk Motion Controls");
-    add<ui::Static>(-1, {40, y + 14, 200, 8}, "Copyright (C) 2026");
     add<ui::Button>(ui::IDOK, {218, 8, 50, 14}, "OK", ui::DefaultButton);
 }
