@@ -202,6 +202,29 @@ TEST(MainFrame, DirectoryListAndItsContextMenu) {
     EXPECT_TRUE(t.f.lines().empty());
 }
 
+// The row the user highlights, with the right button or the arrow keys as
+// with a left click, is the one the macro commands act on.
+TEST(MainFrame, CommandsActOnTheHighlightedRow) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    CMainFrame &frame = *t.frame;
+    t.refresh();
+    ui::test::choose(frame, IDC_LIST, 0);
+    t.f.sim.clearTranscript();
+    t.script.choosePopup(ID_LIST_RUN);
+    ui::test::rightClick(frame, IDC_LIST, 1);
+    EXPECT_TRUE(t.f.sim.waitForLine("SCAN ", 2000));
+    EXPECT_FALSE(t.f.received("HOME "));
+
+    ui::test::choose(frame, IDC_LIST, 0);
+    frame.m_List.SetFocus();
+    ui::test::pressKey(frame, ui::VK_DOWN);
+    EXPECT_EQ(frame.m_List.GetSelectionMark(), 1);
+    t.f.sim.clearTranscript();
+    ui::test::command(frame, ID_MACRO_RUN);
+    EXPECT_TRUE(t.f.sim.waitForLine("SCAN ", 2000));
+}
+
 TEST(MainFrame, ControllerErrorBoxOwnedByTheFrame) {
     FrameFixture t;
     ASSERT_TRUE(t.ok);

@@ -74,3 +74,9 @@ void CChildListCtrl::OnNMRclick() {
         .item(ID_LIST_STOP, "Stop");
     menu.subMenu(0)->TrackPopupMenu(this, ui::GetCursorPos());
 }
+
+void CChildListCtrl::OnItemChanged() {
+    int row = GetNextItem(-1, ui::LVNI_SELECTED);
+    if (row >= 0)
+        SetSelectionMark(row);
+}

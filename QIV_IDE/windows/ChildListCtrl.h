@@ -27,6 +27,10 @@ public:
     int GetMacroLabels(int row) const { return Number(row, COL_LABELS); }
     // The context menu at the cursor; the command picked goes to the frame.
     void OnNMRclick();
+    // A row highlighted by the right button or the arrow keys becomes the
+    // selection mark, as a left click makes it: the commands act on the row
+    // the user sees chosen.
+    void OnItemChanged();
 
 private:
     int Number(int row, int column) const;

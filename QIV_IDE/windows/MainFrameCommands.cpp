@@ -39,6 +39,7 @@ void CMainFrame::BindCommands() {
         m_List.onCommand(listId, [this, id = frameId] { OnCommand(id); });
     onNotify(IDC_LIST, ui::Notify::DoubleClicked, [this] { m_Ops.OnMacroUpload(); });
     onNotify(IDC_LIST, ui::Notify::RightClicked, [this] { m_List.OnNMRclick(); });
+    onNotify(IDC_LIST, ui::Notify::ItemChanged, [this] { m_List.OnItemChanged(); });
 
     onCommand(ID_COMM_RESCAN, [this] { m_Ops.CheckInterfaceVersion(); });
     onCommand(ID_COMM_SETUP, [this] { m_Link.ShowSetup(); });
