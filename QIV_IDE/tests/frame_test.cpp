@@ -63,6 +63,7 @@ TEST(MainFrame, StartsConnectedWithItsDefaults) {
     ui::Rect place = frame.GetNormalRect();
     EXPECT_EQ(place.width(), 700);
     EXPECT_EQ(place.height(), 500);
+    EXPECT_EQ(frame.GetPaneText(0), "Ready");
     EXPECT_EQ(frame.GetPaneText(1), "Interface: v8.4\n");
     EXPECT_EQ(frame.GetPaneText(2), "TCP/IP 127.0.0.1:" + std::to_string(+frame.m_Link.m_Settings.IPPort));
     EXPECT_EQ(frame.GetPaneText(3), "Ln 0, Col 0");

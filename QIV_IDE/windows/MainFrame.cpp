@@ -43,6 +43,7 @@ int CMainFrame::OnCreate() {
     SetToolBar(IdeToolBar());
     AddIdeAccelerators(*this);
     SetStatusPanes({100, 200, 100, 30, 30, 34});
+    SetMessageText("Ready");
     SetPaneText(4, "CAP");
     SetPaneText(5, "NUM");
     SetPaneText(6, "SCRL");
