@@ -229,14 +229,17 @@ TEST_F(FirmwareTest, TerminatesDuringTheEraseWhenTheUserSaysYes) {
 TEST_F(FirmwareTest, StaysOpenWhileATransferRuns) {
     CQivCom &com = connect();
     CFirmwareTransferWindows windows(com);
-    std::string path = image("fw_M60.hex", pattern(4096), 0, {"-intel"});
+    std::string path = image("fw_M60.hex", pattern(64), 0, {"-intel"});
+    // A slow erase keeps the transfer running while the user tries to leave.
+    firmware([](Firmware &f) { return f.faults.eraseMs = 3000; });
     script_.onModal([&](ui::Dialog &dialog) {
         auto &download = dynamic_cast<CDownLoadDialog &>(dialog);
         ui::test::setText(download, CFirmwareTransferDialog::IDC_FILE_NAME, path);
         EXPECT_TRUE(selectModule(download, MODULE));
         script_.answerBox(ui::IDOK);
         ui::test::click(download, CDownLoadDialog::IDC_DOWNLOAD);
-        EXPECT_TRUE(ui::test::pumpUntil([&] { return download.BytesDone() > 0; }));
+        EXPECT_TRUE(ui::test::pumpUntil(
+            [&] { return download.State() == CFirmwareTransferDialog::STATE_ERASE_WAIT; }));
         ui::test::pressKey(download, ui::VK_ESCAPE);
         ui::test::pump();
         ASSERT_TRUE(download.isModal());
