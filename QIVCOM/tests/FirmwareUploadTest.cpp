@@ -90,6 +90,30 @@ TEST_F(FirmwareTest, SwitchesTheInterfaceOverTcp) {
     EXPECT_EQ(com_->m_WrapperMode, 1u);
 }
 
+// Once the image is in, the wait for the interface's restart cannot be
+// terminated: the link is reopened on its stored settings and the download
+// ends as the success it is.
+TEST_F(FirmwareTest, TheRestartAfterATransferCannotBeTerminated) {
+    connect("boot");
+    downloadDialog();
+    ui::test::setText(*download_, CFirmwareTransferDialog::IDC_FILE_NAME,
+                      image("fw_M10.hex", pattern(64), 0, {"-intel"}));
+    ASSERT_TRUE(selectModule(*download_, 32));
+    script_.answerBox(ui::IDOK);
+    ui::test::click(*download_, CDownLoadDialog::IDC_DOWNLOAD);
+    expectBox("Completed");
+    ASSERT_TRUE(ui::test::pumpUntil(
+        [&] { return download_->State() == CFirmwareTransferDialog::STATE_RESTART_WAIT; }, 20000));
+    EXPECT_EQ(ui::test::text(*download_, CDownLoadDialog::IDC_STATUS),
+              "Changing to application mode... Please wait!");
+    EXPECT_FALSE(ui::test::enabled(*download_, CDownLoadDialog::IDC_DOWNLOAD));
+    ASSERT_TRUE(finish(*download_, 10000));
+    EXPECT_EQ(ui::test::text(*download_, CDownLoadDialog::IDC_STATUS), "Programming completed successfully!");
+    EXPECT_TRUE(ui::test::enabled(*download_, CDownLoadDialog::IDC_DOWNLOAD));
+    EXPECT_EQ(ui::test::text(*download_, CDownLoadDialog::IDC_DOWNLOAD), "Download");
+    EXPECT_NE(com_->IsOpen(), 0);
+}
+
 TEST_F(FirmwareTest, SkipsTheSwitchWhenTheBootCodeRunsAlready) {
     connect("boot");
     downloadDialog();

@@ -236,6 +236,9 @@ void CFirmwareTransferDialog::Finish() {
     }
     m_Transfer.LeaveBootCode();
     Status(m_Texts.leavingBootCode);
+    // The transfer itself is done: ending it now would leave the link
+    // closed on the boot code's settings and call the success a failure.
+    GetDlgItem(m_Ids.start)->EnableWindow(false);
     Wait(RESTART_MS);
     m_State = STATE_RESTART_WAIT;
 }
@@ -277,6 +280,7 @@ void CFirmwareTransferDialog::EndOfTick() {
     CloseFile();
     KillTimer(m_Ids.timer);
     SetDlgItemText(m_Ids.start, m_Texts.idleButton);
+    GetDlgItem(m_Ids.start)->EnableWindow(true);
     GetDlgItem(IDC_QUIT)->EnableWindow(true);
     m_Com.m_TransferRunning = 0;
 }
