@@ -514,7 +514,7 @@ TEST(NewMacroDialog, ChecksAndCreates) {
     EXPECT_TRUE(t.f.lines().empty());
 }
 
-// Every text of the About box and of the setup dialog shows whole.
+// Every text of the About box, the setup dialog and the New macro dialog shows whole.
 TEST(Dialogs, LabelsShowTheirWholeText) {
     FrameFixture t;
     ASSERT_TRUE(t.ok);
@@ -543,6 +543,12 @@ TEST(Dialogs, LabelsShowTheirWholeText) {
         ui::test::click(d, ui::IDCANCEL);
     });
     ui::test::command(*t.frame, ID_COMM_SETUP);
+    t.script.onModal([&](ui::Dialog &d) {
+        EXPECT_EQ(d.GetWindowText(), "New macro");
+        EXPECT_EQ(cutLabels(d), std::vector<std::string>{});
+        ui::test::click(d, CMacroNewDialog::IDC_CANCEL);
+    });
+    ui::test::command(*t.frame, ID_MACRO_NEW);
 }
 
 TEST(ReceiveTimer, EachTickPrintsAtMost1023Bytes) {

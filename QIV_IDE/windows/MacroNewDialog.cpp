@@ -11,13 +11,13 @@
 
 CMacroNewDialog::CMacroNewDialog(std::function<void(const std::string &, int, int, int)> create)
     : ui::Dialog(134, "New macro", {144, 114}), m_Create(std::move(create)) {
-    add<ui::Static>(-1, {10, 10, 60, 8}, "Macro Name");
+    add<ui::Static>(-1, {10, 9, 60, 10}, "Macro Name");
     add<ui::Edit>(IDC_NAME, {72, 8, 62, 12}, "", ui::Center);
-    add<ui::Static>(-1, {10, 28, 60, 8}, "Arguments");
+    add<ui::Static>(-1, {10, 27, 60, 10}, "Arguments");
     add<ui::Edit>(IDC_ARGS, {72, 26, 62, 12}, "", ui::Number);
-    add<ui::Static>(-1, {10, 46, 60, 8}, "Size (bytes)");
+    add<ui::Static>(-1, {10, 45, 60, 10}, "Size (bytes)");
     add<ui::Edit>(IDC_SIZE, {72, 44, 62, 12}, "", ui::Number);
-    add<ui::Static>(-1, {10, 64, 60, 8}, "Labels");
+    add<ui::Static>(-1, {10, 63, 60, 10}, "Labels");
     add<ui::Edit>(IDC_LABELS, {72, 62, 62, 12}, "", ui::Number);
     add<ui::Button>(IDC_OK, {10, 88, 55, 16}, "OK", ui::DefaultButton);
     add<ui::Button>(IDC_CANCEL, {79, 88, 55, 16}, "Cancel");
