@@ -136,10 +136,10 @@ void CComSetupDialog::AddControls() {
     add<Button>(ui::IDCANCEL, {243, 79, 102, 14}, "&Close");
 
     add<GroupBox>(-1, {241, 100, 106, 100}, "Utilities");
-    add<Button>(IDC_SHOW_TRANSACTIONS, {246, 114, 96, 14}, "ShowTransactionsWindow");
-    add<Button>(IDC_FIRMWARE_DOWNLOAD, {246, 134, 96, 14}, "FirmwareDownload");
-    add<Button>(IDC_FIRMWARE_UPLOAD, {246, 154, 96, 14}, "FirmwareUpload");
-    add<Button>(IDC_HELP, {246, 174, 96, 14}, "Help");
+    add<Button>(IDC_SHOW_TRANSACTIONS, {244, 114, 100, 14}, "ShowTransactionsWindow");
+    add<Button>(IDC_FIRMWARE_DOWNLOAD, {244, 134, 100, 14}, "FirmwareDownload");
+    add<Button>(IDC_FIRMWARE_UPLOAD, {244, 154, 100, 14}, "FirmwareUpload");
+    add<Button>(IDC_HELP, {244, 174, 100, 14}, "Help");
 }
 
 bool CComSetupDialog::OnInitDialog() {

@@ -25,7 +25,7 @@ constexpr ui::DialogRect BOX_COLUMNS[2] = {{14, 68, 232, BOX_HEIGHT - 1}, {252, 
 } // namespace
 
 CDROSetup::CDROSetup(ui::Window *parent)
-    : ui::Dialog(DRO_SETUP_RESOURCE, "QIV DRO Setup and Error Status", {420, 330}, parent) {
+    : ui::Dialog(DRO_SETUP_RESOURCE, "QIV DRO Setup and Error Status", {420, 336}, parent) {
     using namespace ui;
     add<Static>(IDC_TITLE, {7, 7, 200, 10});
     add<GroupBox>(-1, {7, 20, 406, 32}, "Configuration");
@@ -33,7 +33,7 @@ CDROSetup::CDROSetup(ui::Window *parent)
     add<Edit>(IDC_SCALAR, {46, 32, 60, 12});
     add<Static>(-1, {120, 34, 76, 8}, "Number of Fractions");
     add<Edit>(IDC_FRACTIONS, {198, 32, 60, 12});
-    add<GroupBox>(-1, {7, 56, 406, 250}, "Errors");
+    add<GroupBox>(-1, {7, 56, 406, 256}, "Errors");
     // Bits 0 to 23 fill the left column, 24 to 31 and the spare boxes the right.
     int slot = 0;
     auto place = [&](int id, const char *caption) {
@@ -46,9 +46,9 @@ CDROSetup::CDROSetup(ui::Window *parent)
         place(box.boxId, box.caption);
     for (int i = 0; i < SPARE_BOX_COUNT; ++i)
         place(FIRST_SPARE_BOX + i, i < SPARE_BOX_COUNT / 2 ? "Reserved" : "Reversed");
-    add<Button>(IDC_APPLY, {235, 310, 56, 14}, "&Apply");
-    add<Button>(IDC_CLEAR_ERROR, {296, 310, 56, 14}, "Clear &Error");
-    add<Button>(IDCANCEL, {357, 310, 56, 14}, "&Cancel");
+    add<Button>(IDC_APPLY, {235, 316, 56, 14}, "&Apply");
+    add<Button>(IDC_CLEAR_ERROR, {296, 316, 56, 14}, "Clear &Error");
+    add<Button>(IDCANCEL, {357, 316, 56, 14}, "&Cancel");
     onCommand(IDC_APPLY, [this] { OnApply(); });
     onCommand(IDC_CLEAR_ERROR, [this] { OnClearError(); });
 }
