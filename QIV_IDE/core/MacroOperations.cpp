@@ -50,8 +50,7 @@ void MacroOperations::CheckReply(uint32_t ms, const char *command) {
 bool MacroOperations::RefuseClosedLink() {
     if (m_Link.IsOpen())
         return false;
-    m_View.ShowBox("Communication not openned.\nPlease open a communication port first.\n",
-                   "Download failed!", BoxButtons::Ok, BoxIcon::None);
+    m_View.ShowBox(kLinkClosedText, "Download failed!", BoxButtons::Ok, BoxIcon::None);
     Print(kErrorColor, "Communicatio port not opened. Macro failed to download.\r\n");
     return true;
 }
@@ -157,25 +156,40 @@ void MacroOperations::OnMacroUpload() {
     int row = m_View.GetSelectedRow();
     if (row < 0)
         return;
+    // Nothing can come: the editor keeps its text.
+    if (!m_Link.IsOpen()) {
+        m_View.ShowBox(kLinkClosedText, "Upload failed!", BoxButtons::Ok, BoxIcon::None);
+        return;
+    }
     m_View.SetCursorType(CURSOR_WAIT);
     m_View.EnableRxTimer(false);
     std::string name = m_View.GetMacroName(row);
-    m_View.ClearEditor();
     std::string command = "MLIST " + name + " \r";
     Send(command);
     Echo(kTxColor, command);
+    // The macro replaces the editor's text once the controller has listed
+    // it; a refused or unanswered listing leaves the text there.
+    std::string text;
+    bool listed = false;
     for (;;) {
         std::string line = ReadReply(1000);
         if (line.empty())
             break;
         Echo(kRxColor, line);
+        listed = true;
         if (line[0] != ':') {
-            m_View.AppendEditor(line);
+            text += line;
             continue;
         }
-        if (IsRefusalLine(line))
+        if (IsRefusalLine(line)) {
             ShowControllerError(ParseErrorCode(line), "MLIST");
+            listed = false;
+        }
         break;
+    }
+    if (listed) {
+        m_View.ClearEditor();
+        m_View.AppendEditor(text);
     }
     m_View.SetCursorType(CURSOR_ARROW);
     m_View.EnableRxTimer(true);

@@ -11,6 +11,8 @@
 
 inline constexpr const char *kMacroFileFilter = "Qiv Macro Files (*.qiv)|*.qiv|All Files (*.*)|*.*||";
 inline constexpr const char *kAppName = "QIV_IDE";
+inline constexpr const char *kLinkClosedText =
+    "Communication not openned.\nPlease open a communication port first.\n";
 
 class MacroOperations {
 public:

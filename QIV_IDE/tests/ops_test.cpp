@@ -159,12 +159,33 @@ TEST(Upload, MacroTextIntoTheEditor) {
     EXPECT_TRUE(t.f.received("MLIST HOME "));
 }
 
-TEST(Upload, RefusedShowsTheControllersText) {
+// An upload that brings no macro (refused, unanswered, or with the link
+// closed) leaves the editor's text as it was; an empty macro empties it.
+TEST(Upload, NothingUploadedKeepsTheEditorsText) {
     Ops t;
     t.openAndList("HOME");
     t.f.sim.edit([](sim::Controller &c) { c.macros.remove("HOME"); });
+    t.view.editor = "unsaved work\n";
     t.ops.OnMacroUpload();
     EXPECT_EQ(t.boxTexts(), "QIV Error: MLIST Error Found: -110 \nUnknow Macro Name\n");
+    EXPECT_EQ(t.view.editor, "unsaved work\n");
+
+    t.view.boxes.clear();
+    t.f.sim.addFault(lineFault(sim::FaultKind::Silence, "MLIST"));
+    t.ops.OnMacroUpload();
+    EXPECT_EQ(t.view.editor, "unsaved work\n");
+    EXPECT_TRUE(t.view.timerOn);
+
+    t.ops.OnCommClose();
+    t.ops.OnMacroUpload();
+    EXPECT_EQ(t.boxTexts(),
+              "Upload failed!: Communication not openned.\nPlease open a communication port first.\n\n");
+    EXPECT_EQ(t.view.editor, "unsaved work\n");
+
+    t.f.sim.clearFaults();
+    t.f.sim.edit([](sim::Controller &c) { c.macros.create("HOME", 0, 1024, 2); });
+    t.ops.OnCommOpen();
+    t.ops.OnMacroUpload();
     EXPECT_EQ(t.view.editor, "");
 }
 
