@@ -30,6 +30,23 @@ TEST_F(PromptsTest, ModePromptReturnsTheNumberTypedAndZeroForAnythingElse) {
     }
 }
 
+// Escape and the title bar's close button cancel the prompt as its Cancel
+// button does: no mode, so the transfer is abandoned.
+TEST_F(PromptsTest, ModePromptLeftWithoutOkGivesNoMode) {
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "Escape" : "close button");
+        CGetModeDialog prompt;
+        script_.onModal([&](ui::Dialog &d) {
+            ui::test::setText(d, 2073, "40");
+            if (way == 0)
+                ui::test::pressKey(d, ui::VK_ESCAPE);
+            else
+                ui::test::closeWindow(d);
+        });
+        EXPECT_EQ(prompt.DoModal(), 0);
+    }
+}
+
 TEST_F(PromptsTest, BankPromptKeepsTheCountWithinFourToFifteen) {
     GetBanksDialog prompt;
     prompt.m_Banks = GetBanksDialog::MIN_BANKS;

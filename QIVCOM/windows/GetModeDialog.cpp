@@ -25,8 +25,6 @@ CGetModeDialog::CGetModeDialog(ui::Window *parent)
     add<Edit>(IDC_MODE, {141, 43, 64, 12});
     add<Button>(IDOK, {148, 105, 60, 14}, "OK", DefaultButton);
     add<Button>(IDCANCEL, {148, 123, 60, 14}, "Cancel");
-    onCommand(IDOK, [this] { OnBnClickedOk(); });
-    onCommand(IDCANCEL, [this] { OnBnClickedCancel(); });
 }
 
 bool CGetModeDialog::OnInitDialog() {

@@ -12,4 +12,9 @@ public:
     bool OnInitDialog() override;
     void OnBnClickedOk();
     void OnBnClickedCancel();
+
+private:
+    // The buttons, Enter, Escape and the close button all end up here.
+    void OnOK() override { OnBnClickedOk(); }
+    void OnCancel() override { OnBnClickedCancel(); }
 };
