@@ -129,8 +129,8 @@ bool Control::Create(Window *parent, int id, const Rect &rect, std::uint32_t sty
     w->setGeometry(toQRect(rect));
     w->setEnabled(!(style & Disabled));
     afterCreate(text);
-    if (!(style & Hidden))
-        w->show();
+    // Hidden explicitly, or the control would show with its dialog.
+    w->setVisible(!(style & Hidden));
     return true;
 }
 

@@ -34,6 +34,7 @@ enum {
     IDC_LED,
     IDC_PUSHLIKE,
     IDC_COMBO,
+    IDC_HIDDEN,
 };
 
 // A 2 x 1 cell strip: a red cell with a magenta (transparent) corner, and a green one.
@@ -73,6 +74,7 @@ struct Sample : ui::Dialog {
         add<Led>(IDC_LED, {70, 118, 16, 12});
         add<ui::CheckBox>(IDC_PUSHLIKE, {100, 118, 40, 14}, "Hold", ui::PushLike);
         add<ui::ComboBox>(IDC_COMBO, {160, 105, 80, 60}, "", ui::Sort);
+        add<ui::Edit>(IDC_HIDDEN, {250, 105, 40, 12}, "", ui::Hidden);
         add<ui::Button>(ui::IDOK, {260, 180, 50, 14}, "OK", ui::DefaultButton);
         onNotifyInfo(IDC_LIST, ui::Notify::Clicked,
                      [this](const ui::Notification &n) { listClicks.push_back(n.item); });
@@ -259,6 +261,14 @@ TEST_F(ControlsTest, EditStylesLimitWhatTheUserTypesButNotWhatTheProgramSets) {
     EXPECT_EQ(notes.GetWindowText(), "one\r\ntwo\r\nthree");
     dialog.GetDlgItem(IDC_SECRET)->EnableWindow(false);
     EXPECT_NONFATAL_FAILURE(ui::test::type(dialog, IDC_SECRET, "5"), "control 1010 is disabled");
+}
+
+TEST_F(ControlsTest, AHiddenControlStaysHiddenUntilShown) {
+    EXPECT_FALSE(ui::test::visible(dialog, IDC_HIDDEN));
+    dialog.ShowWindow(ui::SW_SHOW);
+    EXPECT_FALSE(ui::test::visible(dialog, IDC_HIDDEN)) << "showing the dialog leaves it hidden";
+    dialog.GetDlgItem(IDC_HIDDEN)->ShowWindow(ui::SW_SHOW);
+    EXPECT_TRUE(ui::test::visible(dialog, IDC_HIDDEN));
 }
 
 TEST_F(ControlsTest, ClickableStaticPushLikeCheckAndOwnerDrawnStatic) {
