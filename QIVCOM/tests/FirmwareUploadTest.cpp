@@ -79,6 +79,35 @@ TEST_F(FirmwareTest, SwitchesTheInterfaceToItsBootCodeAndBack) {
 
 // Over TCP/IP the interface's restart drops the connection; the library
 // logs in again each time.
+// While the interface restarts into its boot code the link is down, so the
+// transfer cannot be terminated then; once the link is back it can, and
+// the link stays open on the boot code's rate.
+TEST_F(FirmwareTest, TheSwitchToTheBootCodeCannotBeTerminated) {
+    connect();
+    downloadDialog();
+    ui::test::setText(*download_, CFirmwareTransferDialog::IDC_FILE_NAME,
+                      image("fw_M10.hex", pattern(64), 0, {"-intel"}));
+    ASSERT_TRUE(selectModule(*download_, 32));
+    firmware([](Firmware &f) { return f.faults.eraseMs = 3000; });
+    script_.answerBox(ui::IDOK);
+    ui::test::click(*download_, CDownLoadDialog::IDC_DOWNLOAD);
+    ASSERT_TRUE(ui::test::pumpUntil([&] {
+        return ui::test::text(*download_, CDownLoadDialog::IDC_STATUS) == "Waiting for Reset... Please wait!";
+    }));
+    EXPECT_FALSE(ui::test::enabled(*download_, CDownLoadDialog::IDC_DOWNLOAD));
+    sys::test::setTick(sys::GetTickCount() + 3000);
+    ASSERT_TRUE(ui::test::pumpUntil(
+        [&] { return download_->State() == CFirmwareTransferDialog::STATE_ERASE_WAIT; }, 10000));
+    script_.answerBox(ui::IDYES);
+    ui::test::click(*download_, CDownLoadDialog::IDC_DOWNLOAD);
+    ASSERT_TRUE(finish(*download_, 5000));
+    EXPECT_EQ(ui::test::text(*download_, CDownLoadDialog::IDC_STATUS),
+              "Programming failed: Terminated by user!");
+    EXPECT_EQ(firmware([](Firmware &f) { return f.lastEnd[32]; }), 0);
+    EXPECT_NE(com_->IsOpen(), 0);
+    EXPECT_TRUE(ui::test::enabled(*download_, CDownLoadDialog::IDC_DOWNLOAD));
+}
+
 TEST_F(FirmwareTest, SwitchesTheInterfaceOverTcp) {
     connectTcp();
     auto bytes = pattern(64);

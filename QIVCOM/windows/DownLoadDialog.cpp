@@ -130,6 +130,11 @@ bool CDownLoadDialog::RunOwnState() {
         Status("Changing to boot mode... Please wait!");
         int boot = m_Transfer.RequestBootCode();
         m_State = boot < 0 ? ERR_BOOT_SWITCH : boot == 1 ? STATE_START : STATE_BOOT_CLOSE;
+        // While the interface restarts into its boot code the link is down:
+        // ending the transfer then could neither tell the interface nor
+        // bring the link back. Terminate returns once the link is reopened.
+        if (m_State == STATE_BOOT_CLOSE)
+            GetDlgItem(IDC_DOWNLOAD)->EnableWindow(false);
         return false;
     }
     case STATE_BOOT_CLOSE:
@@ -145,6 +150,7 @@ bool CDownLoadDialog::RunOwnState() {
     case STATE_BOOT_REOPEN:
         Status("ReOpen Port... Please wait!");
         m_State = m_Transfer.ReopenInBootCode() ? STATE_START : ERR_BOOT_SWITCH;
+        GetDlgItem(IDC_DOWNLOAD)->EnableWindow(true);
         return false;
     case STATE_START:
         Status("Erasing device... Please wait!");
