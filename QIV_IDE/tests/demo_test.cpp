@@ -7,6 +7,7 @@
 #include "ide_fixture.h"
 
 #include "net/socket.h"
+#include "registry/registry.h"
 #include "sys/sys.h"
 #include "ui/test_driver.h"
 
@@ -107,6 +108,25 @@ TEST(Demo, StartUpListsTheSimulatedMacros) {
     EXPECT_EQ(demo.finish(), 0);
     net::Socket socket;
     EXPECT_NE(socket.connect(0x7F000001, port, 1000), 0) << "the simulator still listens";
+}
+
+// A second run picks another port; the settings the first run stored follow it.
+TEST(Demo, ASecondRunFollowsTheSimulatorsNewPort) {
+    TempDir home;
+    for (int run = 0; run < 2; ++run) {
+        DemoScript demo(home.path());
+        std::string registryLine = demo.readLine(20000);
+        std::string tcpLine = demo.readLine(5000);
+        ASSERT_EQ(registryLine.substr(0, 9), "registry ");
+        ASSERT_EQ(tcpLine.substr(0, 4), "tcp ");
+        setenv("QIV_REGISTRY", registryLine.substr(9).c_str(), 1);
+        registry::Key key;
+        uint32_t stored = 0;
+        ASSERT_TRUE(key.openReadOnly("SOFTWARE\\Vesk\\QIV_DLL"));
+        ASSERT_TRUE(key.queryDWord("IPPort", stored));
+        EXPECT_EQ(stored, std::stoul(tcpLine.substr(4))) << "run " << run;
+        EXPECT_EQ(demo.finish(), 0);
+    }
 }
 
 TEST(Demo, WithoutDisplayExplainsTheRealController) {
