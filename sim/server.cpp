@@ -317,18 +317,18 @@ void Server::flush(Connection &c) {
                 close(c, "dropped");
                 return;
             }
-            if (c.stallAfterWriting && c.ptySlave >= 0) {
-                // Output suspended on the terminal: the client's writes wait
-                // as they do behind a device that holds its line off.
-                ::tcflow(c.ptySlave, TCOOFF);
-                c.session->note(EntryKind::Event, {}, "stalled");
-            }
-            c.stallAfterWriting = false;
             if (c.out.empty() || !dueNow(c.out.front().due, tick))
                 return;
             c.writing = std::move(c.out.front().bytes);
             c.dropAfterWriting = c.out.front().dropAfter;
-            c.stallAfterWriting = c.out.front().stallAfter;
+            if (c.out.front().stallAfter && c.ptySlave >= 0) {
+                // Output suspended on the terminal: the client's writes wait
+                // as they do behind a device that holds its line off. It is
+                // held off before the reply goes, so that a client quick to
+                // answer the reply cannot slip one more write through.
+                ::tcflow(c.ptySlave, TCOOFF);
+                c.session->note(EntryKind::Event, {}, "stalled");
+            }
             c.out.pop_front();
         }
         ssize_t n = c.transport == TransportKind::Serial

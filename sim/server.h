@@ -50,7 +50,6 @@ private:
         uint32_t lastDue = 0;
         std::vector<uint8_t> writing; // bytes due but not yet taken by the socket
         bool dropAfterWriting = false;
-        bool stallAfterWriting = false;
         bool closed = false;
         int ptySlave = -1; // the simulator's own hold on the terminal
         uint32_t baud = 0;
