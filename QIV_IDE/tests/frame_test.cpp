@@ -162,6 +162,16 @@ TEST(MainFrame, ToolbarButtonsShowTheirPictures) {
         shown.push_back(image);
     }
     EXPECT_EQ(buttons, order);
+    // The frame wears the program's own picture, not the layer's stand-in.
+    const ui::Image *program = ui::findIcon(IDR_MAINFRAME);
+    ASSERT_NE(program, nullptr);
+    QImage icon = t.frame->widget()
+                      ->windowIcon()
+                      .pixmap(QSize(16, 16))
+                      .toImage()
+                      .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(icon.size(), QSize(16, 16));
+    EXPECT_EQ(icon.pixel(5, 6), program->at(5, 6));
 }
 
 TEST(MainFrame, DirectoryListAndItsContextMenu) {
@@ -535,6 +545,8 @@ TEST(Dialogs, LabelsShowTheirWholeText) {
     t.script.onModal([&](ui::Dialog &d) {
         EXPECT_EQ(d.GetWindowText(), "About QIV_IDE");
         EXPECT_EQ(cutLabels(d), std::vector<std::string>{});
+        auto *icon = static_cast<QLabel *>(d.GetDlgItem(CAboutDlg::IDC_ABOUT_ICON)->widget());
+        EXPECT_FALSE(icon->pixmap().isNull()) << "the program's icon shows";
         ui::test::click(d, ui::IDOK);
     });
     ui::test::command(*t.frame, ID_APP_ABOUT);

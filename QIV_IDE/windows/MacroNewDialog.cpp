@@ -84,7 +84,7 @@ CAboutDlg::CAboutDlg() : ui::Dialog(100, "About QIV_IDE", {275, 278}) {
         "QIV_IDE Version 2.0 - Changed code to handle macro downloads in flash better.",
         "QIV_IDE Version 2.1 - Added TCP/IP support.",
     };
-    add<ui::Static>(-1, {10, 8, 20, 20}, "");
+    add<ui::Static>(IDC_ABOUT_ICON, {10, 8, 20, 20}, "");
     add<ui::Static>(-1, {40, 6, 120, 10}, "QIV_IDE");
     add<ui::Static>(-1, {40, 16, 170, 10}, "Vesk Motion Controls");
     add<ui::Static>(-1, {40, 26, 170, 10}, "Copyright (C) 2026");
@@ -103,4 +103,10 @@ CAboutDlg::CAboutDlg() : ui::Dialog(100, "About QIV_IDE", {275, 278}) {
         y += lines * kLineHeight + 2;
     }
     add<ui::Button>(ui::IDOK, {218, 8, 50, 14}, "OK", ui::DefaultButton);
+}
+
+bool CAboutDlg::OnInitDialog() {
+    ui::Dialog::OnInitDialog();
+    item<ui::Static>(IDC_ABOUT_ICON)->SetIcon(IDR_MAINFRAME);
+    return true;
 }

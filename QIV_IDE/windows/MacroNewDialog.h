@@ -34,5 +34,7 @@ private:
 
 class CAboutDlg : public ui::Dialog {
 public:
+    enum : int { IDC_ABOUT_ICON = 1000 }; // the program's icon at the top left
     CAboutDlg();
+    bool OnInitDialog() override;
 };

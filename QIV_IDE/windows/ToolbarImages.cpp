@@ -288,9 +288,31 @@ const std::vector<ToolbarImage> &toolbarImages() {
     return images;
 }
 
+// The program's own icon, in the same art: a controller unit with a macro
+// on its screen and its module lights below.
+const std::vector<std::string> kProgramIcon = {
+    "................", //
+    "..kkkkkkkkkkkk..", //
+    ".knnnnnnnnnnnnk.", //
+    ".knwwwwwwwwwwnk.", //
+    ".knwkkwwwwkkwnk.", //
+    ".knwkwkwwkwkwnk.", //
+    ".knwkwwkkwwkwnk.", //
+    ".knwkwwwwwwkwnk.", //
+    ".knwkwwwwwwkwnk.", //
+    ".knwwwwwwwwwwnk.", //
+    ".knnnnnnnnnnnnk.", //
+    ".knlnlnlnlnrnnk.", //
+    ".knnnnnnnnnnnnk.", //
+    "..kkkkkkkkkkkk..", //
+    "...kk......kk...", //
+    "................", //
+};
+
 } // namespace
 
 void RegisterToolbarImages() {
     for (const ToolbarImage &image : toolbarImages())
         ui::registerIcon(image.commandId, ui::Image::fromArt(image.art, kPalette));
+    ui::registerIcon(IDR_MAINFRAME, ui::Image::fromArt(kProgramIcon, kPalette));
 }

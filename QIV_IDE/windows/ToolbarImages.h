@@ -2,5 +2,6 @@
 #pragma once
 
 // Registers one 16 by 15 pixel icon per toolbar button, under the id of the
-// command the button gives; once per process, before the toolbar is built.
+// command the button gives, and the program's icon; once per process,
+// before the frame is built.
 void RegisterToolbarImages();

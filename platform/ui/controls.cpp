@@ -171,6 +171,14 @@ std::string GroupBox::GetWindowText() const {
     return g ? toBytes(g->title()) : std::string();
 }
 
+void Static::SetIcon(int iconId) {
+    auto *label = static_cast<QLabel *>(widget());
+    if (!label)
+        return;
+    label->setAlignment(Qt::AlignCenter);
+    label->setPixmap(toQIcon(iconId).pixmap(label->size()));
+}
+
 QWidget *Static::createWidget(QWidget *parent) {
     auto *label = new StaticWidget(parent);
     label->setTextFormat(Qt::PlainText);

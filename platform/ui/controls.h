@@ -63,6 +63,8 @@ class Static : public Control {
 public:
     void SetWindowText(const std::string &text) override;
     std::string GetWindowText() const override;
+    // Shows a registered icon as the static's picture, centred in it.
+    void SetIcon(int iconId);
 
 protected:
     QWidget *createWidget(QWidget *parent) override;
