@@ -144,7 +144,10 @@ int Dialog::DoModal() {
     }
     if (!ended_ && IsWindow()) {
         QWidget *w = widget();
-        w->setWindowModality(Qt::ApplicationModal);
+        // Modal to its owner only, as a dialog disables just the window it
+        // belongs to: the program's other windows (a log, a read-out) stay
+        // usable while it runs.
+        w->setWindowModality(Qt::WindowModal);
         w->show();
         if (defaultFocus)
             focusFirstControl();

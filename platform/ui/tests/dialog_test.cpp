@@ -6,6 +6,7 @@
 #include "ui/resources.h"
 #include "ui/test_driver.h"
 
+#include <QEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -51,6 +52,35 @@ public:
     int applies = 0;
     std::string name;
 };
+
+// A modal dialog blocks the window it belongs to, and only that one: a
+// window that is not its owner (a log, a read-out) stays usable meanwhile.
+TEST(Dialog, ModalBlocksItsOwnerOnly) {
+    struct Prompt : ui::Dialog {
+        explicit Prompt(ui::Window *owner) : ui::Dialog(101, "Prompt", {100, 40}, owner) {
+            add<ui::Button>(ui::IDOK, {40, 20, 50, 14}, "OK", ui::DefaultButton);
+        }
+    };
+    struct BlockWatch : QObject {
+        bool blocked = false;
+        bool eventFilter(QObject *, QEvent *event) override {
+            blocked = blocked || event->type() == QEvent::WindowBlocked;
+            return false;
+        }
+    };
+    for (bool owned : {false, true}) {
+        ui::test::Script script;
+        SampleDialog other;
+        ASSERT_TRUE(other.Create(nullptr, true));
+        BlockWatch watch;
+        other.widget()->installEventFilter(&watch);
+        Prompt prompt(owned ? &other : nullptr);
+        script.onModal([&](ui::Dialog &d) { ui::test::click(d, ui::IDOK); });
+        EXPECT_EQ(prompt.DoModal(), ui::IDOK);
+        EXPECT_EQ(watch.blocked, owned) << (owned ? "its owner" : "another window");
+        other.widget()->removeEventFilter(&watch);
+    }
+}
 
 TEST(Dialog, ModalRunsUntilEndDialogAndReturnsItsResult) {
     ui::test::Script script;
