@@ -245,12 +245,20 @@ bool Dialog::OnCommand(int id) {
     return false;
 }
 
+// A button's id as the dialog manager sends it: through the map's
+// bindings, else OnOK or OnCancel.
+void Dialog::press(int id) {
+    Notification n;
+    n.id = id;
+    OnNotify(n);
+}
+
+// The title bar's close button is Cancel.
+void Dialog::OnClose() {
+    press(IDCANCEL);
+}
+
 bool Dialog::dialogKey(unsigned vk, Control *focus) {
-    auto press = [this](int id) {
-        Notification n;
-        n.id = id;
-        OnNotify(n);
-    };
     if (vk == 0x1B) {
         press(IDCANCEL);
         return true;

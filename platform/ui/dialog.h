@@ -62,7 +62,7 @@ public:
     virtual bool OnInitDialog() { return true; }
     virtual void OnOK() { EndDialog(IDOK); }
     virtual void OnCancel() { EndDialog(IDCANCEL); }
-    void OnClose() override { OnCancel(); }
+    void OnClose() override;
 
     // Tool tips for the controls: each shows the string resource of its id
     // (controls without one show none).
@@ -89,6 +89,8 @@ public:
 
 private:
     struct Item;
+    // Sends a button's id as the dialog manager does.
+    void press(int id);
     int resourceId_;
     std::string caption_;
     Size size_;

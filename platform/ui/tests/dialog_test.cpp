@@ -94,6 +94,23 @@ TEST(Dialog, ModalRunsUntilEndDialogAndReturnsItsResult) {
     EXPECT_FALSE(dialog.IsWindow());
 }
 
+// Escape and the title bar's close button are Cancel: a dialog that binds
+// IDCANCEL gets its own handler from both.
+TEST(Dialog, EscapeAndTheCloseButtonGoThroughTheCancelBinding) {
+    struct Bound : SampleDialog {
+        Bound() {
+            onCommand(ui::IDCANCEL, [this] { EndDialog(7); });
+        }
+    };
+    for (auto leave : {+[](ui::Dialog &d) { ui::test::pressKey(d, ui::VK_ESCAPE); },
+                       +[](ui::Dialog &d) { ui::test::closeWindow(d); }}) {
+        ui::test::Script script;
+        Bound dialog;
+        script.onModal(leave);
+        EXPECT_EQ(dialog.DoModal(), 7);
+    }
+}
+
 TEST(Dialog, EnterAndEscapeFollowTheDialogManagerRules) {
     struct Case {
         const char *what;
