@@ -14,6 +14,11 @@ namespace sim {
 void addCommonCommands(ModuleKind &kind);
 ModuleKind withCommonCommands(ModuleKind kind);
 
+// A read that answers the count asked for with a value of the module, low
+// byte first; a write that hands the value it carries to the module.
+BinaryCommand readerOf(uint32_t (*read)(const Module &));
+BinaryCommand writerOf(void (*write)(Module &, uint32_t));
+
 const ModuleKind &motorKind();
 const ModuleKind &motorVariantKind(); // the "VRAKU" motor
 const ModuleKind &motorLKind();       // "VRAKL"

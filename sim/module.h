@@ -68,6 +68,7 @@ struct Module {
     uint32_t accel = 14280; // pulses per second squared
     uint8_t moduleStatus = 0;
     uint8_t motorStatus = 0;
+    uint8_t outputs = 0; // I/O modules: the output byte
 
     bool moving = false;
     int32_t moveFrom = 0;

@@ -102,4 +102,17 @@ const ModuleKind *kindByKey(const std::string &key) {
     return nullptr;
 }
 
+BinaryCommand readerOf(uint32_t (*read)(const Module &)) {
+    return {FrameShape::Read, [read](Controller &, Module &m, const BinaryFrame &f) {
+                return littleEndian(read(m), *f.count);
+            }};
+}
+
+BinaryCommand writerOf(void (*write)(Module &, uint32_t)) {
+    return {FrameShape::Write, [write](Controller &, Module &m, const BinaryFrame &f) {
+                write(m, fromLittleEndian(f.data));
+                return std::vector<uint8_t>{};
+            }};
+}
+
 } // namespace sim

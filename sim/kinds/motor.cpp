@@ -28,22 +28,6 @@ constexpr uint32_t SPEED_CLOCK = 5529600;
 // Accelerations travel in a unit that is this constant over pulses/s^2.
 constexpr double ACCEL_FACTOR = 1.428e6;
 
-using Reader = uint32_t (*)(const Module &);
-using Writer = void (*)(Module &, uint32_t);
-
-BinaryCommand reader(Reader read) {
-    return {FrameShape::Read, [read](Controller &, Module &m, const BinaryFrame &f) {
-                return littleEndian(read(m), *f.count);
-            }};
-}
-
-BinaryCommand writer(Writer write) {
-    return {FrameShape::Write, [write](Controller &, Module &m, const BinaryFrame &f) {
-                write(m, fromLittleEndian(f.data));
-                return std::vector<uint8_t>{};
-            }};
-}
-
 uint32_t rawSpeed(uint32_t speed) {
     if (speed == 0)
         return 0;
@@ -58,19 +42,20 @@ uint32_t accelUnit(uint32_t pulses) {
 ModuleKind makeMotor(const char *key, const char *name, int code) {
     ModuleKind k{key, name, code, {}};
     addCommonCommands(k);
-    k.commands[MOT_READ_STATUS] = reader([](const Module &m) -> uint32_t { return m.moduleStatus; });
-    k.commands[MOT_READ_MOTOR_STATUS] = reader([](const Module &m) -> uint32_t { return m.motorStatus; });
-    k.commands[MOT_READ_POSITION] = reader([](const Module &m) { return static_cast<uint32_t>(m.position); });
-    k.commands[MOT_WRITE_POSITION] = writer([](Module &m, uint32_t v) { m.position = signExtend(v, 3); });
-    k.commands[MOT_READ_TARGET] = reader([](const Module &m) { return static_cast<uint32_t>(m.target); });
-    k.commands[MOT_WRITE_TARGET] = writer([](Module &m, uint32_t v) { m.target = signExtend(v, 3); });
-    k.commands[MOT_READ_SPEED] = reader([](const Module &m) { return rawSpeed(m.speed); });
-    k.commands[MOT_WRITE_SPEED] = writer([](Module &m, uint32_t r) {
+    k.commands[MOT_READ_STATUS] = readerOf([](const Module &m) -> uint32_t { return m.moduleStatus; });
+    k.commands[MOT_READ_MOTOR_STATUS] = readerOf([](const Module &m) -> uint32_t { return m.motorStatus; });
+    k.commands[MOT_READ_POSITION] =
+        readerOf([](const Module &m) { return static_cast<uint32_t>(m.position); });
+    k.commands[MOT_WRITE_POSITION] = writerOf([](Module &m, uint32_t v) { m.position = signExtend(v, 3); });
+    k.commands[MOT_READ_TARGET] = readerOf([](const Module &m) { return static_cast<uint32_t>(m.target); });
+    k.commands[MOT_WRITE_TARGET] = writerOf([](Module &m, uint32_t v) { m.target = signExtend(v, 3); });
+    k.commands[MOT_READ_SPEED] = readerOf([](const Module &m) { return rawSpeed(m.speed); });
+    k.commands[MOT_WRITE_SPEED] = writerOf([](Module &m, uint32_t r) {
         r &= 0xFFFF;
         m.speed = SPEED_CLOCK / (65536 - r);
     });
-    k.commands[MOT_READ_ACCEL] = reader([](const Module &m) { return accelUnit(m.accel) & 0xFF; });
-    k.commands[MOT_WRITE_ACCEL] = writer([](Module &m, uint32_t unit) {
+    k.commands[MOT_READ_ACCEL] = readerOf([](const Module &m) { return accelUnit(m.accel) & 0xFF; });
+    k.commands[MOT_WRITE_ACCEL] = writerOf([](Module &m, uint32_t unit) {
         if (unit & 0xFF)
             m.accel = accelUnit(unit & 0xFF);
     });

@@ -60,6 +60,15 @@ TEST_F(BinaryTest, MotorValuesTravelLittleEndianAndConvert) {
     EXPECT_EQ(ask({3, 0x88, 1, ':'}, 1), Bytes{0x21});
 }
 
+// The demo's filter wheel (12) reads its status byte, its I/O module (14)
+// writes and reads its output byte.
+TEST_F(BinaryTest, FilterWheelStatusAndIoOutputs) {
+    sim.edit([](sim::Controller &k) { k.module(12)->moduleStatus = 0x05; });
+    EXPECT_EQ(ask({12, 's', 1, ':'}, 1), Bytes{0x05});
+    c.send(Bytes{14, 'D', 1, 0xA5, ':'});
+    EXPECT_EQ(ask({14, 'd', 1, ':'}, 1), Bytes{0xA5});
+}
+
 TEST_F(BinaryTest, GoMovesToTheTargetWhileBusyAndStopHalts) {
     sim.edit([](sim::Controller &k) { k.module(2)->speed = 2000; }); // half a second for the move
     c.send(Bytes{2, 'T', 3, 0xE8, 0x03, 0x00, ':'});                 // target 1000
