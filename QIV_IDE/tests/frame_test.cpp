@@ -9,9 +9,12 @@
 #include "registry/registry.h"
 #include "ui/resources.h"
 #include "ui/test_driver.h"
+#include "ui/test_hooks.h"
 
 #include <QAction>
 #include <QCursor>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QToolBar>
@@ -524,7 +527,9 @@ TEST(NewMacroDialog, ChecksAndCreates) {
     EXPECT_TRUE(t.f.lines().empty());
 }
 
-// Every text of the About box, the setup dialog and the New macro dialog shows whole.
+// Every text of the About box, the setup dialog and the New macro dialog
+// shows whole: in the font dialogs choose by themselves, and in each
+// installed font that writes Latin (dialog units follow the font's metrics).
 TEST(Dialogs, LabelsShowTheirWholeText) {
     FrameFixture t;
     ASSERT_TRUE(t.ok);
@@ -542,25 +547,36 @@ TEST(Dialogs, LabelsShowTheirWholeText) {
         }
         return cut;
     };
-    t.script.onModal([&](ui::Dialog &d) {
-        EXPECT_EQ(d.GetWindowText(), "About QIV_IDE");
-        EXPECT_EQ(cutLabels(d), std::vector<std::string>{});
-        auto *icon = static_cast<QLabel *>(d.GetDlgItem(CAboutDlg::IDC_ABOUT_ICON)->widget());
-        EXPECT_FALSE(icon->pixmap().isNull()) << "the program's icon shows";
-        ui::test::click(d, ui::IDOK);
-    });
-    ui::test::command(*t.frame, ID_APP_ABOUT);
-    t.script.onModal([&](ui::Dialog &d) {
-        EXPECT_EQ(cutLabels(d), std::vector<std::string>{});
-        ui::test::click(d, ui::IDCANCEL);
-    });
-    ui::test::command(*t.frame, ID_COMM_SETUP);
-    t.script.onModal([&](ui::Dialog &d) {
-        EXPECT_EQ(d.GetWindowText(), "New macro");
-        EXPECT_EQ(cutLabels(d), std::vector<std::string>{});
-        ui::test::click(d, CMacroNewDialog::IDC_CANCEL);
-    });
-    ui::test::command(*t.frame, ID_MACRO_NEW);
+    std::vector<std::string> families{""};
+    for (const QString &family : QFontDatabase::families(QFontDatabase::Latin))
+        if (!QFontDatabase::isPrivateFamily(family))
+            families.push_back(family.toStdString());
+    for (const std::string &family : families) {
+        SCOPED_TRACE("font family \"" + family + "\"");
+        ui::hooks::dialogFontFamily = family;
+        struct Restore {
+            ~Restore() { ui::hooks::dialogFontFamily.clear(); }
+        } restore;
+        t.script.onModal([&](ui::Dialog &d) {
+            EXPECT_EQ(d.GetWindowText(), "About QIV_IDE");
+            EXPECT_EQ(cutLabels(d), std::vector<std::string>{});
+            auto *icon = static_cast<QLabel *>(d.GetDlgItem(CAboutDlg::IDC_ABOUT_ICON)->widget());
+            EXPECT_FALSE(icon->pixmap().isNull()) << "the program's icon shows";
+            ui::test::click(d, ui::IDOK);
+        });
+        ui::test::command(*t.frame, ID_APP_ABOUT);
+        t.script.onModal([&](ui::Dialog &d) {
+            EXPECT_EQ(cutLabels(d), std::vector<std::string>{});
+            ui::test::click(d, ui::IDCANCEL);
+        });
+        ui::test::command(*t.frame, ID_COMM_SETUP);
+        t.script.onModal([&](ui::Dialog &d) {
+            EXPECT_EQ(d.GetWindowText(), "New macro");
+            EXPECT_EQ(cutLabels(d), std::vector<std::string>{});
+            ui::test::click(d, CMacroNewDialog::IDC_CANCEL);
+        });
+        ui::test::command(*t.frame, ID_MACRO_NEW);
+    }
 }
 
 TEST(ReceiveTimer, EachTickPrintsAtMost1023Bytes) {

@@ -11,17 +11,47 @@
 
 #include <QContextMenuEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 
 namespace ui {
 
-// The dialog's base units: the class library's dialogs use a font whose
-// average character is 6 x 13 pixels; a dialog unit is a quarter of its width
-// and an eighth of its height.
-constexpr int kBaseX = 6;
-constexpr int kBaseY = 13;
+namespace {
+
+// Dialog layouts were drawn for a narrow sans serif; the Helvetica-like
+// families come closest where one is installed. Whatever font is found,
+// dialog units follow its metrics, so the layout grows with a wider font.
+QFont dialogFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                      QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"), QStringLiteral("Arial"),
+                      font.family()});
+    if (!hooks::dialogFontFamily.empty())
+        font.setFamilies({fromBytes(hooks::dialogFontFamily)});
+    font.setPixelSize(11);
+    return font;
+}
+
+// A dialog unit is a quarter of the font's average character width and an
+// eighth of its height; the average is taken over the Latin letters and
+// rounded, as dialog base units are.
+Size baseUnits(const QFont &font) {
+    QFontMetrics metrics(font);
+    int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return {(letters / 26 + 1) / 2, metrics.height()};
+}
+
+// n * numerator / denominator, rounded to the nearest pixel.
+int scaled(int n, int numerator, int denominator) {
+    long long product = static_cast<long long>(n) * numerator;
+    long long half = denominator / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
+}
+
+} // namespace
 
 struct Dialog::Item {
     std::function<std::unique_ptr<Control>()> make;
@@ -80,7 +110,9 @@ void Dialog::makeControl(const Item &item) {
 }
 
 Rect Dialog::MapDialogRect(const DialogRect &r) const {
-    return {r.x * kBaseX / 4, r.y * kBaseY / 8, (r.x + r.cx) * kBaseX / 4, (r.y + r.cy) * kBaseY / 8};
+    Size base = baseUnits(IsWindow() ? widget()->font() : dialogFont());
+    return {scaled(r.x, base.cx, 4), scaled(r.y, base.cy, 8), scaled(r.x + r.cx, base.cx, 4),
+            scaled(r.y + r.cy, base.cy, 8)};
 }
 
 bool Dialog::createWindow(Window *parent) {
@@ -90,15 +122,7 @@ bool Dialog::createWindow(Window *parent) {
     retired_.clear();
     QWidget *owner = parent && parent->widget() ? parent->widget()->window() : nullptr;
     auto *w = new DialogWidget(owner);
-    // Dialog layouts were drawn for a narrow sans serif; the Helvetica-like
-    // families keep their texts inside the controls where a wider default
-    // font would cut them.
-    QFont font = w->font();
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                      QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"), QStringLiteral("Arial"),
-                      font.family()});
-    font.setPixelSize(11);
-    w->setFont(font);
+    w->setFont(dialogFont());
     w->setWindowTitle(fromBytes(caption_));
     Rect pixels = MapDialogRect({0, 0, size_.cx, size_.cy});
     w->setFixedSize(pixels.width(), pixels.height());

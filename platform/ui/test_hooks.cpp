@@ -6,5 +6,6 @@ std::function<int(const MessageBoxRequest &)> messageBox;
 std::function<std::optional<std::string>(const FileDialog &)> fileDialog;
 std::function<void(Dialog &)> modalStarted;
 std::function<int(const Menu &, Window *owner)> popupMenu;
+std::string dialogFontFamily;
 
 } // namespace ui::hooks

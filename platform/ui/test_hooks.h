@@ -32,6 +32,9 @@ extern std::function<std::optional<std::string>(const FileDialog &)> fileDialog;
 extern std::function<void(Dialog &)> modalStarted;
 // Returns the command picked, 0 when dismissed.
 extern std::function<int(const Menu &, Window *owner)> popupMenu;
+// When set, the font family dialogs use in place of their own choice, so a
+// test can lay a dialog out in each installed font.
+extern std::string dialogFontFamily;
 
 } // namespace hooks
 } // namespace ui
