@@ -15,7 +15,8 @@ Controller::Controller() = default;
 
 std::string Controller::versionText() const {
     char line[80];
-    std::snprintf(line, sizeof line, "OXU Interface V%.2f%s", version, boot ? " BOOT" : "");
+    std::snprintf(line, sizeof line, "OXU Interface V%.2f%s%s", version, boot ? " BOOT" : "",
+                  multiTask ? " MULTI" : "");
     return line;
 }
 

@@ -7,6 +7,7 @@
 #include "sim/firmware.h"
 #include "sim/macro_store.h"
 #include "sim/module.h"
+#include "sim/sequences.h"
 
 #include <array>
 #include <cstdint>
@@ -52,11 +53,19 @@ public:
     bool boot = false;
     uint8_t statusRegister = 0;
     int joystickButton = 0;
+    // The workcell's multi-task firmware: it says "MULTI" in its version
+    // line and numbers its sequence jobs.
+    bool multiTask = false;
     std::string versionText() const; // the first line of the reply to "VER"
     bool framed() const;             // takes framed packets (10.0 and later)
 
     MacroStore macros;
     Firmware firmware;
+    Sequences sequences;
+    // Modules take any command byte they do not know as a register of
+    // their own, as the workcell's hand-written frames use them (off: such
+    // frames get no reply).
+    bool genericRegisters = false;
 
     Module *module(int address);
     const Module *module(int address) const;

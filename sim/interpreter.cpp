@@ -168,6 +168,11 @@ std::string execute(Controller &c, ConnectionState &s, const std::string &line) 
         return macroCommand(c, s, cmd, w);
     if (cmd == "LOAD" || cmd == "RETRIEVE")
         return fileCommand(c, s, cmd, w);
+    std::vector<std::string> upperWords;
+    for (const auto &word : w)
+        upperWords.push_back(upper(word));
+    if (auto reply = c.sequences.run(upperWords, c.multiTask, now()))
+        return *reply;
     if (Macro *m = c.macros.find(cmd)) {
         m->running = true;
         return ACCEPTED;

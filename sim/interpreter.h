@@ -21,6 +21,7 @@ enum ControllerError {
     ERR_MACRO_MEMORY = -104,
     ERR_ILLEGAL_MACRO_NAME = -109,
     ERR_UNKNOWN_MACRO = -110,
+    ERR_UNKNOWN_TASK = -111,
 };
 
 // What each connection keeps for itself.

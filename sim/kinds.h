@@ -19,6 +19,11 @@ ModuleKind withCommonCommands(ModuleKind kind);
 BinaryCommand readerOf(uint32_t (*read)(const Module &));
 BinaryCommand writerOf(void (*write)(Module &, uint32_t));
 
+// A command byte the module's kind does not know, taken as a register of
+// the module: a read answers its value, a write stores the data.
+const BinaryCommand &registerRead();
+const BinaryCommand &registerWrite();
+
 const ModuleKind &motorKind();
 const ModuleKind &motorVariantKind(); // the "VRAKU" motor
 const ModuleKind &motorLKind();       // "VRAKL"

@@ -74,7 +74,8 @@ struct Module {
     int32_t moveFrom = 0;
     uint32_t moveStart = 0; // tick at which the move began
 
-    std::map<uint16_t, uint32_t> params; // parameters without a field of their own
+    std::map<uint16_t, uint32_t> params;   // parameters without a field of their own
+    std::map<uint8_t, uint32_t> registers; // command bytes the kind does not know (see genericRegisters)
     std::array<std::array<uint8_t, ONEWIRE_RECORD>, ONEWIRE_BANKS> oneWire{};
     int oneWireSelect = 0;            // the persistent bank selection
     bool identifyVersionNext = false; // identify alternates between identity and version

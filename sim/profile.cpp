@@ -15,6 +15,24 @@ void motors(Controller &c, std::initializer_list<int> addresses) {
         c.addModule(a, motorKind(), 12);
 }
 
+// The workcell: motors at 1..10 (the one at 10 of the VRAKU kind), piezo
+// at 11, and the other kinds in turn on every address above, so that no
+// address of the bus is empty.
+void workcell(Controller &c, bool multiTask) {
+    c.version = 11.5;
+    c.multiTask = multiTask;
+    c.genericRegisters = true;
+    motors(c, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    c.addModule(10, motorVariantKind(), 12);
+    c.addModule(11, piezoKind(), 11);
+    std::vector<const ModuleKind *> others;
+    for (const ModuleKind *k : allKinds())
+        if (k != &motorKind() && k != &motorVariantKind() && k != &piezoKind())
+            others.push_back(k);
+    for (int a = 12; a <= MODULE_COUNT; ++a)
+        c.addModule(a, *others[static_cast<size_t>(a - 12) % others.size()], 11);
+}
+
 void demoMacros(Controller &c) {
     c.macros.create("HOME", 0, 1024, 2);
     c.macros.find("HOME")->lines = {"10 MOVE 1 0", "20 WAIT 1", "RETURN"};
@@ -73,6 +91,8 @@ const std::map<std::string, std::function<void(Controller &)>> &profiles() {
              c.boot = true;
          }},
         {"empty", [](Controller &c) { c.version = 11.5; }},
+        {"workcell", [](Controller &c) { workcell(c, false); }},
+        {"workcell-multi", [](Controller &c) { workcell(c, true); }},
     };
     return table;
 }

@@ -19,6 +19,12 @@ class Controller;
 //  old     ASCII interface 7.5 (older than the IDE supports), a motor at 1
 //  boot    framed interface 11.5 running its boot code, no modules
 //  empty   framed interface 11.5, no modules
+//  workcell
+//          framed interface 11.5 with the standard firmware, motors at 1..10 (a VRAKU at 10),
+//          piezo at 11, modules of the other kinds on every address above; unknown
+//          command bytes are registers of their module
+//  workcell-multi
+//          the same with the multi-task firmware ("MULTI" in its version line, task ids)
 bool applyProfile(Controller &c, const std::string &name);
 std::vector<std::string> profileNames();
 

@@ -96,6 +96,10 @@ void Session::receiveGarbage(const uint8_t *data, size_t n) {
 }
 
 void Session::feed(uint8_t b) {
+    if (state_.mode == PortMode::Terminal && (step_ == Step::Idle || step_ == Step::Line)) {
+        terminalByte(b);
+        return;
+    }
     switch (step_) {
     case Step::Idle:
         startByte(b);
@@ -110,6 +114,10 @@ void Session::feed(uint8_t b) {
         break;
     case Step::Packet:
         packetByte(b);
+        break;
+    case Step::RegisterCount:
+    case Step::RegisterFirst:
+        registerByte(b);
         break;
     case Step::Line:
         if (b == '\r') {
@@ -130,19 +138,50 @@ void Session::feed(uint8_t b) {
     }
 }
 
+// Terminal mode passes text through to the interface's terminal: it is
+// recorded line by line and never taken as a command. A 0xFF ends the
+// mode whatever follows it, so the next byte starts a new item.
+void Session::terminalByte(uint8_t b) {
+    if (step_ == Step::Idle)
+        pending_.clear(); // the escape that turned the mode on
+    if (b == ESC_PREFIX) {
+        if (!pending_.empty())
+            note(EntryKind::Line, pending_, std::string(pending_.begin(), pending_.end()));
+        pending_.clear();
+        step_ = Step::Idle;
+        state_.mode = PortMode::Ascii;
+        note(EntryKind::Escape, {ESC_PREFIX}, "terminal mode off");
+        return;
+    }
+    if (b == '\r') {
+        pending_.push_back(b);
+        note(EntryKind::Line, pending_, std::string(pending_.begin(), pending_.end() - 1));
+        pending_.clear();
+        step_ = Step::Idle;
+        return;
+    }
+    if (pending_.size() >= MAX_LINE) {
+        note(EntryKind::Garbage, pending_, "line too long");
+        pending_.clear();
+    }
+    pending_.push_back(b);
+    step_ = Step::Line;
+}
+
 void Session::startByte(uint8_t b) {
     pending_.assign(1, b);
     if (b == ESC_PREFIX) {
         step_ = Step::Escape;
     } else if (b == CAN_START) {
         step_ = Step::Packet;
-    } else if (b >= 1 && b <= MODULE_COUNT) {
+    } else if (b <= MODULE_COUNT) {
+        // Address 0 holds no module: its frames are those of an absent one.
         frame_ = BinaryFrame{};
         frame_.address = b;
         step_ = Step::FrameCommand;
-    } else if (b == '\n' || b == '\r') {
-        pending_.clear(); // the LF of a CR LF, or an empty line
-    } else if (b == 0 || b >= 0x7F) {
+    } else if (b == ' ') {
+        pending_.clear(); // a blank between items (as after the CR of "STATUS 3 \r ")
+    } else if (b >= 0x7F) {
         // No command line starts so; taking it as one would swallow the
         // frames behind it up to the next CR.
         note(EntryKind::Garbage, pending_, "stray byte");
@@ -187,10 +226,8 @@ void Session::escape(uint8_t second) {
         reply({shared_.controller.statusRegister}, std::nullopt);
         return;
     default:
-        // A lone 0xFF ends terminal mode; the byte after it starts the next item.
+        // A lone 0xFF: the byte after it starts the next item.
         pending_.pop_back();
-        if (state_.mode == PortMode::Terminal)
-            state_.mode = PortMode::Ascii;
         note(EntryKind::Escape, pending_, "lone escape");
         startByte(second);
         return;
@@ -234,7 +271,8 @@ void Session::frameByte(uint8_t b) {
         auto it = kind.commands.find(b);
         if (it == kind.commands.end()) {
             // Unknown commands get no reply; their frame runs to its ':'.
-            step_ = Step::Skip;
+            // Where modules keep registers, the command is one of those.
+            step_ = m && shared_.controller.genericRegisters ? Step::RegisterCount : Step::Skip;
             return;
         }
         command_ = &it->second;
@@ -284,6 +322,31 @@ void Session::frameByte(uint8_t b) {
     default:
         return;
     }
+}
+
+// A register command: bare {m, c, ':'}, a read {m, c, n, ':'} answered
+// with n bytes, or a write {m, c, n, n data bytes, ':'}.
+void Session::registerByte(uint8_t b) {
+    pending_.push_back(b);
+    if (step_ == Step::RegisterCount) {
+        if (b == LL_END) {
+            note(EntryKind::Binary, pending_);
+            step_ = Step::Idle;
+            return;
+        }
+        frame_.count = b;
+        command_ = &registerWrite();
+        step_ = b == 0 ? Step::FrameEnd : Step::RegisterFirst;
+        return;
+    }
+    if (b == LL_END) {
+        command_ = &registerRead();
+        runFrame();
+        step_ = Step::Idle;
+        return;
+    }
+    frame_.data.push_back(b);
+    step_ = frame_.data.size() == *frame_.count ? Step::FrameEnd : Step::FrameData;
 }
 
 void Session::runFrame() {

@@ -1,7 +1,8 @@
 // One connection to the controller (a serial line, a TCP client after its
 // login, or the USB client): it classifies what arrives by its first byte
-// (0xFF escape, '#' framed packet, 1..31 binary module frame, anything else
-// an ASCII line up to CR), carries each out on the shared controller, and
+// (0xFF escape, '#' framed packet, 0..31 binary module frame, anything else
+// an ASCII line up to CR; in terminal mode, text for the terminal up to a
+// lone 0xFF), carries each out on the shared controller, and
 // queues the answers with any injected fault applied.
 #pragma once
 
@@ -58,11 +59,15 @@ private:
         FrameCount,
         FrameData,
         FrameEnd,
+        RegisterCount,
+        RegisterFirst,
         Skip,
         Line
     };
 
     void feed(uint8_t b);
+    void terminalByte(uint8_t b);
+    void registerByte(uint8_t b);
     void startByte(uint8_t b);
     void escape(uint8_t second);
     void escapeOperand(uint8_t operand);

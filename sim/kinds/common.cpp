@@ -115,4 +115,19 @@ BinaryCommand writerOf(void (*write)(Module &, uint32_t)) {
             }};
 }
 
+const BinaryCommand &registerRead() {
+    static const BinaryCommand command{FrameShape::Read, [](Controller &, Module &m, const BinaryFrame &f) {
+                                           return littleEndian(m.registers[f.command], *f.count);
+                                       }};
+    return command;
+}
+
+const BinaryCommand &registerWrite() {
+    static const BinaryCommand command{FrameShape::Write, [](Controller &, Module &m, const BinaryFrame &f) {
+                                           m.registers[f.command] = fromLittleEndian(f.data);
+                                           return std::vector<uint8_t>{};
+                                       }};
+    return command;
+}
+
 } // namespace sim

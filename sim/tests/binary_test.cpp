@@ -119,7 +119,7 @@ TEST_F(BinaryTest, UnknownCommandsGetNoReplyAndStrayBytesAreSkipped) {
     c.send(Bytes{3, 0x99, 2, 7, 7, ':'});
     c.send(Bytes{12, 'a', 3, ':'}); // a filter module has no position command
     EXPECT_TRUE(c.drain(50).empty());
-    EXPECT_EQ(ask({0, 0x80, 3, '?', ':'}, 1), Bytes{'b'});
+    EXPECT_EQ(ask({0x80, 0xF0, 3, '?', ':'}, 1), Bytes{'b'});
 }
 
 TEST_F(BinaryTest, CommandsWithoutCountAlsoTakeOne) {
@@ -144,11 +144,10 @@ TEST_F(BinaryTest, EscapesSwitchTheModeAndReadTheInterface) {
     c.send(Bytes{0xFF, 'B'});
     c.send(Bytes{1, '?', ':'});
     c.send(Bytes{0xFF, 'E'});
-    c.send("STATUS1\r");
+    c.send("STATUS1\r"); // terminal text: passed on, never answered
     c.send(Bytes{0xFF});
     c.send("VER\r"); // a lone 0xFF ended terminal mode
     EXPECT_EQ(c.read(1), Bytes{'b'});
-    c.line(); // the refusal of STATUS1
     EXPECT_EQ(c.reply(), "OXU Interface V11.50\n:A\n");
 
     auto t = sim.transcript();
