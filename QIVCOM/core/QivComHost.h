@@ -4,6 +4,8 @@
 // or the transaction window closed).
 #pragma once
 
+#include "sys/message_box.h"
+
 #include <cstdint>
 #include <string>
 
@@ -42,8 +44,6 @@ public:
     // Destroys the window; it clears the core's pointer to it first.
     virtual void Destroy() = 0;
 };
-
-enum class BoxIcon { None, Error };
 
 // The library's windows as the core calls them.
 class QivComHost {

@@ -42,7 +42,7 @@ void CQIVCOMApp::ExitInstance() {
 }
 
 void CQIVCOMApp::MessageBox(const std::string &text, const std::string &caption, BoxIcon icon) {
-    ui::MessageBox(nullptr, text, caption, icon == BoxIcon::Error ? ui::MB_OK | ui::MB_ICONERROR : ui::MB_OK);
+    ui::ShowBox(nullptr, text, caption, BoxButtons::Ok, icon);
 }
 
 int CQIVCOMApp::SetTrayIcon(int state) {

@@ -58,9 +58,7 @@ void CComPort::SetDefaults() {
 
 BoxAnswer CComPort::Box(const std::string &text, const std::string &caption, BoxButtons buttons,
                         BoxIcon icon) {
-    if (!box_)
-        return buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok;
-    return box_(text, caption, buttons, icon);
+    return box_.ask(text, caption, buttons, icon);
 }
 
 int CComPort::Open() {

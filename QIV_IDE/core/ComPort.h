@@ -4,7 +4,7 @@
 #pragma once
 
 #include "IdeComStruct.h"
-#include "MessageBox.h"
+#include "sys/message_box.h"
 
 #include <array>
 #include <cstdint>
@@ -64,7 +64,7 @@ public:
     float GetInterfaceVersion();
 
     // The hooks of the windows: message boxes and the setup dialog.
-    void SetMessageBox(MessageBoxFn box) { box_ = std::move(box); }
+    void SetMessageBox(MessageBoxFn box) { box_.install(std::move(box)); }
     void SetSetupDialog(std::function<void()> show) { showSetup_ = std::move(show); }
     // Called after a failed transfer has closed the link.
     void SetLinkLost(std::function<void()> lost) { lost_ = std::move(lost); }
@@ -99,7 +99,7 @@ private:
     std::unique_ptr<usb::Device> m_Usb;
     std::unique_ptr<net::Socket> m_pSocket;
     std::vector<std::string> m_UsbPaths;
-    MessageBoxFn box_;
+    BoxHook box_;
     std::function<void()> showSetup_;
     std::function<void()> lost_;
 };

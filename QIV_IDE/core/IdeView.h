@@ -4,8 +4,8 @@
 // nothing of widgets.
 #pragma once
 
-#include "MessageBox.h"
 #include "ReplyParsers.h"
+#include "sys/message_box.h"
 
 #include <cstdint>
 #include <optional>

@@ -8,21 +8,7 @@
 
 BoxAnswer CMainFrame::ShowBox(const std::string &text, const std::string &caption, BoxButtons buttons,
                               BoxIcon icon) {
-    uint32_t type = buttons == BoxButtons::OkCancel ? ui::MB_OKCANCEL
-                    : buttons == BoxButtons::YesNo  ? ui::MB_YESNO
-                                                    : ui::MB_OK;
-    if (icon == BoxIcon::Error)
-        type |= ui::MB_ICONERROR;
-    switch (ui::MessageBox(IsWindow() ? this : nullptr, text, caption, type)) {
-    case ui::IDYES:
-        return BoxAnswer::Yes;
-    case ui::IDNO:
-        return BoxAnswer::No;
-    case ui::IDCANCEL:
-        return BoxAnswer::Cancel;
-    default:
-        return BoxAnswer::Ok;
-    }
+    return ui::ShowBox(IsWindow() ? this : nullptr, text, caption, buttons, icon);
 }
 
 void CMainFrame::ClearList() {

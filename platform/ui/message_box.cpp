@@ -92,4 +92,25 @@ int AfxMessageBox(const std::string &text, std::uint32_t type) {
     return MessageBox(nullptr, text, {}, type);
 }
 
+BoxAnswer ShowBox(Window *owner, const std::string &text, const std::string &caption, BoxButtons buttons,
+                  BoxIcon icon) {
+    uint32_t type = buttons == BoxButtons::OkCancel ? MB_OKCANCEL
+                    : buttons == BoxButtons::YesNo  ? MB_YESNO
+                                                    : MB_OK;
+    if (icon == BoxIcon::Error)
+        type |= MB_ICONERROR;
+    else if (icon == BoxIcon::Warning)
+        type |= MB_ICONWARNING;
+    switch (MessageBox(owner, text, caption, type)) {
+    case IDYES:
+        return BoxAnswer::Yes;
+    case IDNO:
+        return BoxAnswer::No;
+    case IDCANCEL:
+        return BoxAnswer::Cancel;
+    default:
+        return BoxAnswer::Ok;
+    }
+}
+
 } // namespace ui

@@ -2,6 +2,8 @@
 // the button pressed. Texts are Windows-1252 bytes.
 #pragma once
 
+#include "sys/message_box.h"
+
 #include <cstdint>
 #include <string>
 
@@ -33,6 +35,9 @@ int MessageBox(Window *owner, const std::string &text, const std::string &captio
                std::uint32_t type = MB_OK);
 // The button of a box that nobody answers: the choice that does least.
 int dismissalOf(std::uint32_t type);
+// The box that plain code asks for through a BoxHook, shown over `owner`.
+BoxAnswer ShowBox(Window *owner, const std::string &text, const std::string &caption, BoxButtons buttons,
+                  BoxIcon icon);
 // The class library's box: no owner, the application's name as caption.
 int AfxMessageBox(const std::string &text, std::uint32_t type = MB_OK);
 

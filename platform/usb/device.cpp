@@ -1,13 +1,13 @@
 #include "usb/device.h"
 
+#include "usb/faults.h"
+
 #include "sys/sys.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -82,14 +82,35 @@ void makeRaw(int fd) {
     ::tcsetattr(fd, TCSANOW, &t);
 }
 
-std::string versionText(const std::string &nodePath) {
-    std::ifstream file(nodePath + ".version", std::ios::binary);
-    if (!file)
-        return layerVersion;
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+// The driver's version text: NODE.version when it exists, else our own.
+// Returns 0 or the errno value of a version file that cannot be read.
+int versionText(const std::string &nodePath, std::string &text) {
+    int fd = ::open((nodePath + ".version").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            return errno;
+        text = layerVersion;
+        return 0;
+    }
+    text.clear();
+    char chunk[4096];
+    for (;;) {
+        ssize_t r = ::read(fd, chunk, sizeof chunk);
+        if (r > 0) {
+            text.append(chunk, static_cast<size_t>(r));
+            continue;
+        }
+        if (r < 0 && errno == EINTR)
+            continue;
+        int error = r < 0 ? errno : 0;
+        ::close(fd);
+        if (error)
+            return error;
+        break;
+    }
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
-    return text;
+    return 0;
 }
 
 uint32_t position(const std::vector<uint8_t> &bytes, uint8_t value) {
@@ -142,9 +163,10 @@ int Device::open(const std::string &path, bool shared) {
     return 0;
 }
 
-void Device::close() {
-    if (fd_ >= 0)
-        ::close(fd_);
+int Device::close() {
+    int error = fd_ >= 0 ? faults::closeError() : 0;
+    if (fd_ >= 0 && ::close(fd_) != 0 && error == 0 && errno != EINTR)
+        error = errno;
     if (lockFd_ >= 0)
         ::close(lockFd_);
     fd_ = lockFd_ = -1;
@@ -152,6 +174,9 @@ void Device::close() {
     timeoutMs_ = defaultTimeoutMs;
     path_.clear();
     pending_.clear();
+    if (error)
+        error_ = error;
+    return error;
 }
 
 bool Device::fail(int error) {
@@ -238,6 +263,8 @@ bool Device::ioctl(uint32_t code, const void *in, uint32_t inLength, void *out, 
     returned = 0;
     if (fd_ < 0)
         return fail(EBADF);
+    if (int error = faults::controlError(code))
+        return fail(error);
     switch (code) {
     case IOCTL_USB_SET_TIMEOUT:
         if (!in || inLength < sizeof(uint32_t))
@@ -261,7 +288,9 @@ bool Device::ioctl(uint32_t code, const void *in, uint32_t inLength, void *out, 
     case IOCTL_USB_GET_DRIVER_VERSION: {
         if (!out && outLength > 0)
             return fail(EINVAL);
-        std::string text = versionText(path_);
+        std::string text;
+        if (int error = versionText(path_, text))
+            return fail(error);
         returned = static_cast<uint32_t>(std::min<size_t>(text.size(), outLength));
         if (returned)
             std::memcpy(out, text.data(), returned);

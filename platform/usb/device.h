@@ -3,11 +3,11 @@
 // or a character device (a real controller through a udev rule). For a
 // socket this layer keeps the driver's receive buffer itself, so that the
 // receive-status code sees what the driver would hold. The driver's version
-// text comes from the file NODE.version beside the node when there is one,
-// else it is this layer's own version. Opens of a socket node lock the file
-// NODE.lock beside it (created on first use); opens of a character device
-// lock the device itself.
-// Errors are errno values; sys::errorText turns them into the system's text.
+// text comes from the file NODE.version beside the node when there is one
+// (one that cannot be read fails the request), else it is this layer's own
+// version. Tests inject the faults a socket cannot produce (usb/faults.h). Opens of a socket node lock the
+// file NODE.lock beside it (created on first use); opens of a character device lock the device itself. Errors
+// are errno values; sys::errorText turns them into the system's text.
 #pragma once
 
 #include <cstddef>
@@ -62,7 +62,9 @@ public:
     // closes it first. Returns 0 or an errno value.
     int open(const std::string &path, bool shared);
     bool isOpen() const { return fd_ >= 0; }
-    void close();
+    // Closes the device; it is closed afterwards whatever the result. Returns
+    // 0, or the errno value of a close that failed.
+    int close();
 
     // The descriptor to poll() on while waiting for received bytes.
     int pollFd() const { return fd_; }
@@ -79,7 +81,8 @@ public:
     //  GET_RX_STATUS   in: optional, its first byte is the terminator;
     //                  out: UsbRxStatus (EINVAL when shorter than 16 bytes).
     //                  Fails with ENODEV once the peer has gone.
-    //  GET_DRIVER_VERSION  out: the text, cut to the buffer, no NUL.
+    //  GET_DRIVER_VERSION  out: the text, cut to the buffer, no NUL; fails
+    //                  with the read's error when NODE.version cannot be read.
     //  FLUSH_RX        no buffers; drops what the driver holds.
     // Any other code fails with ENOTTY. `returned` is the output length.
     bool ioctl(uint32_t code, const void *in, uint32_t inLength, void *out, uint32_t outLength,

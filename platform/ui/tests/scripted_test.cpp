@@ -35,6 +35,32 @@ TEST(MessageBoxes, RecordEveryBoxAndReturnTheScriptedButton) {
     EXPECT_EQ(second.owner, ui::kNoWindow);
 }
 
+TEST(MessageBoxes, PlainCodesBoxesShowWithTheirButtonsAndIcon) {
+    struct Case {
+        BoxButtons buttons;
+        BoxIcon icon;
+        int pressed;
+        std::uint32_t type;
+        BoxAnswer answer;
+    } cases[] = {
+        {BoxButtons::Ok, BoxIcon::Error, ui::IDOK, ui::MB_OK | ui::MB_ICONERROR, BoxAnswer::Ok},
+        {BoxButtons::OkCancel, BoxIcon::None, ui::IDCANCEL, ui::MB_OKCANCEL, BoxAnswer::Cancel},
+        {BoxButtons::YesNo, BoxIcon::Warning, ui::IDYES, ui::MB_YESNO | ui::MB_ICONWARNING, BoxAnswer::Yes},
+        {BoxButtons::YesNo, BoxIcon::None, ui::IDNO, ui::MB_YESNO, BoxAnswer::No},
+    };
+    for (const Case &c : cases) {
+        ui::test::Script script;
+        script.answerBox(c.pressed);
+        EXPECT_EQ(ui::ShowBox(nullptr, "Text", "Caption", c.buttons, c.icon), c.answer);
+        ASSERT_EQ(script.boxes().size(), 1u);
+        EXPECT_EQ(script.boxes()[0].buttons() | script.boxes()[0].icon(), c.type);
+    }
+    // Without an installed function nobody is asked: the choice that does least.
+    BoxHook none;
+    EXPECT_EQ(none.ask("t", "c", BoxButtons::OkCancel, BoxIcon::None), BoxAnswer::Cancel);
+    EXPECT_EQ(none.ask("t", "c", BoxButtons::YesNo, BoxIcon::None), BoxAnswer::No);
+}
+
 TEST(MessageBoxes, AnUnscriptedBoxFailsTheTestAndIsDismissedInsteadOfWaiting) {
     struct Case {
         std::uint32_t type;

@@ -1,9 +1,11 @@
 #include "sys/sys.h"
 #include "usb/device.h"
+#include "usb/faults.h"
 #include "usb_fixture.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
 #include <termios.h>
@@ -154,6 +156,50 @@ TEST_F(DeviceTest, VersionTextComesFromTheNodesFileOrTheLayer) {
     EXPECT_EQ(version(64), "V3.01.0");
     // A buffer too small for the text gets its beginning.
     EXPECT_EQ(version(3), "V3.");
+}
+
+TEST_F(DeviceTest, UnreadableVersionFileFailsTheRequest) {
+    std::filesystem::create_directory(node("qiv0.version"));
+    char text[64];
+    uint32_t returned = 99;
+    EXPECT_FALSE(device_.ioctl(usb::IOCTL_USB_GET_DRIVER_VERSION, nullptr, 0, text, sizeof text, returned));
+    EXPECT_EQ(device_.lastError(), EISDIR);
+    EXPECT_EQ(returned, 0u);
+}
+
+TEST_F(DeviceTest, InjectedControlFaultsFailTheirCodeOnly) {
+    usb::test::FaultScope faults;
+    usb::test::failControl(usb::IOCTL_USB_GET_RX_STATUS, EIO, 2);
+    send(peer_, "a\n");
+    usb::UsbRxStatus s{};
+    EXPECT_TRUE(status(s));
+    EXPECT_TRUE(status(s));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(status(s));
+        EXPECT_EQ(device_.lastError(), EIO);
+    }
+    EXPECT_TRUE(setTimeout(100));
+
+    usb::test::failControl(usb::IOCTL_USB_GET_DRIVER_VERSION, EPROTO);
+    char text[8];
+    uint32_t returned = 0;
+    EXPECT_FALSE(device_.ioctl(usb::IOCTL_USB_GET_DRIVER_VERSION, nullptr, 0, text, sizeof text, returned));
+    EXPECT_EQ(device_.lastError(), EPROTO);
+
+    usb::test::clearFaults();
+    EXPECT_TRUE(status(s));
+    EXPECT_EQ(s.RxCount, 2u);
+}
+
+TEST_F(DeviceTest, InjectedCloseFaultStillClosesTheDevice) {
+    usb::test::FaultScope faults;
+    usb::test::failClose(EIO);
+    EXPECT_EQ(device_.close(), EIO);
+    EXPECT_FALSE(device_.isOpen());
+    // Once only, and only for an open device.
+    EXPECT_EQ(device_.close(), 0);
+    ASSERT_EQ(device_.open(node("qiv0"), false), 0);
+    EXPECT_EQ(device_.close(), 0);
 }
 
 TEST_F(DeviceTest, ControlCodesCheckTheirArgumentsAndTheHandle) {
