@@ -579,6 +579,24 @@ TEST(Dialogs, LabelsShowTheirWholeText) {
     }
 }
 
+// The About box, the setup dialog and the New macro dialog belong to the
+// frame: each opens centred on it.
+TEST(Dialogs, OpenCentredOnTheFrame) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    t.frame->widget()->move(0, 0);
+    QPoint frameCentre = t.frame->widget()->frameGeometry().center();
+    for (int command : {ID_APP_ABOUT, ID_COMM_SETUP, ID_MACRO_NEW}) {
+        QPoint seen;
+        t.script.onModal([&](ui::Dialog &d) {
+            seen = d.widget()->frameGeometry().center();
+            ui::test::pressKey(d, ui::VK_ESCAPE);
+        });
+        ui::test::command(*t.frame, command);
+        EXPECT_LE((seen - frameCentre).manhattanLength(), 2) << command;
+    }
+}
+
 TEST(ReceiveTimer, EachTickPrintsAtMost1023Bytes) {
     FrameFixture t;
     ASSERT_TRUE(t.ok);

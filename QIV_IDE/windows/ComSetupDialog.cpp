@@ -14,8 +14,8 @@ void fillList(ui::ComboBox *list, std::initializer_list<const char *> items) {
 
 } // namespace
 
-CComSetupDialog::CComSetupDialog(CComPort &link, std::function<void()> updatePortPane)
-    : ui::Dialog(137, "Qiv Communication Setup", {248, 186}), m_Link(link),
+CComSetupDialog::CComSetupDialog(ui::Window *owner, CComPort &link, std::function<void()> updatePortPane)
+    : ui::Dialog(137, "Qiv Communication Setup", {248, 186}, owner), m_Link(link),
       m_UpdatePortPane(std::move(updatePortPane)) {
     add<ui::GroupBox>(-1, {7, 7, 70, 52}, "Mode");
     add<ui::RadioButton>(IDC_SERIAL, {14, 18, 58, 10}, "Serial Port", ui::Group);

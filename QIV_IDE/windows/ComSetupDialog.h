@@ -34,7 +34,7 @@ public:
     };
 
     // `updatePortPane` refreshes the frame's port pane after Save&Open.
-    CComSetupDialog(CComPort &link, std::function<void()> updatePortPane);
+    CComSetupDialog(ui::Window *owner, CComPort &link, std::function<void()> updatePortPane);
 
     void SetSettings(_IdeComStruct *target);
     bool OnInitDialog() override;

@@ -9,8 +9,9 @@
 #include <cstdlib>
 #include <string_view>
 
-CMacroNewDialog::CMacroNewDialog(std::function<void(const std::string &, int, int, int)> create)
-    : ui::Dialog(134, "New macro", {144, 114}), m_Create(std::move(create)) {
+CMacroNewDialog::CMacroNewDialog(ui::Window *owner,
+                                 std::function<void(const std::string &, int, int, int)> create)
+    : ui::Dialog(134, "New macro", {144, 114}, owner), m_Create(std::move(create)) {
     add<ui::Static>(-1, {10, 9, 60, 10}, "Macro Name");
     add<ui::Edit>(IDC_NAME, {72, 8, 62, 12}, "", ui::Center);
     add<ui::Static>(-1, {10, 27, 60, 10}, "Arguments");
@@ -65,7 +66,7 @@ void CMacroNewDialog::OnBnClickedOk() {
     EndDialog(0);
 }
 
-CAboutDlg::CAboutDlg() : ui::Dialog(100, "About QIV_IDE", {275, 278}) {
+CAboutDlg::CAboutDlg(ui::Window *owner) : ui::Dialog(100, "About QIV_IDE", {275, 278}, owner) {
     static const char *const history[] = {
         "QIV_IDE Version 1.0 - Initial Release",
         "QIV_IDE Version 1.1 - ",

@@ -19,7 +19,7 @@ public:
     };
 
     // `create` is the frame's CreateMacro (name, arguments, size, labels).
-    explicit CMacroNewDialog(std::function<void(const std::string &, int, int, int)> create);
+    CMacroNewDialog(ui::Window *owner, std::function<void(const std::string &, int, int, int)> create);
 
     bool OnInitDialog() override;
     void OnBnClickedOk();
@@ -35,6 +35,6 @@ private:
 class CAboutDlg : public ui::Dialog {
 public:
     enum : int { IDC_ABOUT_ICON = 1000 }; // the program's icon at the top left
-    CAboutDlg();
+    explicit CAboutDlg(ui::Window *owner);
     bool OnInitDialog() override;
 };

@@ -10,10 +10,9 @@
 #include <cstdio>
 
 CMainFrame::CMainFrame()
-    : m_NewDialog([this](const std::string &name, int args, int size, int labels) {
-          m_Ops.CreateMacro(name, args, size, labels);
-      }),
-      m_SetupDialog(m_Link, [this] { UpdatePortPane(); }) {
+    : m_NewDialog(this, [this](const std::string &name, int args, int size,
+                               int labels) { m_Ops.CreateMacro(name, args, size, labels); }),
+      m_SetupDialog(this, m_Link, [this] { UpdatePortPane(); }) {
     m_Layout.Load();
     m_Ops.m_PathName = m_Layout.PathName;
     PaneRects r = LayoutRects(m_Layout.WinRight - m_Layout.WinLeft, m_Layout.WinBottom - m_Layout.WinTop,

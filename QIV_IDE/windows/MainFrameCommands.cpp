@@ -50,7 +50,7 @@ void CMainFrame::BindCommands() {
     onCommand(ID_FILE_PRINT, [this] { TermPrint(kErrorColor, "TODO: Print\r\n"); });
     onCommand(ID_APP_EXIT, [this] { DestroyWindow(); });
     onCommand(ID_EXIT_PROGRAM, [this] { OnExitProgram(); });
-    onCommand(ID_APP_ABOUT, [] { CAboutDlg().DoModal(); });
+    onCommand(ID_APP_ABOUT, [this] { CAboutDlg(this).DoModal(); });
     onCommand(ID_EDIT_CLEAR, [this] { m_Terminal.ClearAll(); });
     onCommandRange(ID_EDIT_COPY, ID_EDIT_UNDO, [this](int id) { OnEditCommand(id); });
     onCommand(ID_VIEW_TOOLBAR, [this] { OnViewBar(ID_VIEW_TOOLBAR); });

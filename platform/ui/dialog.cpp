@@ -15,6 +15,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -77,6 +81,14 @@ protected:
             return;
         QWidget::keyPressEvent(e);
     }
+    // A dialog opens centred on its owner, or on the screen when it has none
+    // (or its owner is not shown); where the program or the user has placed
+    // it, it stays.
+    void showEvent(QShowEvent *e) override {
+        if (!e->spontaneous() && !testAttribute(Qt::WA_Moved))
+            centre();
+        QWidget::showEvent(e);
+    }
     void contextMenuEvent(QContextMenuEvent *e) override {
         auto *dialog = static_cast<Dialog *>(windowOf(this));
         if (!dialog || dialog->systemMenu().empty())
@@ -85,6 +97,24 @@ protected:
         int id = trackMenu(dialog->systemMenu(), dialog, Point{e->globalPos().x(), e->globalPos().y()});
         if (id != 0 && IsWindow(handle))
             dialog->SendMessage(WM_SYSCOMMAND, WParam(id), 0);
+    }
+
+private:
+    void centre() {
+        QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+        bool onOwner = owner && owner->isVisible() && !owner->isMinimized();
+        QScreen *screen = onOwner ? owner->screen() : this->screen();
+        if (!screen)
+            return;
+        QRect area = screen->availableGeometry();
+        QPoint middle = onOwner ? owner->frameGeometry().center() : area.center();
+        QRect place(QPoint(0, 0), frameGeometry().size());
+        place.moveCenter(middle);
+        // Whole on the screen where it fits: an owner near an edge does not
+        // push its dialog's title bar out of reach.
+        place.moveLeft(std::max(area.left(), std::min(place.left(), area.right() + 1 - place.width())));
+        place.moveTop(std::max(area.top(), std::min(place.top(), area.bottom() + 1 - place.height())));
+        move(place.topLeft());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "ui/test_driver.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -80,6 +81,68 @@ TEST(Dialog, ModalBlocksItsOwnerOnly) {
         EXPECT_EQ(watch.blocked, owned) << (owned ? "its owner" : "another window");
         other.widget()->removeEventFilter(&watch);
     }
+}
+
+// A dialog opens centred on its owner, or on the screen without one (or
+// when its owner is hidden), whole on the screen; a dialog the program has
+// placed, or one shown again after the user moved it, stays where it is.
+TEST(Dialog, OpensCentredOnItsOwnerOrTheScreen) {
+    struct Prompt : ui::Dialog {
+        explicit Prompt(ui::Window *owner) : ui::Dialog(101, "Prompt", {100, 40}, owner) {
+            add<ui::Button>(ui::IDOK, {40, 20, 50, 14}, "OK", ui::DefaultButton);
+        }
+    };
+    auto centre = [](const ui::Window &w) { return w.widget()->frameGeometry().center(); };
+    SampleDialog owner;
+    ASSERT_TRUE(owner.Create(nullptr, true));
+    QRect screen = owner.widget()->screen()->availableGeometry();
+    struct Case {
+        const char *what;
+        QPoint ownerAt;
+        bool ownerShown;
+        bool owned;
+    };
+    const Case cases[] = {{"owned", {120, 90}, true, true},
+                          {"owned, owner elsewhere", {10, 200}, true, true},
+                          {"without an owner", {120, 90}, true, false},
+                          {"owner hidden", {120, 90}, false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        owner.widget()->move(c.ownerAt);
+        owner.ShowWindow(c.ownerShown ? ui::SW_SHOW : ui::SW_HIDE);
+        bool onOwner = c.owned && c.ownerShown;
+        QPoint expected = onOwner ? centre(owner) : screen.center();
+        ui::test::Script script;
+        Prompt modal(c.owned ? &owner : nullptr);
+        QPoint seen;
+        script.onModal([&](ui::Dialog &d) {
+            seen = centre(d);
+            ui::test::click(d, ui::IDOK);
+        });
+        modal.DoModal();
+        EXPECT_LE((seen - expected).manhattanLength(), 2);
+        Prompt modeless(c.owned ? &owner : nullptr);
+        ASSERT_TRUE(modeless.Create(c.owned ? &owner : nullptr, true));
+        EXPECT_LE((centre(modeless) - expected).manhattanLength(), 2);
+    }
+    owner.ShowWindow(ui::SW_SHOW);
+
+    // An owner hanging off the screen's corner: the dialog stays whole on the screen.
+    owner.widget()->move(screen.right() - 40, screen.bottom() - 30);
+    Prompt cornered(&owner);
+    ASSERT_TRUE(cornered.Create(&owner, true));
+    EXPECT_TRUE(screen.contains(cornered.widget()->frameGeometry()));
+
+    // Placed by the program before showing, or moved and shown again: it stays.
+    Prompt placed(&owner);
+    ASSERT_TRUE(placed.Create(&owner));
+    placed.MoveWindow(ui::Rect::fromSize(33, 44, placed.widget()->width(), placed.widget()->height()));
+    placed.ShowWindow(ui::SW_SHOW);
+    EXPECT_EQ(placed.widget()->pos(), QPoint(33, 44));
+    placed.ShowWindow(ui::SW_HIDE);
+    placed.widget()->move(55, 66);
+    placed.ShowWindow(ui::SW_SHOW);
+    EXPECT_EQ(placed.widget()->pos(), QPoint(55, 66));
 }
 
 TEST(Dialog, ModalRunsUntilEndDialogAndReturnsItsResult) {
