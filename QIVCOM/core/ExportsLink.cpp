@@ -6,6 +6,13 @@
 #include <climits>
 #include <cstring>
 
+namespace {
+
+// What the exports return for a missing buffer, as the protocol exports do.
+constexpr int BAD_ARGUMENT = -4;
+
+} // namespace
+
 double QivComGetDLLVersion() {
     return QIVCOM_DLL_VERSION;
 }
@@ -40,6 +47,8 @@ int QivComWrite(char *bytes, unsigned count) {
         // A count that the result cannot report is refused, never sent.
         if (count > INT_MAX)
             return 0;
+        if (!bytes)
+            return BAD_ARGUMENT;
         if (theCom.m_WrapperMode)
             return theCom.WriteWrap(0, static_cast<int>(count), bytes);
         return theCom.Write(bytes, count);
@@ -51,11 +60,11 @@ int QivComWriteString(char *text) {
 }
 
 int QivComReadString(char *buffer, unsigned n) {
-    return Guarded(0, [&] { return theCom.Read(buffer, n, true); });
+    return Guarded(0, [&] { return buffer ? theCom.Read(buffer, n, true) : BAD_ARGUMENT; });
 }
 
 int QivComRead(char *buffer, unsigned n) {
-    return Guarded(0, [&] { return theCom.Read(buffer, n, false); });
+    return Guarded(0, [&] { return buffer ? theCom.Read(buffer, n, false) : BAD_ARGUMENT; });
 }
 
 int QivComGetRxLen(unsigned character) {

@@ -218,6 +218,8 @@ private:
     bool ReceiveLogin(net::Socket &socket, char (&text)[1025], const char *prompt);
     // Blocks until the link may have bytes for the next pull, or `ms` pass.
     void BlockOnLink(uint32_t ms);
+    // The descriptor of the link that reads use, or -1.
+    int ReadFd() const;
     void CopyOut(uint32_t from, void *buffer, uint32_t n) const;
     uint32_t Advance(uint32_t position, uint32_t steps) const;
     int WriteCanPacket(const CanPacket &packet);

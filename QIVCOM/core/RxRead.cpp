@@ -21,17 +21,33 @@ void Nap(uint32_t ms) {
 
 } // namespace
 
+int CQivCom::ReadFd() const {
+    // The same link that ReadPort() reads: a socket left open beside a serial
+    // or USB link must not be the one a wait blocks on.
+    switch (m_Settings.Type) {
+    case 1:
+        return m_Serial.isOpen() ? m_Serial.fd() : -1;
+    case 2:
+        return m_Usb.isOpen() ? m_Usb.pollFd() : -1;
+    case 3:
+        return m_pSocket ? m_pSocket->fd() : -1;
+    default:
+        return -1;
+    }
+}
+
 void CQivCom::BlockOnLink(uint32_t ms) {
-    int fd = m_pSocket           ? m_pSocket->fd()
-             : m_Serial.isOpen() ? m_Serial.fd()
-             : m_Usb.isOpen()    ? m_Usb.pollFd()
-                                 : -1;
+    int fd = ReadFd();
     bool full = m_RxSize == 0 || RxWaiting() + 1 >= m_RxSize;
     if (fd < 0 || full) {
         // Nothing can arrive before a reader makes room or a link is opened.
         Nap(ms);
         return;
     }
+    // Bytes the USB layer already holds wake nothing on the link: they are
+    // readable now.
+    if (m_Settings.Type == 2 && m_Usb.held() > 0)
+        return;
     bool hung = m_WokeReadable && m_PulledTotal == m_PulledAtWake;
     m_WokeReadable = false;
     if (hung) {
@@ -130,10 +146,10 @@ int CQivCom::Wait4LF(uint32_t ms) {
     sys::Deadline deadline(ms);
     if (deadline.expired())
         return 0;
-    // A line already in the ring is found without asking the port; otherwise
-    // the port is asked once the link has something for it (poll() returns
-    // at once when bytes already wait).
-    int position = m_WrapperMode ? GetRxLen('\n') : FindInRing(m_RxTail, '\n');
+    // The first pull comes before any block: bytes that a layer below
+    // already holds would wake no poll(). A line already in the ring is
+    // found without asking the port.
+    int position = GetRxLen('\n');
     while (position == 0 && !deadline.expired()) {
         BlockOnLink(deadline.remaining());
         position = GetRxLen('\n');

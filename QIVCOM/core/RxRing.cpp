@@ -82,10 +82,13 @@ int CQivCom::ReadPacketAt(CanPacket &record, uint32_t position, uint32_t head) c
 }
 
 int CQivCom::RxBufferSearch(CanPacket &record, uint32_t timeout, uint32_t *position, bool remove) {
+    // Without storage no packet can ever be found: report the time-out at once.
+    if (m_RxSize == 0)
+        return -8;
     sys::Deadline deadline(timeout);
     for (;;) {
         RxBufferUpdate();
-        for (uint32_t p = m_RxTail; m_RxSize != 0 && p != m_RxHead; p = Advance(p, 1)) {
+        for (uint32_t p = m_RxTail; p != m_RxHead; p = Advance(p, 1)) {
             CanPacket found;
             if (m_pRxBuffer[p] != CAN_START || ReadPacketAt(found, p, m_RxHead) != 0)
                 continue;

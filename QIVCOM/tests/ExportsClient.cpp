@@ -21,6 +21,10 @@ int main() {
     int opened = QivComOpen();
     isOpen = QivComIsOpen();
     printf("open %d %d %d\n", opened, isOpen, QivComInterfaceVersion());
+    // Missing buffers are refused, in framed mode as in text form.
+    int nullWrite = QivComWrite(nullptr, 4);
+    int nullRead = QivComRead(nullptr, 1);
+    printf("null %d %d %d\n", nullWrite, nullRead, QivComReadString(nullptr, 1));
     printf("write %d\n", QivComWrite(text, 4));
     printf("wait %d\n", QivComWait4LF(2000));
     int n = QivComGetRxLen(0);

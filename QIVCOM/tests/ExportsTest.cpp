@@ -29,6 +29,7 @@ TEST_F(ExportsTest, ClientRunsTheLinkAndTextExports) {
                              "closed 0 -10 0\n"
                              "message 0\n"
                              "open 1 1 115\n"
+                             "null -4 -4 -4\n"
                              "write 0\n"
                              "wait 21\n"
                              "read 24 OXU Interface V11.50\n:A\n"

@@ -4,6 +4,7 @@
 #include "sim/simulator.h"
 
 #include <chrono>
+#include <functional>
 
 using namespace qivtest;
 
@@ -248,6 +249,54 @@ TEST_F(SimLink, SecondCloseOfAFramedInterfaceSendsNothing) {
     com.Close();
     EXPECT_TRUE(terminal().logged("Closing port.\n\r"));
     EXPECT_TRUE(sim_->transcript().empty());
+}
+
+// Waits return as soon as their line is there, not when their time is up.
+double SecondsFor(const std::function<void()> &step) {
+    auto start = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(SimLink, WaitBlocksOnTheLinkThatReadsUseWhileASocketStaysOpen) {
+    serve(Link::Tcp, "v7.9");
+    CQivCom &com = makeCom();
+    ASSERT_EQ(com.Open(), 1);
+    // Switching to serial keeps the socket open beside the port.
+    sim::Simulator serial("v7.9");
+    setenv("QIV_COM1", serial.servePty().c_str(), 1);
+    com.m_Settings.Type = 1;
+    com.m_Settings.AutoDetect = 0;
+    ASSERT_EQ(com.Open(), 1);
+    ASSERT_NE(com.m_pSocket, nullptr);
+    ASSERT_EQ(com.WriteString("VER\r"), 4);
+    int position = 0;
+    EXPECT_LT(SecondsFor([&] { position = com.Wait4LF(3000); }), 1.5);
+    EXPECT_EQ(position, 20);
+}
+
+TEST_F(SimLink, WaitSeesBytesTheUsbLayerAlreadyHolds) {
+    serve(Link::Usb, "v7.9");
+    store("RxSize", 16);
+    store("AutoDetect", 0);
+    CQivCom &com = makeCom();
+    ASSERT_EQ(com.Open(), 1);
+    ASSERT_EQ(com.WriteString("VER\r"), 4);
+    // The layer takes the whole reply off the link ("OXU Interface V7.90\n:A\n").
+    sys::Deadline deadline(2000);
+    usb::UsbRxStatus status{};
+    uint32_t returned = 0;
+    while (com.m_Usb.held() < 23 && !deadline.expired())
+        if (sys::waitReadable(com.m_Usb.pollFd(), deadline.remaining()) == 1)
+            com.m_Usb.ioctl(usb::IOCTL_USB_GET_RX_STATUS, nullptr, 0, &status, sizeof status, returned);
+    ASSERT_EQ(com.m_Usb.held(), 23u);
+    // The first pull fills the ring; the rest stays in the layer.
+    char head[11];
+    ASSERT_EQ(com.Read(head, 10, true), 10);
+    EXPECT_STREQ(head, "OXU Interf");
+    int position = 0;
+    EXPECT_LT(SecondsFor([&] { position = com.Wait4LF(3000); }), 1.5);
+    EXPECT_EQ(position, 10);
 }
 
 } // namespace

@@ -216,8 +216,8 @@ TEST_F(RxRingTest, RingWithoutStorageTimesOutAtOnce) {
     EXPECT_EQ(com.Read(buffer, 2, false), -8);
     EXPECT_EQ(com.GetRxLen(0), 0);
     CanPacket record{};
-    EXPECT_EQ(com.RxBufferSearch(record, 0, nullptr, true), -8);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+    EXPECT_EQ(com.RxBufferSearch(record, 1000, nullptr, true), -8);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 }
 
 TEST_F(RxRingTest, WaitAcrossTheTickWrapLastsItsFullTime) {

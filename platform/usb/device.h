@@ -66,8 +66,11 @@ public:
     // 0, or the errno value of a close that failed.
     int close();
 
-    // The descriptor to poll() on while waiting for received bytes.
+    // The descriptor to poll() on while waiting for received bytes. Bytes
+    // the layer already holds do not wake it: see held().
     int pollFd() const { return fd_; }
+    // Received bytes this layer holds and a read takes without the link.
+    size_t held() const { return pending_.size(); }
 
     // Reads `n` bytes, blocking until they came or the driver's time-out
     // passed. Returns false on time-out or failure, with `got` holding the
