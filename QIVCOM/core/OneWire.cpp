@@ -107,6 +107,10 @@ int CQivCom::Set1Wire(int module, int bank, const uint8_t *record) {
     frame[3 + ONEWIRE_RECORD] = LL_END;
     Write(frame, sizeof frame);
     for (int poll = 0; poll < BUSY_POLLS; ++poll) {
+        // A write that lost the link has shown its box: a closed link is not
+        // a busy module.
+        if (!IsOpen())
+            return NOT_OPEN;
         int busy = IsBusy(module);
         if (busy == 0)
             return 0;

@@ -2,6 +2,7 @@
 #include "QivCom.h"
 #include "sys/sys.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -38,9 +39,12 @@ int CQivCom::OpenTCPIP() {
     auto socket = std::make_unique<net::Socket>();
     int error =
         socket->connect(m_Settings.IPAddress, static_cast<uint16_t>(m_Settings.IPPort), m_Settings.RxTimeOut);
-    LogFormat(LogColour::Blue, "Socket connect:%d\r\n", error == 0 ? 1 : 0);
-    if (error != 0)
+    if (error != 0) {
+        // The system's text ends its own line.
+        LogFormat(LogColour::Red, "Socket connect:0 %s", sys::errorText(error).c_str());
         return 0;
+    }
+    LogText(LogColour::Blue, "Socket connect:1\r\n");
     char text[LOGIN_TEXT_SIZE + 1];
     if (ReceiveLogin(*socket, text, "Login: ") && strstr(text, "Login: ")) {
         LogText(LogColour::Blue, "Found Login\r\n");
@@ -64,7 +68,10 @@ int CQivCom::WriteTCPIP(const void *data, uint32_t count) {
     }
     if (count == 0)
         return 0;
-    long sent = m_pSocket->send(data, count);
+    // A controller that stops reading holds the caller no longer than a
+    // serial or USB write would.
+    long sent =
+        m_pSocket->send(data, count, static_cast<int>(std::min<uint32_t>(m_Settings.TxTimeOut, 0x7FFFFFFF)));
     if (sent <= 0)
         return 0;
     LogTransaction(LogColour::Navy, static_cast<const uint8_t *>(data), static_cast<int>(sent));

@@ -64,6 +64,21 @@ TEST_F(LinkLossTest, FailedUsbWriteClosesOnceWithOneBox) {
     EXPECT_EQ(host().boxes[0].caption.rfind("Closing Device! Failed to", 0), 0u) << host().boxes[0].caption;
 }
 
+TEST_F(LinkLossTest, BinaryOneWireWriteThatLosesTheLinkFailsWithOneBox) {
+    sim::Simulator sim("v7.9");
+    store("Type", 2);
+    sim.serveUsb(usbFolder());
+    CQivCom &com = makeCom();
+    ASSERT_EQ(com.Open(), 1);
+    ASSERT_EQ(com.m_WrapperMode, 0u);
+    sim.stop();
+    uint8_t record[40] = {};
+    EXPECT_EQ(com.Set1Wire(1, 1, record), -1);
+    EXPECT_EQ(com.IsOpen(), 0);
+    ASSERT_EQ(host().boxes.size(), 1u);
+    EXPECT_EQ(host().boxes[0].caption, "Closing Device! Failed to write Device");
+}
+
 TEST_F(LinkLossTest, LostSerialAndTcpLinksWaitWithoutSpinning) {
     for (int type : {1, 3}) {
         sim::Simulator sim("v7.9");
@@ -84,9 +99,13 @@ TEST_F(LinkLossTest, LostSerialAndTcpLinksWaitWithoutSpinning) {
         auto wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_GE(wall, 0.39) << type;
         EXPECT_LT(ProcessorSeconds() - before, wall / 2) << type;
-        // A write to a peer that went away reports what really went out and
-        // raises no SIGPIPE.
-        EXPECT_LE(com.Write("VER\r", 4), 4) << type;
+        // A write to a peer that went away reports that nothing went out
+        // once the link knows (a socket may take the first bytes before the
+        // peer's reset comes back), and raises no SIGPIPE.
+        int written = 4;
+        for (int attempt = 0; attempt < 100 && written == 4; ++attempt)
+            written = com.Write("VER\r", 4);
+        EXPECT_EQ(written, 0) << type;
         EXPECT_TRUE(host().boxes.empty()) << type;
     }
 }

@@ -3,7 +3,10 @@
 #include "Fixture.h"
 #include "sim/simulator.h"
 
+#include "net/socket.h"
+
 #include <arpa/inet.h>
+#include <chrono>
 #include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -151,11 +154,34 @@ TEST_F(LoginTest, SilentPeerStillGivesAnOpenLinkAfterTheBound) {
     EXPECT_EQ(com.Write("Z", 1), 1);
 }
 
-TEST_F(LoginTest, UnreachableControllerFails) {
-    CQivCom &com = tcpTo(1); // nothing listens on port 1
+TEST_F(LoginTest, RefusedConnectIsLoggedAsAnErrorWithTheSystemText) {
+    uint16_t closedPort;
+    {
+        ScriptedPeer gone([](ScriptedPeer &) {});
+        closedPort = gone.port();
+        net::Socket knock; // lets the peer's accept return
+        knock.connect(0x7F000001, closedPort, 1000);
+    }
+    CQivCom &com = tcpTo(closedPort);
     EXPECT_EQ(com.Open(), 0);
-    EXPECT_TRUE(terminal().logged("Socket connect:0\r\n"));
     EXPECT_EQ(com.IsOpen(), 0);
+    bool logged = false;
+    for (const auto &line : terminal().lines)
+        logged |= line.colour == LogColour::Red && line.text == "Socket connect:0 Connection refused\r\n";
+    EXPECT_TRUE(logged) << terminal().all();
+}
+
+TEST_F(LoginTest, WriteToAControllerThatStopsReadingEndsAtTheWriteTimeOut) {
+    ScriptedPeer peer([](ScriptedPeer &) {}); // accepts, then never reads
+    store("TxTimeOut", 100);
+    CQivCom &com = tcpTo(peer.port());
+    ASSERT_EQ(com.Open(), 1);
+    std::string big(64 << 20, 'x');
+    auto start = std::chrono::steady_clock::now();
+    int written = com.Write(big.data(), static_cast<uint32_t>(big.size()));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_GT(written, 0);
+    EXPECT_LT(written, static_cast<int>(big.size()));
 }
 
 } // namespace

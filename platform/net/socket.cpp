@@ -81,20 +81,32 @@ void Socket::close() {
     fd_ = -1;
 }
 
-long Socket::send(const void *data, size_t n) {
+long Socket::send(const void *data, size_t n, int timeoutMs) {
     if (fd_ < 0)
         return -EBADF;
     const char *bytes = static_cast<const char *>(data);
     size_t sent = 0;
+    // The deadline only starts to count once the kernel takes no more: a
+    // send that goes out at once costs one system call.
+    sys::Deadline deadline(timeoutMs < 0 ? 0 : static_cast<uint32_t>(timeoutMs));
     while (sent < n) {
-        ssize_t r = ::send(fd_, bytes + sent, n - sent, MSG_NOSIGNAL);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            // What went out before the error is reported; the error shows again on the next call.
-            return sent > 0 ? static_cast<long>(sent) : -errno;
+        ssize_t r = ::send(fd_, bytes + sent, n - sent, MSG_NOSIGNAL | (timeoutMs < 0 ? 0 : MSG_DONTWAIT));
+        if (r >= 0) {
+            sent += static_cast<size_t>(r);
+            continue;
         }
-        sent += static_cast<size_t>(r);
+        int error = errno;
+        if (error == EINTR)
+            continue;
+        if (error == EAGAIN || error == EWOULDBLOCK) {
+            pollfd p{fd_, POLLOUT, 0};
+            uint32_t left = deadline.remaining();
+            if (left > 0 && ::poll(&p, 1, left > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(left)) != 0)
+                continue;
+            error = ETIMEDOUT;
+        }
+        // What went out before the error is reported; the error shows again on the next call.
+        return sent > 0 ? static_cast<long>(sent) : -error;
     }
     return static_cast<long>(sent);
 }

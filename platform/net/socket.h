@@ -27,8 +27,10 @@ public:
     int fd() const { return fd_; }
     void close();
 
-    // Sends all bytes; returns the count really sent, or -errno.
-    long send(const void *data, size_t n);
+    // Sends all bytes within `timeoutMs` (forever when negative); returns the
+    // count really sent, or -errno (-ETIMEDOUT when the peer took nothing in
+    // time). A peer that stops reading holds a send no longer than its bound.
+    long send(const void *data, size_t n, int timeoutMs = -1);
     // Waits up to `timeoutMs` (forever when negative) for data, then reads
     // what is there, up to `n` (at least 1). Returns the count, 0 when the
     // peer closed, -ETIMEDOUT on time-out, or -errno. The wait blocks in

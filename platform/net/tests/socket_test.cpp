@@ -116,6 +116,18 @@ TEST_F(NetConnected, SendToAClosedPeerFailsWithoutSigpipe) {
     EXPECT_TRUE(result == -EPIPE || result == -ECONNRESET) << result;
 }
 
+TEST_F(NetConnected, SendToAPeerThatStopsReadingEndsAtItsBound) {
+    std::vector<char> data(64 << 20);
+    long first = socket.send(data.data(), data.size(), 100);
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, static_cast<long>(data.size()));
+    // Once the kernel takes nothing more, the send says so.
+    long result = 0;
+    for (int attempt = 0; attempt < 100 && result >= 0; ++attempt)
+        result = socket.send(data.data(), data.size(), 20);
+    EXPECT_EQ(result, -ETIMEDOUT);
+}
+
 TEST(NetSocket, ConnectFailuresReturnTheSystemError) {
     uint16_t closedPort;
     {
