@@ -15,7 +15,7 @@ std::string PortName(uint8_t number) {
 int CQivCom::OpenRS232() {
     if (m_Serial.open(PortName(m_Settings.RS232Port)) != 0)
         return 0;
-    serial::Settings settings = m_Serial.current();
+    serial::Settings settings; // 8 data bits, no handshake
     if (m_Settings.Baud >= std::size(BaudRates))
         m_Settings.Baud = FALLBACK_BAUD_INDEX;
     settings.baud = BaudRates[m_Settings.Baud];

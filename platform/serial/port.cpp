@@ -1,4 +1,5 @@
 #include "serial/port.h"
+#include "serial/terminal_settings.h"
 
 #include "sys/sys.h"
 
@@ -7,7 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <iterator>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -16,15 +17,6 @@
 
 namespace serial {
 namespace {
-
-struct Rate {
-    uint32_t baud;
-    speed_t speed;
-};
-
-constexpr Rate rates[] = {{110, B110},     {300, B300},     {600, B600},      {1200, B1200},
-                          {2400, B2400},   {4800, B4800},   {9600, B9600},    {19200, B19200},
-                          {38400, B38400}, {57600, B57600}, {115200, B115200}};
 
 // The number n of a Windows port name "COMn" (any case), 0 when it is none.
 unsigned comNumber(const std::string &name) {
@@ -56,18 +48,22 @@ short waitFor(int fd, short events, const sys::Deadline &deadline) {
 }
 
 // Moves `n` bytes with `step` (a non-blocking read or write of the rest from
-// an offset), waiting in poll() for `events` until the time-out passes.
-// Returns the count moved, or -errno when a step failed before any moved.
-template <typename Step> long transfer(int fd, size_t n, short events, uint32_t timeoutMs, Step step) {
+// an offset), waiting in poll() for `events` until the time-out passes or
+// `finished` says the transfer is complete. Returns the count moved, or
+// -errno when a step failed before any moved.
+template <typename Step, typename Finished>
+long transfer(int fd, size_t n, short events, uint32_t timeoutMs, Step step, Finished finished) {
     size_t done = 0;
     bool hungUp = false;
     sys::Deadline deadline(timeoutMs);
     while (done < n) {
         ssize_t r = step(done);
-        if (r > 0) {
+        if (r > 0)
             done += static_cast<size_t>(r);
+        if (finished())
+            break;
+        if (r > 0)
             continue;
-        }
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0 && errno != EAGAIN)
@@ -87,7 +83,49 @@ template <typename Step> long transfer(int fd, size_t n, short events, uint32_t 
     return static_cast<long>(done);
 }
 
+template <typename Step> long transfer(int fd, size_t n, short events, uint32_t timeoutMs, Step step) {
+    return transfer(fd, n, events, timeoutMs, step, [] { return false; });
+}
+
+LineCounts readCounts(int fd) {
+    serial_icounter_struct c{};
+    if (::ioctl(fd, TIOCGICOUNT, &c) != 0)
+        return {};
+    return {static_cast<uint32_t>(c.frame), static_cast<uint32_t>(c.overrun), static_cast<uint32_t>(c.parity),
+            static_cast<uint32_t>(c.brk), static_cast<uint32_t>(c.buf_overrun)};
+}
+
+// The length of the input (FIONREAD) or output (TIOCOUTQ) queue.
+int queueLength(int fd, unsigned long request, uint32_t &count) {
+    int n = 0;
+    if (::ioctl(fd, request, &n) != 0) {
+        count = 0;
+        return errno;
+    }
+    count = static_cast<uint32_t>(n);
+    return 0;
+}
+
+// Sets or clears `flags` in one of the terminal's flag words.
+int changeFlags(int fd, tcflag_t termios::*word, tcflag_t flags, bool on) {
+    termios t{};
+    if (::tcgetattr(fd, &t) != 0)
+        return errno;
+    t.*word = on ? t.*word | flags : t.*word & ~flags;
+    return ::tcsetattr(fd, TCSANOW, &t) == 0 ? 0 : errno;
+}
+
 } // namespace
+
+LineErrors lineErrorsBetween(const LineCounts &before, const LineCounts &after) {
+    LineErrors e;
+    e.inputLost = after.bufferOverrun != before.bufferOverrun;
+    e.parity = after.parity != before.parity;
+    e.overrun = after.overrun != before.overrun;
+    e.framing = after.frame != before.frame;
+    e.breakSeen = after.brk != before.brk;
+    return e;
+}
 
 std::string devicePath(const std::string &name) {
     unsigned n = comNumber(name);
@@ -117,6 +155,7 @@ int Port::open(const std::string &name) {
     }
     ::ioctl(fd, TIOCEXCL);
     fd_ = fd;
+    counts_ = readCounts(fd);
     return 0;
 }
 
@@ -131,45 +170,11 @@ void Port::close() {
 }
 
 int Port::configure(const Settings &settings) {
-    const Rate *rate = std::find_if(std::begin(rates), std::end(rates),
-                                    [&](const Rate &r) { return r.baud == settings.baud; });
-    if (rate == std::end(rates))
-        return EINVAL;
     termios t{};
     if (::tcgetattr(fd_, &t) != 0)
         return errno;
-    const tcflag_t before = t.c_cflag;
-    cfmakeraw(&t);
-    t.c_cflag &= ~(CRTSCTS | CSTOPB | PARENB | PARODD);
-    t.c_cflag |= CLOCAL | CREAD;
-    t.c_iflag &= ~(IXON | IXOFF | IXANY);
-    t.c_cc[VMIN] = 0;
-    t.c_cc[VTIME] = 0;
-    switch (settings.parity) {
-    case Parity::None:
-        break;
-    case Parity::Odd:
-        t.c_cflag |= PARENB | PARODD;
-        break;
-    case Parity::Even:
-        t.c_cflag |= PARENB;
-        break;
-    case Parity::Keep:
-        t.c_cflag |= before & (PARENB | PARODD);
-        break;
-    }
-    switch (settings.stopBits) {
-    case StopBits::One:
-        break;
-    case StopBits::Two:
-        t.c_cflag |= CSTOPB;
-        break;
-    case StopBits::Keep:
-        t.c_cflag |= before & CSTOPB;
-        break;
-    }
-    cfsetispeed(&t, rate->speed);
-    cfsetospeed(&t, rate->speed);
+    if (int error = applySettings(t, settings))
+        return error;
     if (::tcsetattr(fd_, TCSANOW, &t) != 0)
         return errno;
 
@@ -185,17 +190,10 @@ int Port::configure(const Settings &settings) {
 }
 
 Settings Port::current() const {
-    Settings s;
     termios t{};
     if (::tcgetattr(fd_, &t) != 0)
-        return s;
-    speed_t speed = cfgetospeed(&t);
-    for (const Rate &r : rates)
-        if (r.speed == speed)
-            s.baud = r.baud;
-    if (t.c_cflag & PARENB)
-        s.parity = (t.c_cflag & PARODD) ? Parity::Odd : Parity::Even;
-    s.stopBits = (t.c_cflag & CSTOPB) ? StopBits::Two : StopBits::One;
+        return {};
+    Settings s = settingsOf(t);
     int lines = 0;
     if (::ioctl(fd_, TIOCMGET, &lines) == 0) {
         s.dtr = lines & TIOCM_DTR;
@@ -204,25 +202,89 @@ Settings Port::current() const {
     return s;
 }
 
+int Port::setHardwareHandshake(bool on) {
+    return changeFlags(fd_, &termios::c_cflag, CRTSCTS, on);
+}
+
+int Port::setSoftwareHandshake(bool on) {
+    return changeFlags(fd_, &termios::c_iflag, IXON | IXOFF, on);
+}
+
 void Port::setTimeouts(uint32_t readMs, uint32_t writeMs) {
     readTimeout_ = readMs;
     writeTimeout_ = writeMs;
 }
 
 int Port::bytesWaiting(uint32_t &count) const {
-    int n = 0;
-    if (::ioctl(fd_, FIONREAD, &n) != 0) {
-        count = 0;
+    return queueLength(fd_, FIONREAD, count);
+}
+
+int Port::bytesToSend(uint32_t &count) const {
+    return queueLength(fd_, TIOCOUTQ, count);
+}
+
+int Port::waitForBytes(uint32_t n, uint32_t timeoutMs, uint32_t &count) {
+    count = 0;
+    if (n < 1 || n > 255)
+        return EINVAL;
+    termios t{};
+    if (::tcgetattr(fd_, &t) != 0)
         return errno;
+    // With VTIME 0 the terminal reports the descriptor readable only once
+    // VMIN bytes are queued, so poll() sleeps until all `n` are there instead
+    // of waking on every byte. Reads stay non-blocking (O_NONBLOCK), and
+    // VMIN goes back to 0 before returning.
+    const termios saved = t;
+    t.c_cc[VMIN] = static_cast<cc_t>(n);
+    t.c_cc[VTIME] = 0;
+    if (::tcsetattr(fd_, TCSANOW, &t) != 0)
+        return errno;
+    sys::Deadline deadline(timeoutMs);
+    int result = 0;
+    for (;;) {
+        if ((result = bytesWaiting(count)) != 0 || count >= n)
+            break;
+        if (deadline.expired()) {
+            result = ETIMEDOUT;
+            break;
+        }
+        short seen = waitFor(fd_, POLLIN, deadline);
+        if (seen & (POLLHUP | POLLERR)) {
+            result = bytesWaiting(count) == 0 && count >= n ? 0 : EIO;
+            break;
+        }
     }
-    count = static_cast<uint32_t>(n);
-    return 0;
+    ::tcsetattr(fd_, TCSANOW, &saved);
+    return result;
 }
 
 long Port::read(void *buffer, size_t n) {
     auto *out = static_cast<char *>(buffer);
     return transfer(fd_, n, POLLIN, readTimeout_,
                     [&](size_t done) { return ::read(fd_, out + done, n - done); });
+}
+
+long Port::readUntil(void *buffer, size_t n, uint8_t terminator, bool &terminated) {
+    auto *out = static_cast<uint8_t *>(buffer);
+    terminated = false;
+    // One byte at a time, so that nothing after the terminator leaves the
+    // driver's queue.
+    long stored = transfer(
+        fd_, n, POLLIN, readTimeout_,
+        [&](size_t done) -> ssize_t {
+            uint8_t byte;
+            ssize_t r = ::read(fd_, &byte, 1);
+            if (r != 1)
+                return r;
+            if (byte == terminator) {
+                terminated = true;
+                return 0;
+            }
+            out[done] = byte;
+            return 1;
+        },
+        [&] { return terminated; });
+    return stored;
 }
 
 long Port::write(const void *buffer, size_t n) {
@@ -238,6 +300,13 @@ void Port::purge(bool receive, bool transmit) {
         ::tcflush(fd_, TCIFLUSH);
     else if (transmit)
         ::tcflush(fd_, TCOFLUSH);
+}
+
+LineErrors Port::takeLineErrors() {
+    LineCounts now = readCounts(fd_);
+    LineErrors errors = lineErrorsBetween(counts_, now);
+    counts_ = now;
+    return errors;
 }
 
 } // namespace serial

@@ -1,4 +1,6 @@
+#include "pseudo_terminal.h"
 #include "serial/port.h"
+#include "serial/terminal_settings.h"
 #include "sys/sys.h"
 
 #include <gtest/gtest.h>
@@ -13,28 +15,9 @@
 
 namespace {
 
-// A pseudo-terminal whose slave is "COM3". The test keeps its own descriptor
-// of the slave to read back the terminal settings the port applied.
+// A pseudo-terminal whose slave is "COM3".
 class PortTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        ASSERT_GE(master_, 0);
-        ASSERT_EQ(grantpt(master_), 0);
-        ASSERT_EQ(unlockpt(master_), 0);
-        slavePath_ = ptsname(master_);
-        slave_ = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY);
-        ASSERT_GE(slave_, 0);
-        setenv("QIV_COM3", slavePath_.c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("QIV_COM3");
-        if (slave_ >= 0)
-            ::close(slave_);
-        if (master_ >= 0)
-            ::close(master_);
-    }
-
     // Opens COM3 in raw mode at 9600 baud with the given time-outs.
     void openRaw(serial::Port &port, uint32_t readMs = 0, uint32_t writeMs = 0) {
         ASSERT_EQ(port.open("COM3"), 0);
@@ -42,28 +25,19 @@ protected:
         port.setTimeouts(readMs, writeMs);
     }
 
-    void sendFromMaster(const std::string &text) {
-        ASSERT_EQ(::write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
+    void sendFromMaster(const std::string &text) { pty_.send(text); }
 
     // Waits until the port holds `count` received bytes, or two seconds pass.
     uint32_t waitForBytes(serial::Port &port, uint32_t count) {
-        sys::Deadline deadline(2000);
         uint32_t waiting = 0;
-        while (port.bytesWaiting(waiting) == 0 && waiting < count && !deadline.expired())
-            sys::waitReadable(port.fd(), deadline.remaining());
+        port.waitForBytes(count, 2000, waiting);
         return waiting;
     }
 
-    termios slaveTermios() {
-        termios t{};
-        EXPECT_EQ(tcgetattr(slave_, &t), 0);
-        return t;
-    }
+    termios slaveTermios() { return pty_.slaveTermios(); }
 
-    int master_ = -1;
-    int slave_ = -1;
-    std::string slavePath_;
+    PseudoTerminal pty_{3};
+    const int master_ = pty_.master();
 };
 
 TEST(DevicePath, MapsWindowsNamesToDevices) {
@@ -225,10 +199,192 @@ TEST_F(PortTest, WriteTimeOutBoundsAStalledWrite) {
 TEST_F(PortTest, HangUpEndsAReadInsteadOfWaitingOut) {
     serial::Port port;
     openRaw(port, 60000);
-    ::close(master_);
-    master_ = -1;
+    pty_.closeMaster();
     char in[4];
     EXPECT_EQ(port.read(in, sizeof in), -EIO);
+}
+
+// A pseudo-terminal forces 8 data bits and no parity whatever it is given,
+// so these are checked on the attributes themselves.
+TEST(TerminalSettings, DataBitsParityAndHandshakesRoundTrip) {
+    using serial::Parity;
+    struct Case {
+        uint8_t dataBits;
+        Parity parity;
+        bool hardware;
+        bool software;
+        tcflag_t size;
+        tcflag_t parityFlags;
+    } cases[] = {
+        {5, Parity::None, false, false, CS5, 0},
+        {6, Parity::Odd, true, false, CS6, PARENB | PARODD},
+        {7, Parity::Even, false, true, CS7, PARENB},
+        {8, Parity::Mark, true, true, CS8, PARENB | PARODD | CMSPAR},
+        {8, Parity::Space, false, false, CS8, PARENB | CMSPAR},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.dataBits));
+        serial::Settings settings;
+        settings.baud = 19200;
+        settings.dataBits = c.dataBits;
+        settings.parity = c.parity;
+        settings.stopBits = serial::StopBits::Two;
+        settings.hardwareHandshake = c.hardware;
+        settings.softwareHandshake = c.software;
+        termios t{};
+        t.c_cflag = CSIZE | PARENB | PARODD | CMSPAR | CRTSCTS;
+        t.c_iflag = IXON | IXOFF | IXANY | ICRNL;
+        ASSERT_EQ(serial::applySettings(t, settings), 0);
+        EXPECT_EQ(t.c_cflag & CSIZE, c.size);
+        EXPECT_EQ(t.c_cflag & (PARENB | PARODD | CMSPAR), c.parityFlags);
+        EXPECT_EQ((t.c_cflag & CRTSCTS) != 0, c.hardware);
+        EXPECT_EQ(t.c_iflag & (IXON | IXOFF | IXANY | ICRNL), c.software ? tcflag_t(IXON | IXOFF) : 0u);
+        serial::Settings back = serial::settingsOf(t);
+        EXPECT_EQ(back.baud, 19200u);
+        EXPECT_EQ(back.dataBits, c.dataBits);
+        EXPECT_EQ(back.parity, c.parity);
+        EXPECT_EQ(back.stopBits, serial::StopBits::Two);
+        EXPECT_EQ(back.hardwareHandshake, c.hardware);
+        EXPECT_EQ(back.softwareHandshake, c.software);
+    }
+    for (uint8_t bad : {4, 9}) {
+        serial::Settings settings;
+        settings.dataBits = bad;
+        termios t{};
+        t.c_cflag = CS7;
+        EXPECT_EQ(serial::applySettings(t, settings), EINVAL);
+        EXPECT_EQ(t.c_cflag, static_cast<tcflag_t>(CS7));
+    }
+}
+
+TEST_F(PortTest, HandshakesAreSwitchedAloneAndReadBack) {
+    serial::Port port;
+    ASSERT_EQ(port.open("COM3"), 0);
+    serial::Settings settings;
+    settings.hardwareHandshake = true;
+    settings.softwareHandshake = true;
+    ASSERT_EQ(port.configure(settings), 0);
+    termios t = slaveTermios();
+    EXPECT_NE(t.c_cflag & CRTSCTS, 0u);
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF), static_cast<tcflag_t>(IXON | IXOFF));
+
+    ASSERT_EQ(port.setHardwareHandshake(false), 0);
+    EXPECT_FALSE(port.current().hardwareHandshake);
+    EXPECT_TRUE(port.current().softwareHandshake);
+    ASSERT_EQ(port.setSoftwareHandshake(false), 0);
+    ASSERT_EQ(port.setHardwareHandshake(true), 0);
+    serial::Settings now = port.current();
+    EXPECT_TRUE(now.hardwareHandshake);
+    EXPECT_FALSE(now.softwareHandshake);
+    EXPECT_EQ(now.baud, 9600u);
+}
+
+TEST_F(PortTest, SoftwareHandshakeHoldsOutputWhileThePeerSaysXoff) {
+    serial::Port port;
+    openRaw(port, 0, 100);
+    ASSERT_EQ(port.setSoftwareHandshake(true), 0);
+    // The XOFF never reaches a read; once the byte after it is queued, the
+    // terminal has taken it and output stops.
+    sendFromMaster("\x13m");
+    ASSERT_EQ(waitForBytes(port, 1), 1u);
+    char in[4];
+    EXPECT_EQ(port.read(in, sizeof in), 1);
+    EXPECT_EQ(in[0], 'm');
+    EXPECT_EQ(port.write("held", 4), 0);
+    sendFromMaster("\x11");
+    port.setTimeouts(0, 2000);
+    EXPECT_EQ(port.write("sent", 4), 4);
+    EXPECT_EQ(pty_.receive(4), "sent");
+}
+
+TEST_F(PortTest, WaitForBytesSleepsUntilAllAreQueuedAndTakesNone) {
+    serial::Port port;
+    openRaw(port);
+    uint32_t count = 99;
+    EXPECT_EQ(port.waitForBytes(3, 50, count), ETIMEDOUT);
+    EXPECT_EQ(count, 0u);
+    sendFromMaster("ab");
+    EXPECT_EQ(port.waitForBytes(3, 50, count), ETIMEDOUT);
+    EXPECT_EQ(count, 2u);
+    sendFromMaster("cd");
+    EXPECT_EQ(port.waitForBytes(3, 2000, count), 0);
+    EXPECT_EQ(count, 4u);
+    EXPECT_EQ(port.waitForBytes(0, 0, count), EINVAL);
+    EXPECT_EQ(port.waitForBytes(256, 0, count), EINVAL);
+
+    // Nothing was taken, and the terminal is back to waking on any byte.
+    char in[8];
+    EXPECT_EQ(port.read(in, sizeof in), 4);
+    EXPECT_EQ(std::string(in, 4), "abcd");
+    sendFromMaster("e");
+    EXPECT_EQ(sys::waitReadable(port.fd(), 2000), 1);
+    EXPECT_EQ(slaveTermios().c_cc[VMIN], 0);
+
+    pty_.closeMaster();
+    EXPECT_EQ(port.waitForBytes(5, 60000, count), EIO);
+}
+
+TEST_F(PortTest, ReadUntilTakesTheTerminatorAndNothingAfterIt) {
+    serial::Port port;
+    openRaw(port, 100);
+    struct Case {
+        std::string sent;
+        size_t max;
+        std::string stored;
+        bool terminated;
+        std::string left;
+    } cases[] = {
+        {"OK\nmore", 16, "OK", true, "more"},
+        {"\nx", 16, "", true, "x"},
+        {"abcdef\n", 4, "abcd", false, "ef\n"},
+        {"no end", 16, "no end", false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sent);
+        port.purge(true, false);
+        sendFromMaster(c.sent);
+        ASSERT_EQ(waitForBytes(port, static_cast<uint32_t>(c.sent.size())), c.sent.size());
+        char in[16] = {};
+        bool terminated = !c.terminated;
+        EXPECT_EQ(port.readUntil(in, c.max, '\n', terminated), static_cast<long>(c.stored.size()));
+        EXPECT_EQ(std::string(in, c.stored.size()), c.stored);
+        EXPECT_EQ(terminated, c.terminated);
+        char rest[16] = {};
+        port.setTimeouts(0, 0);
+        EXPECT_EQ(std::string(rest, static_cast<size_t>(port.read(rest, sizeof rest))), c.left);
+        port.setTimeouts(100, 0);
+    }
+}
+
+TEST_F(PortTest, OutputQueueOfAPseudoTerminalIsAlwaysEmpty) {
+    serial::Port port;
+    openRaw(port, 0, 1000);
+    ASSERT_EQ(port.write("12345", 5), 5);
+    uint32_t count = 99;
+    EXPECT_EQ(port.bytesToSend(count), 0);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(port.takeLineErrors(), serial::LineErrors{});
+}
+
+TEST(LineErrors, EachCounterThatMovedReportsItsError) {
+    serial::LineCounts before{1, 2, 3, 4, 5};
+    struct Case {
+        serial::LineCounts after;
+        serial::LineErrors errors;
+    } cases[] = {
+        {{1, 2, 3, 4, 5}, {}},
+        {{2, 2, 3, 4, 5}, {.framing = true}},
+        {{1, 3, 3, 4, 5}, {.overrun = true}},
+        {{1, 2, 4, 4, 5}, {.parity = true}},
+        {{1, 2, 3, 5, 5}, {.breakSeen = true}},
+        {{1, 2, 3, 4, 6}, {.inputLost = true}},
+        {{9, 9, 9, 9, 9}, {true, true, true, true, true}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(serial::lineErrorsBetween(before, c.after), c.errors);
+    // A counter that wrapped moved too.
+    serial::LineCounts high{0xFFFFFFFF, 2, 3, 4, 5};
+    EXPECT_TRUE(serial::lineErrorsBetween(high, before).framing);
 }
 
 } // namespace
