@@ -1,6 +1,7 @@
 #include "registry/key_storage.h"
 #include "registry/registry.h"
 #include "registry/value_names.h"
+#include "sys/files.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -75,7 +76,7 @@ std::string rootPath() {
 bool Key::create(const std::string &path) {
     close();
     std::string file = keyFilePath(path);
-    if (file.empty() || !storage::makeFolders(storage::folderOf(file)))
+    if (file.empty() || !storage::makeFolders(sys::folderOf(file)))
         return false;
     storage::WriteLock lock(file + ".lock");
     if (!lock.held())
@@ -83,9 +84,9 @@ bool Key::create(const std::string &path) {
     struct stat info;
     if (::stat(file.c_str(), &info) != 0) {
         // A new key exists from its creation on, empty until a value is set.
-        if (errno != ENOENT || !storage::replaceFile(file, formatKeyFile(path, {})))
+        if (errno != ENOENT || !sys::replaceFile(file, formatKeyFile(path, {})))
             return false;
-    } else if (!storage::canCreateIn(storage::folderOf(file))) {
+    } else if (!storage::canCreateIn(sys::folderOf(file))) {
         return false;
     }
     file_ = file;
@@ -113,7 +114,7 @@ void Key::close() {
 
 bool Key::load() {
     std::string text;
-    if (!storage::readFile(file_, text)) {
+    if (!sys::readFile(file_, text)) {
         file_.clear();
         path_.clear();
         return false;
@@ -161,13 +162,13 @@ bool Key::store(const std::string &name, const Value &value) {
     std::string text;
     // Another process may have written other values since this key was
     // opened: they are read again under the lock and kept.
-    if (!lock.held() || (!storage::readFile(file_, text) && errno != ENOENT)) {
+    if (!lock.held() || (!sys::readFile(file_, text) && errno != ENOENT)) {
         report(file_, std::string("cannot update: ") + std::strerror(errno));
         return false;
     }
     auto values = parseReported(file_, text);
     putValue(values, name, value);
-    if (!storage::replaceFile(file_, formatKeyFile(path_, values))) {
+    if (!sys::replaceFile(file_, formatKeyFile(path_, values))) {
         report(file_, std::string("cannot write: ") + std::strerror(errno));
         return false;
     }
