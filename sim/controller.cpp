@@ -1,4 +1,5 @@
 #include "sim/controller.h"
+#include "sim/onewire.h"
 
 #include "sys/sys.h"
 
@@ -57,7 +58,7 @@ uint32_t Controller::moduleMask() const {
 uint32_t Controller::busyMask() const {
     uint32_t mask = 0;
     for (int a = 1; a <= MODULE_COUNT; ++a)
-        if (modules_[a] && (modules_[a]->moving || stuckBusy[a]))
+        if (modules_[a] && (modules_[a]->moving || stuckBusy[a] || oneWireBusy(*modules_[a])))
             mask |= 1u << a;
     return mask;
 }

@@ -91,6 +91,8 @@ public:
 
     // Modules held busy whatever they do (a fault of the simulator).
     std::array<bool, MODULE_COUNT + 1> stuckBusy{};
+    // How long a 1-Wire select or record write keeps its module busy.
+    uint32_t oneWireBusyMs = 0;
 
 private:
     std::array<std::unique_ptr<Module>, MODULE_COUNT + 1> modules_;

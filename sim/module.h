@@ -78,6 +78,8 @@ struct Module {
     std::map<uint8_t, uint32_t> registers; // command bytes the kind does not know (see genericRegisters)
     std::array<std::array<uint8_t, ONEWIRE_RECORD>, ONEWIRE_BANKS> oneWire{};
     int oneWireSelect = 0;            // the persistent bank selection
+    uint32_t oneWireBusyStart = 0;    // tick of the last select or record write
+    uint32_t oneWireBusyMs = 0;       // how long it keeps the module busy
     bool identifyVersionNext = false; // identify alternates between identity and version
 };
 

@@ -2,6 +2,7 @@
 
 #include "sim/controller.h"
 #include "sim/kinds.h"
+#include "sim/onewire.h"
 
 #include <functional>
 #include <map>
@@ -91,6 +92,7 @@ const std::map<std::string, std::function<void(Controller &)>> &profiles() {
              c.boot = true;
          }},
         {"empty", [](Controller &c) { c.version = 11.5; }},
+        {"onewire", oneWireProfile},
         {"workcell", [](Controller &c) { workcell(c, false); }},
         {"workcell-multi", [](Controller &c) { workcell(c, true); }},
     };

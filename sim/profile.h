@@ -19,6 +19,8 @@ class Controller;
 //  old     ASCII interface 7.5 (older than the IDE supports), a motor at 1
 //  boot    framed interface 11.5 running its boot code, no modules
 //  empty   framed interface 11.5, no modules
+//  onewire interface 11.5, a filter wheel at 2 and motors at 10 and 25 whose 1-Wire chips hold
+//          records of every device type; selects and record writes keep a module busy 20 ms
 //  workcell
 //          framed interface 11.5 with the standard firmware, motors at 1..10 (a VRAKU at 10),
 //          piezo at 11, modules of the other kinds on every address above; unknown

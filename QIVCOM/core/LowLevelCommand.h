@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 inline constexpr uint8_t LL_END = ':';
 
@@ -22,6 +24,16 @@ inline constexpr uint8_t LL_IDENTIFY = 'i';
 inline constexpr uint8_t LL_IDENTIFY_LENGTH = 6;
 // Sets a parameter: address, 5, 5, index, four value bytes, ':'.
 inline constexpr uint8_t LL_INDEX = 5;
+
+// 1-Wire devices of a module: the parameter that selects one (set through
+// LL_INDEX, counting devices from 1) and the record transfers, 40 bytes each.
+// The secondary device has commands of its own; the others go through the
+// primary commands on the selected device.
+inline constexpr uint8_t ONEWIRE_SELECT = 21;
+inline constexpr uint8_t LL_1WIRE_READ_PRIMARY = 205;
+inline constexpr uint8_t LL_1WIRE_READ_SECONDARY = 206;
+inline constexpr uint8_t LL_1WIRE_WRITE_PRIMARY = 21;
+inline constexpr uint8_t LL_1WIRE_WRITE_SECONDARY = 22;
 
 // The first byte of an identify reply tells which of the two it is.
 inline constexpr uint8_t ID_REPLY_VERSION = '0'; // a ModuleVersionReply
@@ -43,4 +55,17 @@ inline uint32_t LittleEndianValue(const uint8_t *bytes, int width) {
 inline int32_t SignExtend(uint32_t value, int width) {
     int shift = 32 - 8 * width;
     return static_cast<int32_t>(value << shift) >> shift;
+}
+
+// A module's line in a module chooser: "<address> <type name> V<version>",
+// from its identity reply (the name is bytes 0..4 up to a NUL) and its
+// version reply.
+inline std::string ModuleIdLine(int address, const uint8_t *id, const uint8_t *version) {
+    char name[MODULE_NAME_LENGTH + 1] = {};
+    for (int i = 0; i < MODULE_NAME_LENGTH && id[i]; ++i)
+        name[i] = static_cast<char>(id[i]);
+    char line[64];
+    std::snprintf(line, sizeof line, "%d %s V%G", address, name,
+                  static_cast<int8_t>(version[ID_REPLY_VERSION_BYTE]) / 10.0);
+    return line;
 }

@@ -2,8 +2,6 @@
 // "0 OFF", then "<address> <type name> V<version>" per module that answers.
 #include "QivCom.h"
 
-#include <cstdio>
-
 namespace {
 
 constexpr int CHOOSER_MODULES = 20;
@@ -37,13 +35,7 @@ int CQivCom::GetIds(std::string *lines) {
             break;
         if (id[0] == ID_REPLY_ABSENT)
             continue;
-        char name[MODULE_NAME_LENGTH + 1] = {};
-        for (int i = 0; i < MODULE_NAME_LENGTH && id[i]; ++i)
-            name[i] = static_cast<char>(id[i]);
-        char line[64];
-        snprintf(line, sizeof line, "%d %s V%G", a, name,
-                 static_cast<int8_t>(version[ID_REPLY_VERSION_BYTE]) / 10.0);
-        lines[++count] = line;
+        lines[++count] = ModuleIdLine(a, id, version);
     }
     return count;
 }

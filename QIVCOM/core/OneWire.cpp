@@ -8,11 +8,6 @@ namespace {
 constexpr int ONEWIRE_RECORD = 40;
 constexpr int ONEWIRE_BANKS = 4;
 constexpr int ONEWIRE_STEP = 4;
-constexpr uint16_t ONEWIRE_SELECT = 21;
-constexpr uint8_t LL_1WIRE_READ_PRIMARY = 205;
-constexpr uint8_t LL_1WIRE_READ_SECONDARY = 206;
-constexpr uint8_t LL_1WIRE_WRITE_PRIMARY = 21;
-constexpr uint8_t LL_1WIRE_WRITE_SECONDARY = 22;
 constexpr uint8_t CAN_SET_1WIRE = '3';
 constexpr uint8_t CAN_GET_1WIRE = '5';
 constexpr uint8_t CAN_GET_1WIRE_REPLY = CAN_GET_1WIRE | CAN_REPLY_FLAG;

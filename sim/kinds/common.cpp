@@ -1,6 +1,7 @@
 #include "sim/bytes.h"
 #include "sim/controller.h"
 #include "sim/kinds.h"
+#include "sim/onewire.h"
 
 namespace sim {
 
@@ -22,7 +23,7 @@ std::vector<uint8_t> busy(Controller &c, Module &m, const BinaryFrame &f) {
     if (f.count && *f.count != 0)
         return {};
     m.identifyVersionNext = false;
-    bool isBusy = m.moving || c.stuckBusy[m.address];
+    bool isBusy = m.moving || c.stuckBusy[m.address] || oneWireBusy(m);
     return {static_cast<uint8_t>(isBusy ? 'B' : 'b')};
 }
 
@@ -44,8 +45,10 @@ std::vector<uint8_t> setIndex(Controller &c, Module &m, const BinaryFrame &f) {
         return {};
     uint32_t value = fromLittleEndian(f.data.data() + 1, 4);
     // The binary select frame counts devices from 1.
-    if (f.data[0] == ONEWIRE_SELECT)
+    if (f.data[0] == ONEWIRE_SELECT) {
         value = value > 0 ? value - 1 : 0;
+        holdOneWireBusy(c, m);
+    }
     c.setIndex(m.address, f.data[0], value);
     return {};
 }
@@ -55,9 +58,10 @@ std::vector<uint8_t> recordBytes(const Module &m, int bank) {
     return {r.begin(), r.end()};
 }
 
-void storeRecord(Module &m, int bank, const BinaryFrame &f) {
+void storeRecord(Controller &c, Module &m, int bank, const BinaryFrame &f) {
     if (f.data.size() != ONEWIRE_RECORD)
         return;
+    holdOneWireBusy(c, m);
     std::copy(f.data.begin(), f.data.end(), m.oneWire[static_cast<size_t>(bank)].begin());
 }
 
@@ -73,13 +77,13 @@ void addCommonCommands(ModuleKind &kind) {
     kind.commands[LL_1WIRE_READ_SECONDARY] = {
         FrameShape::Read, [](Controller &, Module &m, const BinaryFrame &) { return recordBytes(m, 1); }};
     kind.commands[LL_1WIRE_WRITE_PRIMARY] = {FrameShape::Write,
-                                             [](Controller &, Module &m, const BinaryFrame &f) {
-                                                 storeRecord(m, m.oneWireSelect, f);
+                                             [](Controller &c, Module &m, const BinaryFrame &f) {
+                                                 storeRecord(c, m, m.oneWireSelect, f);
                                                  return std::vector<uint8_t>{};
                                              }};
     kind.commands[LL_1WIRE_WRITE_SECONDARY] = {FrameShape::Write,
-                                               [](Controller &, Module &m, const BinaryFrame &f) {
-                                                   storeRecord(m, 1, f);
+                                               [](Controller &c, Module &m, const BinaryFrame &f) {
+                                                   storeRecord(c, m, 1, f);
                                                    return std::vector<uint8_t>{};
                                                }};
 }
