@@ -81,7 +81,7 @@ TEST(MainFrame, StartsConnectedWithItsDefaults) {
     EXPECT_EQ(ui::test::text(frame, IDC_LIST_CAPTION), "Macro Directory");
     EXPECT_EQ(frame.m_List.GetColumnCount(), 8);
     EXPECT_EQ(frame.m_List.GetColumnHeading(5), "OutSize");
-    EXPECT_EQ(frame.m_List.GetColumnWidth(5), 50);
+    EXPECT_GE(frame.m_List.GetColumnWidth(5), 50);
 
     ui::test::command(frame, ID_VIEW_TOOLBAR);
     EXPECT_FALSE(frame.IsMenuItemChecked(ID_VIEW_TOOLBAR));
@@ -595,6 +595,25 @@ TEST(Dialogs, OpenCentredOnTheFrame) {
         ui::test::command(*t.frame, command);
         EXPECT_LE((seen - frameCentre).manhattanLength(), 2) << command;
     }
+}
+
+// The macro list shows every heading and value whole, also a full-length
+// name and a five-digit size.
+TEST(MacroList, ColumnsShowHeadingsAndValuesWhole) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    t.f.sim.edit([](sim::Controller &c) { c.macros.create("VERYLONGNAME123", 100, 20000, 100); });
+    t.refresh();
+    CChildListCtrl &list = t.frame->m_List;
+    QFontMetrics metrics = list.widget()->fontMetrics();
+    for (int column = 0; column < list.GetColumnCount(); ++column) {
+        int widest = metrics.horizontalAdvance(QString::fromStdString(list.GetColumnHeading(column)));
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            widest = std::max(
+                widest, metrics.horizontalAdvance(QString::fromStdString(list.GetItemText(row, column))));
+        EXPECT_LT(widest, list.GetColumnWidth(column)) << list.GetColumnHeading(column);
+    }
+    EXPECT_GE(t.rowNamed("VERYLONGNAME123"), 0);
 }
 
 TEST(ReceiveTimer, EachTickPrintsAtMost1023Bytes) {

@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -191,6 +192,8 @@ int Dialog::DoModal() {
     result_ = -1;
     createWindow(ownerHint_);
     bool defaultFocus = OnInitDialog();
+    if (IsWindow())
+        giveTextsRoom();
     if (!ended_ && IsWindow() && !hooks::modalStarted && noDisplay()) {
         sayNotShown(toBytes(widget()->windowTitle()), "this window needs a display");
         ended_ = true;
@@ -228,12 +231,47 @@ bool Dialog::Create(Window *parent, bool show) {
     ended_ = false;
     createWindow(parent ? parent : ownerHint_);
     bool defaultFocus = OnInitDialog();
+    if (IsWindow())
+        giveTextsRoom();
     if (show && IsWindow()) {
         widget()->show();
         if (defaultFocus)
             focusFirstControl();
     }
     return IsWindow();
+}
+
+// A static text that needs more lines in the font in use than its place
+// holds grows downwards, and what lies below it moves down with the
+// dialog's bottom (a group around it grows), so the text never runs into
+// the control beneath it.
+void Dialog::giveTextsRoom() {
+    QWidget *dialog = widget();
+    for (auto &control : controls_) {
+        auto *label = dynamic_cast<QLabel *>(control->widget());
+        if (!dynamic_cast<Static *>(control.get()) || !label || !label->wordWrap() || label->text().isEmpty())
+            continue;
+        QRect room = label->contentsRect();
+        int needed = label->fontMetrics()
+                         .boundingRect(0, 0, room.width(), 1 << 20, int(Qt::TextWordWrap), label->text())
+                         .height();
+        int extra = needed - room.height();
+        if (extra <= 0)
+            continue;
+        QRect place = label->geometry();
+        for (auto &other : controls_) {
+            QWidget *w = other->widget();
+            if (!w || w == label)
+                continue;
+            QRect r = w->geometry();
+            if (r.top() > place.center().y())
+                w->move(r.left(), r.top() + extra);
+            else if (dynamic_cast<GroupBox *>(other.get()) && r.bottom() >= place.bottom())
+                w->resize(r.width(), r.height() + extra);
+        }
+        label->resize(place.width(), place.height() + extra);
+        dialog->setFixedHeight(dialog->height() + extra);
+    }
 }
 
 void Dialog::focusFirstControl() {

@@ -108,6 +108,7 @@ private:
     bool createWindow(Window *parent);
     void makeControl(const Item &item);
     void focusFirstControl();
+    void giveTextsRoom();
     friend class DialogWidget;
 };
 

@@ -5,13 +5,14 @@
 #include "ui/menu_builder.h"
 #include "ui/qt_convert.h"
 #include "ui/resources.h"
+#include "ui/status_panes.h"
 #include "ui/text_codec.h"
 #include "ui/window_impl.h"
 
-#include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QStatusBar>
@@ -19,9 +20,6 @@
 
 namespace ui {
 namespace {
-
-// The property of a status pane's label that holds its text as given.
-constexpr const char *PANE_TEXT = "paneText";
 
 // A command's prompt is its string up to '\n'; its tool tip the part after.
 std::string promptOf(int id) {
@@ -71,7 +69,7 @@ protected:
 struct Frame::Impl {
     FrameWidget *widget = nullptr;
     std::map<int, QAction *> menuActions;
-    std::vector<QLabel *> panes;
+    QPointer<StatusPanes> panes;
     QToolBar *toolBar = nullptr;
     std::string idleText;
 };
@@ -94,7 +92,7 @@ bool Frame::Create(const std::string &title, const Rect &rect, const Menu &menu)
     auto *w = new FrameWidget;
     frame_->widget = w;
     frame_->menuActions.clear();
-    frame_->panes.clear();
+    frame_->panes = nullptr;
     frame_->toolBar = nullptr;
     attachWidget(w, nullptr, 0);
     w->setWindowTitle(fromBytes(title));
@@ -137,18 +135,13 @@ void Frame::SetMenu(const Menu &menu) {
         QMenu *popup = bar->addMenu(fromBytes(entry.text));
         buildMenu(popup, *entry.sub, frame_->menuActions,
                   [self](int id) { ui::PostMessage(self, WM_COMMAND, WParam(id)); });
-        QObject::connect(popup, &QMenu::aboutToHide, popup, [this] {
-            SetPaneText(0, frame_->idleText);
-        });
-        QObject::connect(popup, &QMenu::aboutToShow, popup, [this] {
-            frame_->idleText = GetPaneText(0);
-        });
+        QObject::connect(popup, &QMenu::aboutToHide, popup, [this] { SetPaneText(0, frame_->idleText); });
+        QObject::connect(popup, &QMenu::aboutToShow, popup, [this] { frame_->idleText = GetPaneText(0); });
     }
     for (auto &[id, action] : frame_->menuActions) {
         int commandId = id;
-        QObject::connect(action, &QAction::hovered, action, [this, commandId] {
-            SetPaneText(0, promptOf(commandId));
-        });
+        QObject::connect(action, &QAction::hovered, action,
+                         [this, commandId] { SetPaneText(0, promptOf(commandId)); });
     }
 }
 
@@ -237,46 +230,18 @@ bool Frame::IsControlBarVisible(Bar bar) const {
 void Frame::SetStatusPanes(const std::vector<int> &fixedWidths) {
     if (!IsWindow())
         return;
-    QStatusBar *bar = frame_->widget->statusBar();
-    for (QLabel *pane : frame_->panes)
-        delete pane;
-    frame_->panes.clear();
-    auto *message = new QLabel(bar);
-    bar->addWidget(message, 1);
-    frame_->panes.push_back(message);
-    for (int width : fixedWidths) {
-        auto *pane = new QLabel(bar);
-        pane->setFixedWidth(width);
-        pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        bar->addPermanentWidget(pane);
-        frame_->panes.push_back(pane);
-    }
+    delete frame_->panes;
+    frame_->panes = new StatusPanes(frame_->widget->statusBar(), fixedWidths);
+    frame_->widget->statusBar()->addWidget(frame_->panes, 1);
 }
 
 void Frame::SetPaneText(int pane, const std::string &text) {
-    if (pane < 0 || std::size_t(pane) >= frame_->panes.size())
-        return;
-    QLabel *label = frame_->panes[std::size_t(pane)];
-    // A pane is one line: its text is kept as given and shown without line breaks.
-    QString given = fromBytes(text);
-    label->setProperty(PANE_TEXT, given);
-    label->setText(given.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
-    // A fixed pane grows to show its whole text (fonts here are wider than
-    // the widths were chosen for); it never shrinks, so it does not jump.
-    if (pane > 0) {
-        QMargins margins = label->contentsMargins();
-        int needed = label->fontMetrics().horizontalAdvance(label->text()) + margins.left() +
-                     margins.right() + 2 * label->frameWidth() + 2 * label->margin() +
-                     label->fontMetrics().averageCharWidth();
-        if (needed > label->width())
-            label->setFixedWidth(needed);
-    }
+    if (frame_->panes && pane >= 0)
+        frame_->panes->setText(std::size_t(pane), fromBytes(text));
 }
 
 std::string Frame::GetPaneText(int pane) const {
-    if (pane >= 0 && std::size_t(pane) < frame_->panes.size())
-        return toBytes(frame_->panes[std::size_t(pane)]->property(PANE_TEXT).toString());
-    return {};
+    return frame_->panes && pane >= 0 ? toBytes(frame_->panes->text(std::size_t(pane))) : std::string();
 }
 
 bool Frame::IsIconic() const {
@@ -312,7 +277,7 @@ bool Frame::DestroyWindow() {
     // Before the base: its PostNcDestroy may delete this frame.
     frame_->widget = nullptr;
     frame_->menuActions.clear();
-    frame_->panes.clear();
+    frame_->panes = nullptr;
     frame_->toolBar = nullptr;
     return Window::DestroyWindow();
 }

@@ -22,6 +22,17 @@ QTableWidgetItem *cell(QTableWidget *t, int row, int column) {
     return item;
 }
 
+// Columns never cut their heading or a value in the font in use: a column
+// widens to the widest of them (the width the program gave is the least).
+// It does not narrow again, so the list does not jump as rows come and go.
+void fitColumn(QTableWidget *t, int column, int row) {
+    int needed = row < 0
+                     ? t->horizontalHeader()->sectionSizeHint(column)
+                     : t->sizeHintForIndex(t->model()->index(row, column)).width() + (t->showGrid() ? 1 : 0);
+    if (needed > t->columnWidth(column))
+        t->setColumnWidth(column, needed);
+}
+
 } // namespace
 
 QWidget *ListCtrl::createWidget(QWidget *parent) {
@@ -95,6 +106,7 @@ int ListCtrl::InsertColumn(int column, const std::string &heading, int format, i
     header->setData(Qt::UserRole, int(align));
     t->setHorizontalHeaderItem(column, header);
     t->setColumnWidth(column, width);
+    fitColumn(t, column, -1);
     return column;
 }
 
@@ -134,6 +146,7 @@ bool ListCtrl::SetItemText(int index, int subItem, const std::string &text) {
     item->setText(fromBytes(text));
     if (QTableWidgetItem *h = t->horizontalHeaderItem(subItem))
         item->setTextAlignment(Qt::Alignment(h->data(Qt::UserRole).toInt()) | Qt::AlignVCenter);
+    fitColumn(t, subItem, index);
     return true;
 }
 

@@ -8,9 +8,12 @@
 #include "ui/test_driver.h"
 #include "ui/value_controls.h"
 
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QStyle>
+#include <QTableWidget>
 #include <QWidget>
 #include <filesystem>
 #include <gtest/gtest-spi.h>
@@ -152,6 +155,34 @@ TEST_F(ControlsTest, ListControlKeepsTheSelectionMarkApartFromTheHighlight) {
     list->DeleteAllItems();
     EXPECT_EQ(list->GetItemCount(), 0);
     EXPECT_EQ(list->GetSelectionMark(), -1);
+}
+
+// A column shows its heading and its widest value whole in the list's font,
+// whatever width the program gave it; it widens, and never narrows again.
+TEST_F(ControlsTest, ListColumnsFitTheirHeadingAndWidestValue) {
+    auto *list = dialog.item<ui::ListCtrl>(IDC_LIST);
+    auto *table = static_cast<QTableWidget *>(list->widget());
+    int given = list->InsertColumn(2, "OutSize and more", ui::LVCFMT_CENTER, 10);
+    list->SetItemText(0, 2, "VERYLONGNAME123");
+    list->SetItemText(1, 2, "20000");
+    QStyle *style = table->style();
+    int textMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    int headerMargin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, table->horizontalHeader());
+    for (int column = 0; column < list->GetColumnCount(); ++column) {
+        SCOPED_TRACE(column);
+        QString heading = QString::fromStdString(list->GetColumnHeading(column));
+        EXPECT_LE(table->horizontalHeader()->fontMetrics().horizontalAdvance(heading) + headerMargin,
+                  list->GetColumnWidth(column));
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            QString value = QString::fromStdString(list->GetItemText(row, column));
+            EXPECT_LE(table->fontMetrics().horizontalAdvance(value) + textMargin,
+                      list->GetColumnWidth(column))
+                << value.toStdString();
+        }
+    }
+    int wide = list->GetColumnWidth(given);
+    list->DeleteItem(0);
+    EXPECT_EQ(list->GetColumnWidth(given), wide);
 }
 
 TEST_F(ControlsTest, TabAndListBoxSelectionNotifiesOnlyForTheUser) {

@@ -3,10 +3,12 @@
 #include "ui/controls.h"
 #include "ui/dialog.h"
 #include "ui/list_controls.h"
+#include "ui/qt_convert.h"
 #include "ui/resources.h"
 #include "ui/test_driver.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -143,6 +145,40 @@ TEST(Dialog, OpensCentredOnItsOwnerOrTheScreen) {
     placed.widget()->move(55, 66);
     placed.ShowWindow(ui::SW_SHOW);
     EXPECT_EQ(placed.widget()->pos(), QPoint(55, 66));
+}
+
+// A static text that needs more lines than its place holds gets them: what
+// lies below moves down, its group grows and so does the dialog; a label
+// beside a field keeps its place and so does the field.
+TEST(Dialog, StaticTextsGetTheRoomTheirTextNeeds) {
+    enum { IDC_PROMPT = 1101, IDC_COUNT = 1102, IDC_LABEL = 1103, IDC_FIELD = 1104, IDC_GROUP = 1105 };
+    struct Prompt : ui::Dialog {
+        Prompt() : ui::Dialog(103, "Prompt", {200, 110}) {
+            add<ui::GroupBox>(IDC_GROUP, {7, 7, 186, 78}, "Count:");
+            add<ui::Static>(IDC_LABEL, {14, 18, 40, 10}, "Name");
+            add<ui::Edit>(IDC_FIELD, {60, 17, 60, 12});
+            add<ui::Static>(IDC_PROMPT, {14, 32, 172, 20},
+                            "Please give the count to read.\nValid values are 4-15.\nTo estimate the count, "
+                            "read the directory and divide the total by the bank size, then round up.");
+            add<ui::Edit>(IDC_COUNT, {14, 66, 40, 12});
+            add<ui::Button>(ui::IDOK, {84, 90, 50, 14}, "OK", ui::DefaultButton);
+        }
+    };
+    Prompt prompt;
+    ASSERT_TRUE(prompt.Create(nullptr, true));
+    auto geometry = [&](int id) { return prompt.GetDlgItem(id)->widget()->geometry(); };
+    auto *text = static_cast<QLabel *>(prompt.GetDlgItem(IDC_PROMPT)->widget());
+    QRect room = text->contentsRect();
+    EXPECT_LE(text->fontMetrics()
+                  .boundingRect(0, 0, room.width(), 100000, int(Qt::TextWordWrap), text->text())
+                  .height(),
+              room.height());
+    EXPECT_GT(geometry(IDC_COUNT).top(), geometry(IDC_PROMPT).bottom()) << "the field lies below the text";
+    EXPECT_TRUE(geometry(IDC_GROUP).contains(geometry(IDC_COUNT)));
+    EXPECT_FALSE(geometry(ui::IDOK).intersects(geometry(IDC_GROUP)));
+    EXPECT_TRUE(prompt.widget()->rect().contains(geometry(ui::IDOK)));
+    EXPECT_EQ(geometry(IDC_LABEL), ui::toQRect(prompt.MapDialogRect({14, 18, 40, 10})));
+    EXPECT_EQ(geometry(IDC_FIELD), ui::toQRect(prompt.MapDialogRect({60, 17, 60, 12})));
 }
 
 TEST(Dialog, ModalRunsUntilEndDialogAndReturnsItsResult) {

@@ -134,6 +134,44 @@ TEST(Frame, ToolbarAcceleratorsAndPromptsComeFromTheCommandIds) {
     EXPECT_EQ(shown, 2);
 }
 
+// However narrow the frame, status panes never draw over each other: the
+// message pane gives way first, and the fixed panes keep their widths.
+TEST(Frame, StatusPanesNeverOverlap) {
+    LogFrame frame;
+    ASSERT_TRUE(frame.Create("Log", ui::Rect::fromSize(0, 0, 500, 300), LogFrame::menu()));
+    frame.ShowWindow(ui::SW_SHOW);
+    frame.SetPaneText(0, "A long message for the message pane");
+    frame.SetPaneText(1, "Interface: v11.5");
+    frame.SetPaneText(2, "NUM");
+    auto panes = [&] {
+        std::vector<QLabel *> labels;
+        for (QLabel *pane : frame.widget()->findChild<QStatusBar *>()->findChildren<QLabel *>())
+            labels.push_back(pane);
+        return labels;
+    };
+    ASSERT_EQ(panes().size(), 3u);
+    std::vector<int> fixedWidths;
+    for (QLabel *pane : panes())
+        if (pane->frameShape() != QFrame::NoFrame)
+            fixedWidths.push_back(pane->width());
+    for (int width : {500, 260, 120}) {
+        SCOPED_TRACE(width);
+        frame.MoveWindow(ui::Rect::fromSize(0, 0, width, 300));
+        ASSERT_TRUE(ui::test::pumpUntil([&] { return frame.widget()->width() <= std::max(width, 200); }));
+        ui::test::pump();
+        std::vector<QLabel *> labels = panes();
+        std::vector<int> widths;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            if (labels[i]->frameShape() != QFrame::NoFrame)
+                widths.push_back(labels[i]->width());
+            for (std::size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(labels[i]->geometry().intersects(labels[j]->geometry()))
+                    << labels[i]->text().toStdString() << " and " << labels[j]->text().toStdString();
+        }
+        EXPECT_EQ(widths, fixedWidths);
+    }
+}
+
 TEST(Frame, SizeAndCloseHooksRunAndTheNormalPlaceSurvivesMinimising) {
     LogFrame frame;
     ASSERT_TRUE(frame.Create("Log", ui::Rect::fromSize(10, 20, 400, 300), LogFrame::menu()));
