@@ -84,7 +84,7 @@ TEST_F(OvxFileTest, FailuresSayWhyAndKeepWhatWasThere) {
     std::string error;
     Lines lines{"kept"};
     EXPECT_FALSE(ovx_read((dir / "missing.ovx").string(), lines, error));
-    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot read it: No such file"), std::string::npos) << error;
     std::ofstream(dir / "bad.ovx") << "VER\n";
     EXPECT_FALSE(ovx_read((dir / "bad.ovx").string(), lines, error));
     EXPECT_NE(error.find("cnt"), std::string::npos) << error;
@@ -93,10 +93,10 @@ TEST_F(OvxFileTest, FailuresSayWhyAndKeepWhatWasThere) {
     // A target that cannot be replaced (a folder) stays as it was.
     fs::create_directories(dir / "folder.ovx" / "inside");
     EXPECT_FALSE(ovx_write((dir / "folder.ovx").string(), {"X"}, error));
-    EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot write it: Is a directory"), std::string::npos) << error;
     EXPECT_TRUE(fs::exists(dir / "folder.ovx" / "inside"));
     EXPECT_FALSE(ovx_write((dir / "nowhere" / "a.ovx").string(), {"X"}, error));
-    EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot write it: No such file"), std::string::npos) << error;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2); // no temporaries left
 }
 
