@@ -220,8 +220,17 @@ TEST_F(FirmwareTest, TerminatesDuringTheEraseWhenTheUserSaysYes) {
     ASSERT_TRUE(finish(*download_, 2000));
     EXPECT_EQ(ui::test::text(*download_, CDownLoadDialog::IDC_STATUS),
               "Programming failed: Terminated by user!");
-    EXPECT_TRUE(sim_->waitFor([](const auto &) { return true; }, 0));
-    EXPECT_EQ(firmware([](Firmware &f) { return f.lastEnd[MODULE]; }), 0);
+    // The module is told that the transfer ended without success.
+    EXPECT_TRUE(sim_->waitFor(
+        [](const auto &t) {
+            for (const auto &e : t)
+                if (e.kind == sim::EntryKind::Packet && e.bytes.size() > 2 && e.bytes[1] == MODULE &&
+                    e.bytes[2] == PGM_END)
+                    return true;
+            return false;
+        },
+        2000));
+    EXPECT_EQ(firmware([](Firmware &f) { return f.lastEnd.count(MODULE) ? f.lastEnd[MODULE] : -1; }), 0);
 }
 
 // Escape and the close box leave a running transfer alone, as the disabled
@@ -255,6 +264,53 @@ TEST_F(FirmwareTest, StaysOpenWhileATransferRuns) {
         ui::test::pressKey(download, ui::VK_ESCAPE);
     });
     EXPECT_EQ(com.ShowDownLoad(), ui::IDCANCEL);
+}
+
+// While one transfer runs no other starts: neither through the entries
+// (the setup dialog's firmware buttons use them) nor from a dialog that was
+// already open. The running download ends well.
+TEST_F(FirmwareTest, NoSecondTransferStartsWhileOneRuns) {
+    CQivCom &com = connect();
+    CFirmwareTransferWindows windows(com);
+    std::string path = image("fw_M60.hex", pattern(64), 0, {"-intel"});
+    firmware([](Firmware &f) { return f.faults.eraseMs = 1500; });
+    uploadDialog();
+    int modals = 0;
+    script_.onModal([&](ui::Dialog &dialog) {
+        if (++modals > 1) {
+            ADD_FAILURE() << "opened during the transfer: " << dialog.GetWindowText();
+            dialog.EndDialog(ui::IDCANCEL);
+            return;
+        }
+        auto &download = dynamic_cast<CDownLoadDialog &>(dialog);
+        ui::test::setText(download, CFirmwareTransferDialog::IDC_FILE_NAME, path);
+        EXPECT_TRUE(selectModule(download, MODULE));
+        script_.answerBox(ui::IDOK);
+        ui::test::click(download, CDownLoadDialog::IDC_DOWNLOAD);
+        EXPECT_TRUE(ui::test::pumpUntil(
+            [&] { return download.State() == CFirmwareTransferDialog::STATE_ERASE_WAIT; }));
+        EXPECT_EQ(com.ShowUpLoad(), -23);
+        EXPECT_EQ(com.ShowDownLoad(), -23);
+
+        ui::test::setText(*upload_, CFirmwareTransferDialog::IDC_FILE_NAME, files_.Path("up_M60"));
+        EXPECT_TRUE(selectModule(*upload_, MODULE));
+        script_.answerBox([](const ui::test::BoxRecord &box) {
+            EXPECT_EQ(box.text, "A firmware transfer is already running.");
+            EXPECT_EQ(box.caption, "Request denied");
+            return ui::IDOK;
+        });
+        ui::test::click(*upload_, CUpLoadDialog::IDC_UPLOAD);
+        EXPECT_EQ(upload_->State(), CFirmwareTransferDialog::STATE_IDLE);
+
+        expectBox("Completed");
+        EXPECT_TRUE(finish(download, 20000));
+        EXPECT_EQ(ui::test::text(download, CDownLoadDialog::IDC_STATUS),
+                  "Programming completed successfully!");
+        ui::test::click(download, CFirmwareTransferDialog::IDC_QUIT);
+    });
+    EXPECT_EQ(com.ShowDownLoad(), ui::IDCANCEL);
+    EXPECT_EQ(modals, 1);
+    EXPECT_EQ(firmware([](Firmware &f) { return f.image(MODULE, 60, 63); }), pattern(64));
 }
 
 } // namespace

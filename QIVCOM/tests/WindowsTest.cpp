@@ -212,6 +212,12 @@ TEST_F(WindowsTest, TrayIconStatesAndClicks) {
     ui::PostMessage(window, WM_TRAY_NOTIFY, TRAY_ICON_ID, ui::WM_MOUSEMOVE);
     ui::test::pump();
     EXPECT_EQ(windows.setups, 2);
+    // No setup while a firmware transfer runs: it could reopen the link.
+    com_->m_TransferRunning = 1;
+    ui::test::clickTray(window, TRAY_ICON_ID, false);
+    ui::test::pump();
+    EXPECT_EQ(windows.setups, 2);
+    com_->m_TransferRunning = 0;
 
     frame.SetTrayIcon(0);
     EXPECT_FALSE(ui::trayIcon(window, TRAY_ICON_ID).present);

@@ -45,7 +45,9 @@ int CQivFrame::SetTrayIcon(int state) {
 }
 
 ui::LResult CQivFrame::OnTrayNotify(ui::WParam, ui::LParam lParam) {
-    if (lParam == ui::WM_LBUTTONDOWN || lParam == ui::WM_RBUTTONDOWN)
+    // The setup dialog could reopen the link under a running firmware
+    // transfer: the icon offers it only while none runs.
+    if ((lParam == ui::WM_LBUTTONDOWN || lParam == ui::WM_RBUTTONDOWN) && !m_Com.m_TransferRunning)
         m_Com.ShowSetup();
     return 0;
 }

@@ -88,12 +88,8 @@ void CDownLoadDialog::OnHelp() {
 }
 
 void CDownLoadDialog::OnDownload() {
-    if (m_State != STATE_IDLE) {
-        AskTerminate();
+    if (!BeginStart())
         return;
-    }
-    m_BytesDone = 0;
-    m_RetryCount = 0;
     m_Reader.SetPath(m_PathName);
     if (m_Reader.ScanFile() != 0)
         return;

@@ -122,6 +122,22 @@ void CFirmwareTransferDialog::StartTransfer(uint32_t module, uint32_t mode, cons
     SetTimer(m_Ids.timer, 1);
 }
 
+bool CFirmwareTransferDialog::BeginStart() {
+    if (m_State != STATE_IDLE) {
+        AskTerminate();
+        return false;
+    }
+    // A second transfer would take the link and the controller's transfer
+    // state from under the first.
+    if (m_Com.m_TransferRunning) {
+        MessageBox("A firmware transfer is already running.", "Request denied");
+        return false;
+    }
+    m_BytesDone = 0;
+    m_RetryCount = 0;
+    return true;
+}
+
 void CFirmwareTransferDialog::AskTerminate() {
     KillTimer(m_Ids.timer);
     if (MessageBox("Are you sure you want to terminate the firmware programing?\r\n", "Confirm",

@@ -101,8 +101,11 @@ protected:
     uint32_t SelectedModule() const;
     const std::string &ModuleLine(uint32_t module) const { return m_ModuleLines[module <= 32 ? module : 0]; }
     void StartTransfer(uint32_t module, uint32_t mode, const char *firstStatus);
-    // Asks whether to end the running transfer; Yes ends it on the next tick.
-    void AskTerminate();
+    // What a press on the start button does first: while this dialog runs a
+    // transfer it asks whether to end it (Yes ends it on the next tick);
+    // while another transfer runs it refuses. True when a new transfer may
+    // be prepared, with the counts of the last one cleared.
+    bool BeginStart();
     void SetFile(const std::string &path);
 
     void Status(const std::string &text);
@@ -133,6 +136,7 @@ private:
     void Completed();
     void Fail(uint32_t state);
     void EndOfTick();
+    void AskTerminate();
 
     Ids m_Ids;
     Texts m_Texts;

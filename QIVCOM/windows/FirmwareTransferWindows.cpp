@@ -16,10 +16,19 @@ CFirmwareTransferWindows::~CFirmwareTransferWindows() {
         SetFirmwareWindows(m_Com, nullptr);
 }
 
-int CFirmwareTransferWindows::Show(ui::Dialog &dialog) {
-    if (dialog.IsWindow()) {
-        dialog.ShowWindow(ui::SW_RESTORE);
-        dialog.SetFocus();
+int CFirmwareTransferWindows::Show(CFirmwareTransferDialog &dialog) {
+    // One transfer at a time: while either dialog runs one, asking for
+    // either brings the running one to the front.
+    CFirmwareTransferDialog *shown = &dialog;
+    if (m_Com.m_TransferRunning)
+        shown = m_UpLoadDialog.State() != CFirmwareTransferDialog::STATE_IDLE
+                    ? static_cast<CFirmwareTransferDialog *>(&m_UpLoadDialog)
+                    : &m_DownLoadDialog;
+    if (shown->IsWindow() || m_Com.m_TransferRunning) {
+        if (shown->IsWindow()) {
+            shown->ShowWindow(ui::SW_RESTORE);
+            shown->SetFocus();
+        }
         return ALREADY_SHOWN;
     }
     return dialog.DoModal();

@@ -23,7 +23,7 @@ public:
     CUpLoadDialog m_UpLoadDialog;
 
 private:
-    int Show(ui::Dialog &dialog);
+    int Show(CFirmwareTransferDialog &dialog);
 
     CQivCom &m_Com;
 };

@@ -79,13 +79,9 @@ void CUpLoadDialog::AppendSuffix(const std::string &suffix) {
 }
 
 void CUpLoadDialog::OnUpload() {
-    if (m_State != STATE_IDLE) {
-        AskTerminate();
+    if (!BeginStart())
         return;
-    }
     m_LastAddress = 0;
-    m_BytesDone = 0;
-    m_RetryCount = 0;
     uint32_t module = SelectedModule();
     if (module == 0 || module > INTERFACE_DEVNUM) {
         MessageBox("Invalid Module. Please choose the module you want to program.", "Error");

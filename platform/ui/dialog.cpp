@@ -203,8 +203,9 @@ int Dialog::DoModal() {
         QWidget *w = widget();
         // Modal to its owner only, as a dialog disables just the window it
         // belongs to: the program's other windows (a log, a read-out) stay
-        // usable while it runs.
-        w->setWindowModality(Qt::WindowModal);
+        // usable while it runs. A dialog without an owner belongs to no one
+        // window, so it holds every window of the program but its own.
+        w->setWindowModality(w->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
         w->show();
         if (defaultFocus)
             focusFirstControl();

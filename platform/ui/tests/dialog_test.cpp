@@ -58,7 +58,9 @@ public:
 
 // A modal dialog blocks the window it belongs to, and only that one: a
 // window that is not its owner (a log, a read-out) stays usable meanwhile.
-TEST(Dialog, ModalBlocksItsOwnerOnly) {
+// A modal dialog without an owner blocks every other window, but not the
+// windows it opens itself.
+TEST(Dialog, ModalBlocksItsOwnerOnlyOrWithoutOneEveryOtherWindow) {
     struct Prompt : ui::Dialog {
         explicit Prompt(ui::Window *owner) : ui::Dialog(101, "Prompt", {100, 40}, owner) {
             add<ui::Button>(ui::IDOK, {40, 20, 50, 14}, "OK", ui::DefaultButton);
@@ -73,15 +75,28 @@ TEST(Dialog, ModalBlocksItsOwnerOnly) {
     };
     for (bool owned : {false, true}) {
         ui::test::Script script;
-        SampleDialog other;
+        SampleDialog owner, other;
+        ASSERT_TRUE(owner.Create(nullptr, true));
         ASSERT_TRUE(other.Create(nullptr, true));
-        BlockWatch watch;
-        other.widget()->installEventFilter(&watch);
-        Prompt prompt(owned ? &other : nullptr);
-        script.onModal([&](ui::Dialog &d) { ui::test::click(d, ui::IDOK); });
+        BlockWatch ownerWatch, otherWatch, childWatch;
+        owner.widget()->installEventFilter(&ownerWatch);
+        other.widget()->installEventFilter(&otherWatch);
+        Prompt prompt(owned ? &owner : nullptr);
+        SampleDialog child;
+        script.onModal([&](ui::Dialog &d) {
+            ASSERT_TRUE(child.Create(&prompt, false));
+            child.widget()->installEventFilter(&childWatch);
+            child.ShowWindow(ui::SW_SHOW);
+            ui::test::pump();
+            child.DestroyWindow();
+            ui::test::click(d, ui::IDOK);
+        });
         EXPECT_EQ(prompt.DoModal(), ui::IDOK);
-        EXPECT_EQ(watch.blocked, owned) << (owned ? "its owner" : "another window");
-        other.widget()->removeEventFilter(&watch);
+        EXPECT_TRUE(ownerWatch.blocked) << owned;
+        EXPECT_EQ(otherWatch.blocked, !owned) << owned;
+        EXPECT_FALSE(childWatch.blocked) << owned;
+        owner.widget()->removeEventFilter(&ownerWatch);
+        other.widget()->removeEventFilter(&otherWatch);
     }
 }
 
