@@ -10,6 +10,7 @@
 #include "ui/window_impl.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -172,6 +173,8 @@ void setText(Window &parent, int id, const std::string &text) {
         line->selectAll();
     else if (auto *multi = qobject_cast<QPlainTextEdit *>(target))
         multi->selectAll();
+    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(target))
+        spin->selectAll();
     if (text.empty())
         QTest::keyClick(target, Qt::Key_Delete);
     typeInto(target, text);

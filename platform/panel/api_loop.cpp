@@ -1,0 +1,149 @@
+// The event loop, time, the wait cursor and the small helpers.
+#include "panel/core.h"
+#include "panel/panel.h"
+
+#include <sys/sys.h>
+#include <ui/application.h>
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <cmath>
+#include <memory>
+
+using panel::core;
+
+int RunUserInterface(void) {
+    ui::ensureEventLoop();
+    QEventLoop loop;
+    core().loops.push_back(&loop);
+    // Ticks and deferred callbacks that became due before the loop started.
+    core().scheduleRunDue();
+    int code = loop.exec();
+    core().loops.pop_back();
+    return code;
+}
+
+int QuitUserInterface(int code) {
+    if (!core().loops.empty())
+        core().loops.back()->exit(code);
+    ++core().quitGeneration;
+    return 0;
+}
+
+int ProcessSystemEvents(void) {
+    ui::pumpMessages();
+    return 0;
+}
+
+int GetUserEvent(int wait, int *panel, int *control) {
+    ui::ensureEventLoop();
+    panel::Core &c = core();
+    unsigned quit = c.quitGeneration;
+    unsigned discarded = c.discardGeneration;
+    ++c.getUserEventDepth;
+    int event = EVENT_NONE;
+    int where = 0;
+    int what = 0;
+    for (bool first = true;; first = false) {
+        if (!c.commits.empty()) {
+            event = EVENT_COMMIT;
+            where = c.commits.front().panel;
+            what = c.commits.front().control;
+            c.commits.pop_front();
+            break;
+        }
+        if (!first && !wait)
+            break;
+        if (c.discardGeneration != discarded) {
+            where = c.lastDiscarded;
+            break;
+        }
+        if (c.quitGeneration != quit)
+            break;
+        if (wait && !first)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        else
+            ui::pumpMessages();
+    }
+    if (--c.getUserEventDepth == 0)
+        c.commits.clear();
+    if (panel)
+        *panel = where;
+    if (control)
+        *control = what;
+    return event;
+}
+
+namespace {
+
+// Milliseconds since the run-time started, from the 32-bit tick without its wrap.
+double elapsedMs() {
+    static std::uint32_t last = sys::GetTickCount();
+    static double total = 0;
+    std::uint32_t now = sys::GetTickCount();
+    total += double(std::uint32_t(now - last));
+    last = now;
+    return total;
+}
+
+std::unique_ptr<ui::WaitCursor> &waitCursor() {
+    static auto *cursor = new std::unique_ptr<ui::WaitCursor>;
+    return *cursor;
+}
+
+} // namespace
+
+double Timer(void) {
+    return elapsedMs() / 1000.0;
+}
+
+void Delay(double seconds) {
+    panel::HoldTicks hold;
+    if (!(seconds > 0))
+        return;
+    double ms = std::min(seconds * 1000.0, 4294967295.0);
+    sys::Sleep(std::uint32_t(std::lround(ms)));
+}
+
+void SetWaitCursor(int on) {
+    if (on && !waitCursor())
+        waitCursor() = std::make_unique<ui::WaitCursor>();
+    else if (!on)
+        waitCursor().reset();
+}
+
+void Beep(void) {
+    sys::Beep(800, 200);
+}
+
+int GetGlobalMouseState(int *panel, int *x, int *y, int *leftButton, int *rightButton, int *keys) {
+    ui::ensureEventLoop();
+    QPoint at = QCursor::pos();
+    if (panel)
+        *panel = 0;
+    if (x)
+        *x = at.x();
+    if (y)
+        *y = at.y();
+    for (int *p : {leftButton, rightButton, keys})
+        if (p)
+            *p = 0;
+    return 0;
+}
+
+int ToPolar(double x, double y, double *magnitude, double *phase) {
+    if (!magnitude || !phase)
+        return UIE_NULL_POINTER;
+    *magnitude = std::hypot(x, y);
+    *phase = std::atan2(y, x);
+    return 0;
+}
+
+int ToRect(double magnitude, double phase, double *x, double *y) {
+    if (!x || !y)
+        return UIE_NULL_POINTER;
+    *x = magnitude * std::cos(phase);
+    *y = magnitude * std::sin(phase);
+    return 0;
+}

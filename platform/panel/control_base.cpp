@@ -1,0 +1,241 @@
+#include "panel/control_base.h"
+
+#include "panel/panel_window.h"
+
+#include <ui/text_codec.h>
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QWidget>
+
+namespace panel {
+
+Panel &PanelControl::panel() const {
+    return *static_cast<Panel *>(GetParent());
+}
+
+int PanelControl::panelHandle() const {
+    return GetParent() ? panel().handle() : 0;
+}
+
+void PanelControl::configure(const ControlDef &def) {
+    kind_ = def.kind;
+    dataType_ = dataTypeOf(def);
+    labelText_ = def.text("label");
+    dimmed_ = def.integer("dimmed", 0) == 1;
+    visible_ = def.integer("visible", 1) == 1;
+    callbackName = def.text("callback");
+}
+
+QLayout *PanelControl::cell() {
+    auto *box = new QVBoxLayout;
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(2);
+    if (!labelText_.empty()) {
+        label_ = new QLabel(ui::fromBytes(labelText_), widget()->parentWidget());
+        box->addWidget(label_);
+    }
+    box->addWidget(widget());
+    applyShown();
+    return box;
+}
+
+void PanelControl::applyShown() {
+    if (QWidget *w = widget()) {
+        w->setVisible(visible_);
+        w->setEnabled(!dimmed_);
+    }
+    if (label_) {
+        label_->setVisible(visible_);
+        label_->setEnabled(!dimmed_);
+    }
+}
+
+int PanelControl::setValue(const Value &) {
+    return UIE_WRONG_CONTROL_KIND;
+}
+
+int PanelControl::getValue(Value &) const {
+    return UIE_WRONG_CONTROL_KIND;
+}
+
+int PanelControl::setAttribute(int attribute, const Value &v) {
+    switch (attribute) {
+    case ATTR_DIMMED:
+        dimmed_ = v.i != 0;
+        applyShown();
+        return 0;
+    case ATTR_VISIBLE:
+        visible_ = v.i != 0;
+        applyShown();
+        return 0;
+    case ATTR_LABEL_TEXT:
+        if (!label_)
+            return UIE_BAD_ATTRIBUTE;
+        labelText_ = v.s;
+        label_->setText(ui::fromBytes(v.s));
+        return 0;
+    case ATTR_TEXT_COLOR: {
+        if (v.i < 0 || v.i > 0xFFFFFF)
+            return UIE_BAD_ATTRIBUTE_VALUE;
+        QPalette p = widget()->palette();
+        QColor c(v.i >> 16 & 0xFF, v.i >> 8 & 0xFF, v.i & 0xFF);
+        p.setColor(QPalette::Text, c);
+        p.setColor(QPalette::WindowText, c);
+        p.setColor(QPalette::ButtonText, c);
+        widget()->setPalette(p);
+        return 0;
+    }
+    case ATTR_CALLBACK_DATA:
+        callbackData = v.p;
+        return 0;
+    case ATTR_CTRL_VAL:
+        return setValue(v);
+    default:
+        return UIE_BAD_ATTRIBUTE;
+    }
+}
+
+int PanelControl::getAttribute(int attribute, Value &v) const {
+    switch (attribute) {
+    case ATTR_DIMMED:
+        v = Value::ofInt(dimmed_);
+        return 0;
+    case ATTR_VISIBLE:
+        v = Value::ofInt(visible_);
+        return 0;
+    case ATTR_LABEL_TEXT:
+        if (!label_)
+            return UIE_BAD_ATTRIBUTE;
+        v = Value::ofString(labelText_);
+        return 0;
+    case ATTR_TEXT_COLOR: {
+        QColor c = widget()->palette().color(QPalette::Text);
+        v = Value::ofInt(c.red() << 16 | c.green() << 8 | c.blue());
+        return 0;
+    }
+    case ATTR_DATA_TYPE:
+        if (!dataType_)
+            return UIE_BAD_ATTRIBUTE;
+        v = Value::ofInt(dataType_);
+        return 0;
+    case ATTR_CALLBACK_DATA:
+        v.p = callbackData;
+        return 0;
+    case ATTR_CTRL_VAL:
+        return getValue(v);
+    default:
+        return UIE_BAD_ATTRIBUTE;
+    }
+}
+
+std::string PanelControl::GetWindowText() const {
+    Value v;
+    if (getValue(v) < 0)
+        return {};
+    switch (v.type) {
+    case VAL_INTEGER:
+        return std::to_string(v.i);
+    case VAL_DOUBLE:
+        return std::to_string(v.d);
+    default:
+        return v.s;
+    }
+}
+
+void PanelControl::raise(int event, int eventData1, int eventData2) {
+    core().deliver(*this, event, eventData1, eventData2);
+}
+
+std::pair<int, int> PanelControl::panelPoint(ui::Point p) const {
+    QWidget *w = widget();
+    QWidget *top = GetParent() ? GetParent()->widget() : nullptr;
+    if (!w || !top)
+        return {p.y, p.x};
+    QPoint at = w->mapTo(top, QPoint(p.x, p.y));
+    return {at.y(), at.x()};
+}
+
+namespace {
+
+// The press that makes a double click of the one before it is no click of its
+// own: a press on the same control within the double-click time.
+bool secondPressOfDoubleClick(int handle, int id) {
+    static int lastHandle = 0, lastId = 0;
+    static QElapsedTimer since;
+    bool second = since.isValid() && lastHandle == handle && lastId == id &&
+                  since.elapsed() < QApplication::doubleClickInterval();
+    lastHandle = second ? 0 : handle;
+    lastId = second ? 0 : id;
+    since.start();
+    return second;
+}
+
+} // namespace
+
+void PanelControl::OnLButtonDown(ui::Point p) {
+    // The control acts first (a list moves its current line), then the
+    // callback hears of the click.
+    int handle = panelHandle();
+    int id = GetDlgCtrlID();
+    auto [y, x] = panelPoint(p);
+    bool second = secondPressOfDoubleClick(handle, id);
+    defaultKeyOrMouse();
+    if (PanelControl *still = controlOf(handle, id); still == this && !second)
+        raise(EVENT_LEFT_CLICK, y, x);
+}
+
+void PanelControl::OnRButtonDown(ui::Point p) {
+    int handle = panelHandle();
+    int id = GetDlgCtrlID();
+    auto [y, x] = panelPoint(p);
+    defaultKeyOrMouse();
+    if (PanelControl *still = controlOf(handle, id); still == this)
+        raise(EVENT_RIGHT_CLICK, y, x);
+}
+
+int PanelControl::charsWide(int chars) const {
+    QFontMetrics m(widget()->font());
+    return chars * m.averageCharWidth() + m.height();
+}
+
+int PanelControl::linesHigh(int lines) const {
+    QFontMetrics m(widget()->font());
+    return lines * m.lineSpacing() + m.height() / 2;
+}
+
+int attributeType(int attribute, const PanelControl *control) {
+    switch (attribute) {
+    case ATTR_DIMMED:
+    case ATTR_VISIBLE:
+    case ATTR_ON_COLOR:
+    case ATTR_OFF_COLOR:
+    case ATTR_CMD_BUTTON_COLOR:
+    case ATTR_TEXT_COLOR:
+    case ATTR_ENABLED:
+    case ATTR_PRECISION:
+    case ATTR_FORMAT:
+    case ATTR_MAX_ENTRY_LENGTH:
+    case ATTR_DATA_TYPE:
+        return VAL_INTEGER;
+    case ATTR_INTERVAL:
+        return VAL_DOUBLE;
+    case ATTR_LABEL_TEXT:
+    case ATTR_TITLE:
+        return VAL_STRING;
+    case ATTR_CALLBACK_DATA:
+        return 4;
+    case ATTR_MIN_VALUE:
+    case ATTR_MAX_VALUE:
+    case ATTR_INCR_VALUE:
+    case ATTR_CTRL_VAL:
+        return control && control->dataType() ? control->dataType() : -1;
+    default:
+        return -1;
+    }
+}
+
+} // namespace panel

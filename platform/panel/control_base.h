@@ -1,0 +1,77 @@
+// The base of every panel control: a ui::Control with a data type, a value,
+// attributes, a label and a callback, that turns what the user does into
+// panel events.
+#pragma once
+
+#include "panel/core.h"
+#include "panel/panel_file.h"
+
+#include <ui/control.h>
+
+class QLabel;
+class QLayout;
+class QBoxLayout;
+
+namespace panel {
+
+class Panel;
+
+class PanelControl : public ui::Control {
+public:
+    Kind kind() const { return kind_; }
+    int dataType() const { return dataType_; }
+    Panel &panel() const;
+    int panelHandle() const;
+
+    // Sets the control up from its description once its widget exists.
+    virtual void configure(const ControlDef &def);
+    // The widgets that take the control's place in the panel's grid.
+    virtual QLayout *cell();
+
+    virtual int setValue(const Value &v);
+    virtual int getValue(Value &v) const;
+    // Common attributes: dimmed, visible, label, text colour, callback data.
+    virtual int setAttribute(int attribute, const Value &v);
+    virtual int getAttribute(int attribute, Value &v) const;
+
+    // An event the user caused: runs the callback.
+    void raise(int event, int eventData1 = 0, int eventData2 = 0);
+
+    CtrlCallbackPtr callback = nullptr;
+    void *callbackData = nullptr;
+    std::string callbackName;
+
+    // What the control shows as its text, for the ui test driver's read-back.
+    std::string GetWindowText() const override;
+
+    void OnLButtonDown(ui::Point p) override;
+    void OnRButtonDown(ui::Point p) override;
+
+protected:
+    friend class Panel;
+    Kind kind_ = Kind::Text;
+    int dataType_ = 0;
+    QLabel *label_ = nullptr; // the caption beside or above the control, when it has one
+    std::string labelText_;
+    bool dimmed_ = false;
+    bool visible_ = true;
+    void applyShown();
+    // The click position in the panel, for eventData1 (y) and eventData2 (x).
+    std::pair<int, int> panelPoint(ui::Point p) const;
+    // Width of `chars` average characters and height of `lines` lines in the control's font.
+    int charsWide(int chars) const;
+    int linesHigh(int lines) const;
+};
+
+// Makes the control of a description's kind (not yet created).
+std::unique_ptr<PanelControl> makeControl(const ControlDef &def);
+
+// Appends text to a text box; UIE_WRONG_CONTROL_KIND for other kinds.
+int appendTextBox(PanelControl &control, const std::string &text);
+
+// The attribute's value type for SetCtrlAttribute: VAL_INTEGER, VAL_DOUBLE,
+// VAL_STRING, 4 for a pointer, or the control's data type (-1 when the
+// control has none).
+int attributeType(int attribute, const PanelControl *control);
+
+} // namespace panel

@@ -1,0 +1,101 @@
+#include "panel/test_driver.h"
+
+#include "panel/control_base.h"
+#include "panel/core.h"
+#include "panel/panel_window.h"
+#include "panel/popup_hooks.h"
+#include "panel/tab_control.h"
+
+#include <gtest/gtest.h>
+
+namespace panel::test {
+
+namespace {
+Script *current = nullptr;
+}
+
+struct PopupHooks {
+    static hooks::PopupAnswer answer(const hooks::PopupRequest &r) {
+        PopupRecord record{r.title, r.message, r.buttons, r.input, 0, {}};
+        if (!current || current->answers_.empty()) {
+            ADD_FAILURE() << "popup without a scripted answer: title \"" << r.title << "\", text \""
+                          << r.message << "\"";
+            record.button = r.escapeButton ? r.escapeButton : int(r.buttons.size());
+        } else {
+            PopupRecord a = current->answers_.front();
+            current->answers_.pop_front();
+            record.button = a.button;
+            record.text = r.maxLength > 0 ? a.text.substr(0, std::size_t(r.maxLength)) : a.text;
+        }
+        if (current)
+            current->popups_.push_back(record);
+        return {record.button, record.text};
+    }
+    PopupHooks() { hooks::popup = answer; }
+};
+
+static PopupHooks installHooks;
+
+Script::Script() {
+    current = this;
+    core().stdioCapture = [this](const std::string &s) { stdio_ += s; };
+    core().debugCapture = [this](const std::string &s) { debug_ += s; };
+}
+
+Script::~Script() {
+    if (!answers_.empty())
+        ADD_FAILURE() << answers_.size() << " scripted popup answer(s) not used";
+    core().stdioCapture = nullptr;
+    core().debugCapture = nullptr;
+    if (current == this)
+        current = nullptr;
+}
+
+void Script::answerPopup(int button, const std::string &text) {
+    PopupRecord r;
+    r.button = button;
+    r.text = text;
+    answers_.push_back(r);
+}
+
+ui::Window *window(int panel) {
+    Panel *p = core().find(panel);
+    if (!p)
+        ADD_FAILURE() << "no panel " << panel;
+    return p;
+}
+
+void fire(int panel, int control, int event, int eventData1, int eventData2) {
+    PanelControl *c = controlOf(panel, control);
+    if (!c) {
+        ADD_FAILURE() << "no control " << control << " on panel " << panel;
+        return;
+    }
+    c->raise(event, eventData1, eventData2);
+}
+
+void tick(int panel, int timer) {
+    if (!controlOf(panel, timer)) {
+        ADD_FAILURE() << "no timer " << timer << " on panel " << panel;
+        return;
+    }
+    core().pendingTicks[{panel, timer}] = true;
+    core().runDue();
+}
+
+void chooseTab(int panel, int tabControl, int index) {
+    Panel *p = core().find(panel);
+    TabControl *t = p ? p->tab(tabControl) : nullptr;
+    if (!t) {
+        ADD_FAILURE() << "no tab control " << tabControl << " on panel " << panel;
+        return;
+    }
+    ui::test::choose(t->canvas(), tabControl, index);
+}
+
+bool grab(int panel, const std::string &pngPath) {
+    ui::Window *w = window(panel);
+    return w && ui::test::grab(*w, pngPath);
+}
+
+} // namespace panel::test

@@ -1,0 +1,251 @@
+#include "fixture.h"
+
+#include <QApplication>
+#include <QTest>
+#include <ui/types.h>
+
+namespace panel::testing {
+namespace {
+
+using Events = PanelTest;
+
+TEST_F(Events, ButtonsClickThenCommitWithThePointInThePanel) {
+    int p = load("Sample.uir", 1);
+    DisplayPanel(p);
+    ui::test::click(*panel::test::window(p), 7);
+    ASSERT_EQ(eventsOf(7), (std::vector<int>{EVENT_LEFT_CLICK, EVENT_COMMIT}));
+    EXPECT_GT(events()[0].data1, 0); // y within the panel, below the controls above it
+    EXPECT_GT(events()[0].data2, 0);
+    EXPECT_EQ(events()[1].data1, 0);
+}
+
+TEST_F(Events, ValueControlsReportTheUsersChanges) {
+    int p = load("Sample.uir", 1);
+    DisplayPanel(p);
+    ui::Window &w = *panel::test::window(p);
+
+    ui::test::click(w, 8); // toggle
+    EXPECT_EQ(eventsOf(8), (std::vector<int>{EVENT_LEFT_CLICK, EVENT_VAL_CHANGED, EVENT_COMMIT}));
+    int on = 0;
+    GetCtrlVal(p, 8, &on);
+    EXPECT_EQ(on, 1);
+
+    ui::test::choose(w, 11, 2); // ring
+    EXPECT_EQ(eventsOf(11), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_COMMIT}));
+    GetCtrlVal(p, 11, &on);
+    EXPECT_EQ(on, 2);
+
+    ui::test::setText(w, 4, "hello\r"); // string: taken on Enter
+    EXPECT_EQ(eventsOf(4), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_COMMIT}));
+}
+
+TEST_F(Events, NumericsCommitOnEnterOrArrowNotOnEachKey) {
+    int p = load("Sample.uir", 1);
+    DisplayPanel(p);
+    ui::Window &w = *panel::test::window(p);
+    ui::test::setText(w, 2, "42");
+    EXPECT_TRUE(eventsOf(2).empty());
+    ui::test::type(w, 2, "\r");
+    EXPECT_EQ(eventsOf(2), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_COMMIT}));
+    int v = 0;
+    GetCtrlVal(p, 2, &v);
+    EXPECT_EQ(v, 42);
+
+    events().clear();
+    ui::test::pressKey(w, ui::VK_UP);
+    EXPECT_EQ(eventsOf(2), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_COMMIT}));
+    GetCtrlVal(p, 2, &v);
+    EXPECT_EQ(v, 43);
+
+    events().clear();
+    ui::test::type(w, 2, "\r"); // nothing changed: nothing to report
+    EXPECT_TRUE(eventsOf(2).empty());
+}
+
+// The run list's left click callback copies the current line: the line
+// clicked is current by the time the click arrives.
+TEST_F(Events, AListsCurrentLineMovesBeforeItsLeftClick) {
+    int p = load("Sample.uir", 1);
+    DisplayPanel(p);
+    int indexAtClick = -1;
+    whenCalled() = [&](const Event &e) {
+        if (e.control == 12 && e.event == EVENT_LEFT_CLICK)
+            GetCtrlIndex(p, 12, &indexAtClick);
+    };
+    ui::test::choose(*panel::test::window(p), 12, 2);
+    EXPECT_EQ(indexAtClick, 2);
+    EXPECT_EQ(eventsOf(12), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_LEFT_CLICK}));
+
+    events().clear();
+    ui::test::doubleClick(*panel::test::window(p), 12, 1);
+    // One left click for the first press; the double click commits.
+    EXPECT_EQ(eventsOf(12), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_LEFT_CLICK, EVENT_COMMIT}));
+
+    events().clear();
+    ui::test::rightClick(*panel::test::window(p), 7);
+    EXPECT_EQ(eventsOf(7), (std::vector<int>{EVENT_RIGHT_CLICK}));
+}
+
+TEST_F(Events, TicksComeOnlyFromEnabledTimers) {
+    int p = load("Sample.uir", 1);
+    panel::test::tick(p, 15);
+    EXPECT_TRUE(events().empty());
+    SetCtrlAttribute(p, 15, ATTR_ENABLED, 1);
+    panel::test::tick(p, 15);
+    EXPECT_EQ(eventsOf(15), (std::vector<int>{EVENT_TIMER_TICK}));
+}
+
+TEST_F(Events, TicksWaitWhileAPopupIsOpenAndMergeIntoOne) {
+    int p = load("Sample.uir", 1);
+    SetCtrlAttribute(p, 15, ATTR_ENABLED, 1);
+    script.answerBox([&](const ui::test::BoxRecord &) {
+        panel::test::tick(p, 15);
+        panel::test::tick(p, 15);
+        ui::test::pump();
+        EXPECT_TRUE(events().empty()) << "a tick ran inside the popup";
+        return ui::IDOK;
+    });
+    MessagePopup("Seq Status", "Sequence Error !!!");
+    EXPECT_TRUE(events().empty()) << "the late tick ran outside the loop";
+    ProcessSystemEvents();
+    EXPECT_EQ(eventsOf(15), (std::vector<int>{EVENT_TIMER_TICK}));
+    ASSERT_EQ(script.boxes().size(), 1u);
+    EXPECT_EQ(script.boxes()[0].caption, "Seq Status");
+}
+
+TEST_F(Events, BlockingWaitsHoldTicksAndLoopCallbacks) {
+    int p = load("Sample.uir", 1);
+    SetCtrlAttribute(p, 15, ATTR_ENABLED, 1);
+    int delivered = 0;
+    {
+        panel::BlockingWait wait;
+        panel::deliverFromLoop([&] { ++delivered; });
+        panel::test::tick(p, 15);
+        ProcessSystemEvents();
+        EXPECT_EQ(delivered, 0);
+        EXPECT_TRUE(events().empty());
+    }
+    EXPECT_EQ(delivered, 0); // not from straight-line code either
+    ProcessSystemEvents();
+    EXPECT_EQ(delivered, 1);
+    EXPECT_EQ(eventsOf(15), (std::vector<int>{EVENT_TIMER_TICK}));
+}
+
+TEST_F(Events, DelayTakesItsTimeFromTheSysClock) {
+    std::uint32_t before = sys::GetTickCount();
+    double t0 = Timer();
+    Delay(1.5);
+    EXPECT_EQ(sys::GetTickCount() - before, 1500u);
+    EXPECT_NEAR(Timer() - t0, 1.5, 0.0005);
+}
+
+TEST_F(Events, ATimersCallbackNeverRunsInsideItself) {
+    int p = load("Sample.uir", 1);
+    SetCtrlAttribute(p, 15, ATTR_ENABLED, 1);
+    int depth = 0, deepest = 0, calls = 0;
+    whenCalled() = [&](const Event &e) {
+        if (e.event != EVENT_TIMER_TICK || ++calls > 1)
+            return;
+        ++depth;
+        deepest = std::max(deepest, depth);
+        panel::test::tick(p, 15); // due again while it runs
+        ProcessSystemEvents();
+        --depth;
+    };
+    panel::test::tick(p, 15);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(calls, 1);
+    ProcessSystemEvents();
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(Events, GetUserEventWaitsWithTicksRunningUntilACommit) {
+    int p = load("Sample.uir", 1);
+    SetCtrlAttribute(p, 16, ATTR_ENABLED, 1); // interval 0: the shortest period
+    int ticks = 0;
+    whenCalled() = [&](const Event &e) {
+        if (e.control == 16 && ++ticks == 3)
+            panel::test::fire(p, 7, EVENT_COMMIT);
+    };
+    int where = 0, what = 0;
+    EXPECT_EQ(GetUserEvent(1, &where, &what), EVENT_COMMIT);
+    EXPECT_EQ(where, p);
+    EXPECT_EQ(what, 7);
+    EXPECT_GE(ticks, 3);
+    SetCtrlAttribute(p, 16, ATTR_ENABLED, 0);
+    EXPECT_EQ(GetUserEvent(0, &where, &what), EVENT_NONE);
+}
+
+TEST_F(Events, GetUserEventsWaitEndsWhenAPanelGoesOrTheProgramQuits) {
+    int p = load("Sample.uir", 1);
+    int page = load("Sample.uir", 2);
+    SetCtrlAttribute(p, 16, ATTR_ENABLED, 1);
+    whenCalled() = [&](const Event &e) {
+        if (e.control == 16)
+            DiscardPanel(page);
+    };
+    int where = 0, what = 1;
+    EXPECT_EQ(GetUserEvent(1, &where, &what), EVENT_NONE);
+    EXPECT_EQ(where, page);
+    EXPECT_EQ(what, 0);
+
+    whenCalled() = [&](const Event &e) {
+        if (e.control == 16)
+            QuitUserInterface(0);
+    };
+    EXPECT_EQ(GetUserEvent(1, &where, &what), EVENT_NONE);
+    EXPECT_EQ(where, 0);
+}
+
+TEST_F(Events, RunUserInterfaceReturnsTheQuitCode) {
+    int p = load("Sample.uir", 1);
+    EXPECT_EQ(QuitUserInterface(5), 0); // before the loop: harmless
+    SetCtrlAttribute(p, 16, ATTR_ENABLED, 1);
+    int ticks = 0;
+    whenCalled() = [&](const Event &e) {
+        if (e.control == 16 && ++ticks == 2)
+            QuitUserInterface(-93);
+    };
+    EXPECT_EQ(RunUserInterface(), -93);
+    EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(Events, ALoopCallbackRunsOnlyFromTheLoop) {
+    std::vector<int> order;
+    panel::deliverFromLoop([&] { order.push_back(1); });
+    panel::deliverFromLoop([&] { order.push_back(2); });
+    EXPECT_TRUE(order.empty());
+    ProcessSystemEvents();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+int ExitFromCallback(int, int, int event, void *, int, int) {
+    if (event == EVENT_COMMIT)
+        exit(3);
+    return 0;
+}
+
+using EventsDeathTest = PanelTest;
+
+TEST_F(EventsDeathTest, ExitFromACallbackOrBeforeTheLoopEndsTheProcess) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            RegisterCtrlCallback("Record", ExitFromCallback);
+            int p = LoadPanel(0, "Sample.uir", 1);
+            DisplayPanel(p);
+            ui::test::click(*panel::test::window(p), 7);
+            std::_Exit(9);
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_EXIT(
+        {
+            int p = LoadPanel(0, "Sample.uir", 1);
+            DisplayPanel(p);
+            exit(4);
+        },
+        ::testing::ExitedWithCode(4), "");
+}
+
+} // namespace
+} // namespace panel::testing

@@ -1,0 +1,100 @@
+#include "fixture.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <filesystem>
+#include <fstream>
+#include <ui/message_box.h>
+#include <ui/types.h>
+
+namespace panel::testing {
+namespace {
+
+using Popups = PanelTest;
+
+TEST_F(Popups, MessageAndConfirmPopupsAreAnsweredByScript) {
+    script.answerBox(ui::IDYES);
+    script.answerBox(ui::IDNO);
+    script.answerBox(ui::IDOK);
+    EXPECT_EQ(ConfirmPopup("OpsDECK Delete", "Delete Selected Command?"), 1);
+    EXPECT_EQ(ConfirmPopup("Load Script", "Append to existing script?"), 0);
+    EXPECT_EQ(MessagePopup("Error", "Comport Not Available"), 0);
+    ASSERT_EQ(script.boxes().size(), 3u);
+    EXPECT_EQ(script.boxes()[0].text, "Delete Selected Command?");
+    EXPECT_EQ(script.boxes()[0].buttons(), ui::MB_YESNO);
+    EXPECT_EQ(script.boxes()[2].caption, "Error");
+}
+
+TEST_F(Popups, GenericPopupGivesTheButtonPressed) {
+    script.answerPopup(2);
+    int button = GenericMessagePopup("Error: Opening serial port.", "Invalid port number.", "Try Again",
+                                     "Configure Port", "Quit", nullptr, 0, 0, VAL_GENERIC_POPUP_BTN1,
+                                     VAL_GENERIC_POPUP_BTN1, VAL_GENERIC_POPUP_BTN3);
+    EXPECT_EQ(button, GENERIC_MSG_BUTTON2);
+    ASSERT_EQ(script.popups().size(), 1u);
+    EXPECT_EQ(script.popups()[0].buttons, (std::vector<std::string>{"Try Again", "Configure Port", "Quit"}));
+    EXPECT_FALSE(script.popups()[0].input);
+}
+
+TEST_F(Popups, PromptKeepsToItsLengthAndCancelLeavesNothing) {
+    char answer[8] = "old";
+    script.answerPopup(1, "123456789");
+    EXPECT_EQ(PromptPopup("Change Device number", "Enter new device number.", answer, 5), 0);
+    EXPECT_STREQ(answer, "12345");
+    script.answerPopup(2, "17");
+    EXPECT_EQ(PromptPopup("Change Device number", "Enter new device number.", answer, 5), UIE_USER_CANCEL);
+    EXPECT_STREQ(answer, "");
+}
+
+TEST_F(Popups, FileSelectionTellsExistingFromNewFiles) {
+    std::string folder = ::testing::TempDir() + "/panel_files";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/old.ovx") << "cnt 0\n";
+    char path[MAX_PATHNAME_LEN];
+    script.answerFile(folder + "/old.ovx");
+    EXPECT_EQ(FileSelectPopup("", "*.ovx", "", "Load File", VAL_LOAD_BUTTON, 0, 0, 1, 1, path),
+              VAL_EXISTING_FILE_SELECTED);
+    EXPECT_EQ(std::string(path), folder + "/old.ovx");
+    script.answerFile(folder + "/new.ovx");
+    EXPECT_EQ(FileSelectPopup("", "*.ovx", "", "Save File", VAL_SAVE_BUTTON, 0, 0, 1, 1, path),
+              VAL_NEW_FILE_SELECTED);
+    script.cancelFile();
+    EXPECT_EQ(FileSelectPopup("", "*.ovx", "", "Save File", VAL_SAVE_BUTTON, 0, 0, 1, 1, path),
+              VAL_NO_FILE_SELECTED);
+    EXPECT_STREQ(path, "");
+    ASSERT_EQ(script.fileDialogs().size(), 3u);
+    EXPECT_EQ(script.fileDialogs()[0].title, "Load File");
+    EXPECT_TRUE(script.fileDialogs()[0].open);
+    EXPECT_FALSE(script.fileDialogs()[1].open);
+}
+
+QPlainTextEdit *stdioWindow() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == "Standard Input/Output")
+            return qobject_cast<QPlainTextEdit *>(w);
+    return nullptr;
+}
+
+TEST_F(Popups, PrintfGoesToTheWindowAndDebugOutputDoesNot) {
+    Cls();
+    StdioPrintf("recv=%s\n", "OK");
+    DebugPrintf("SEND [%s]\n", "VER\r");
+    EXPECT_EQ(script.stdio(), "recv=OK\n");
+    EXPECT_EQ(script.debug(), "SEND [VER\r]\n");
+    QPlainTextEdit *w = stdioWindow();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->toPlainText().toStdString(), "recv=OK\n");
+}
+
+TEST_F(Popups, TheStandardIOWindowDropsItsOldestLines) {
+    Cls();
+    for (int i = 0; i < STDIO_WINDOW_LINES + 5; ++i)
+        StdioPrintf("line %d\n", i);
+    QPlainTextEdit *w = stdioWindow();
+    ASSERT_TRUE(w);
+    EXPECT_LE(w->blockCount(), STDIO_WINDOW_LINES);
+    EXPECT_EQ(w->toPlainText().left(8).toStdString(), "line 6\nl");
+}
+
+} // namespace
+} // namespace panel::testing
