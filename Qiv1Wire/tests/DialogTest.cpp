@@ -1,0 +1,493 @@
+// The configurator's dialog on the offscreen platform, against the
+// simulated controller.
+#include "JulianDay.h"
+#include "Qiv1WireDlg.h"
+#include "Qiv1WireResources.h"
+#include "RecordFile.h"
+#include "RecordViews.h"
+#include "ResourceIds.h"
+#include "UsbFixture.h"
+
+#include "sim/controller.h"
+#include "ui/controls.h"
+#include "ui/list_controls.h"
+#include "ui/test_driver.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+
+namespace {
+
+class DialogTest : public UsbSimFixture {
+protected:
+    void SetUp() override {
+        UsbSimFixture::SetUp();
+        RegisterQiv1WireResources();
+    }
+    void TearDown() override {
+        if (dialog.IsWindow())
+            dialog.DestroyWindow();
+        UsbSimFixture::TearDown();
+    }
+
+    bool open() { return dialog.Create(nullptr, true); }
+
+    std::string text(int id) { return ui::test::text(dialog, id); }
+    std::array<uint8_t, 40> chip(int module, int bank) {
+        return sim.edit(
+            [&](sim::Controller &c) { return c.module(module)->oneWire[static_cast<size_t>(bank)]; });
+    }
+    void setChip(int module, int bank, const OneWireRecord &r) {
+        sim.edit([&](sim::Controller &c) { c.module(module)->oneWire[static_cast<size_t>(bank)] = r.bytes; });
+    }
+    void chooseModule(const std::string &line) { ui::test::chooseText(dialog, IDC_MODULE, line); }
+    int currentTab() { return dialog.item<ui::TabCtrl>(IDC_DEVICE_TAB)->GetCurSel(); }
+    std::vector<std::string> shownLabels() {
+        std::vector<std::string> out;
+        for (int id : PARAM_LABEL_IDS)
+            if (ui::test::visible(dialog, id))
+                out.push_back(text(id));
+        return out;
+    }
+    void unlock() {
+        script.onModal([](ui::Dialog &d) {
+            ui::test::type(d, IDC_PASSWORD_EDIT, "352.40805");
+            ui::test::click(d, ui::IDOK);
+        });
+        ui::test::systemCommand(dialog, IDM_PASSWORD);
+    }
+    // The record as the dialog would write it to a file.
+    OneWireRecord saved() {
+        const std::string path = dir + "/check.owi";
+        script.answerFile(path);
+        ui::test::systemCommand(dialog, IDM_SAVE);
+        OneWireRecord r;
+        EXPECT_TRUE(ReadRecordFile(path, r));
+        return r;
+    }
+
+    ui::test::Script script;
+    CUsbPort port;
+    CQiv1WireDlg dialog{port};
+};
+
+TEST_F(DialogTest, StartsLockedWithTheFirstControllerScanned) {
+    ASSERT_TRUE(open());
+    EXPECT_EQ(dialog.GetWindowText(), "QIV 1 Wire Interface - V1.7  2/11/2010");
+    EXPECT_EQ(text(IDC_INTERFACE), node);
+    auto *modules = dialog.item<ui::ComboBox>(IDC_MODULE);
+    ASSERT_EQ(modules->GetCount(), 4);
+    // Sorted as text: the module at 10 before the one at 2.
+    EXPECT_EQ(modules->GetLBText(1), "10 VRAK  V1.2");
+    EXPECT_EQ(modules->GetLBText(2), "2 GORPA V1.2");
+    EXPECT_EQ(text(IDC_MODULE), "10 VRAK  V1.2");
+    EXPECT_EQ(text(IDC_ONEWIRE_DEVICE), "1 - PRIMARY");
+    EXPECT_EQ(text(IDC_CRC), "0");
+    EXPECT_EQ(currentTab(), TAB_STAGE);
+    EXPECT_EQ(shownLabels().size(), 9u);
+    EXPECT_FALSE(dialog.IsEditable());
+    EXPECT_FALSE(ui::test::enabled(dialog, IDC_MFG_PICKER));
+    EXPECT_TRUE(dialog.item<ui::Edit>(IDC_SERIAL_NUMBER)->IsReadOnly());
+    EXPECT_FALSE(dialog.item<ui::Edit>(BYTE_EDIT_IDS[0])->IsReadOnly());
+    EXPECT_TRUE(script.boxes().empty());
+    // The system menu's entries.
+    std::vector<int> ids;
+    for (const auto &e : dialog.systemMenu().entries())
+        ids.push_back(e.id);
+    EXPECT_EQ(ids, (std::vector<int>{0, IDM_ABOUTBOX, IDM_PASSWORD, 0, IDM_OPEN, IDM_SAVE}));
+}
+
+TEST_F(DialogTest, NoControllerAndAControllerThatWillNotOpen) {
+    sim.stop();
+    std::filesystem::remove(node);
+    ASSERT_TRUE(open());
+    EXPECT_EQ(text(IDC_INTERFACE), "QIV USB Controller Not Found!");
+    EXPECT_EQ(dialog.item<ui::ComboBox>(IDC_MODULE)->GetCount(), 0);
+    script.answerBox(ui::IDOK);
+    ui::test::click(dialog, IDC_REFRESH);
+    script.answerBox(ui::IDOK);
+    ui::test::click(dialog, IDC_SAVE_DEVICE);
+    ASSERT_EQ(script.boxes().size(), 2u);
+    for (const auto &b : script.boxes()) {
+        EXPECT_EQ(b.text, "Communication port not opened!");
+        EXPECT_EQ(b.caption, "Unable...");
+    }
+}
+
+TEST_F(DialogTest, AControllerHeldElsewhereShowsFailed) {
+    CUsbPort other;
+    ASSERT_TRUE(other.Open(node));
+    script.answerBox(ui::IDOK); // the system's text
+    script.answerBox(ui::IDOK); // "Unable to open device"
+    ASSERT_TRUE(open());
+    ASSERT_EQ(script.boxes().size(), 2u);
+    EXPECT_EQ(script.boxes()[0].caption, "Failed to open Device");
+    EXPECT_EQ(script.boxes()[1].text, "Unable to open device");
+    EXPECT_EQ(text(IDC_MODULE), "0 Failed");
+}
+
+TEST_F(DialogTest, RefreshShowsEachDeviceTypeOnItsTab) {
+    ASSERT_TRUE(open());
+    struct Case {
+        const char *module;
+        int device;
+        int tab;
+        const char *firstLabel;
+        const char *firstValue;
+    } cases[] = {
+        {"2 GORPA V1.2", 0, TAB_FILTERWHEEL, "Aperture Num", "6"},
+        {"2 GORPA V1.2", 1, TAB_FOCUS, "Encoder Type", "1"},
+        {"10 VRAK  V1.2", 0, TAB_STAGE, "Axis Range", "4000"},
+        {"10 VRAK  V1.2", 1, TAB_INDEXER, "Index Size", "12"},
+        {"10 VRAK  V1.2", 2, TAB_CAROUSAL, "Carousal Size", "8"},
+        {"10 VRAK  V1.2", 3, TAB_STAGE, "Axis Range", "10000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.module) + " device " + std::to_string(c.device));
+        chooseModule(c.module);
+        ui::test::choose(dialog, IDC_ONEWIRE_DEVICE, c.device);
+        ui::test::click(dialog, IDC_REFRESH);
+        const int address = std::atoi(c.module);
+        EXPECT_EQ(dialog.Record().bytes, chip(address, c.device));
+        EXPECT_EQ(currentTab(), c.tab);
+        ASSERT_FALSE(shownLabels().empty());
+        EXPECT_EQ(shownLabels()[0], c.firstLabel);
+        EXPECT_EQ(text(PARAM_EDIT_IDS[0]), c.firstValue);
+        EXPECT_EQ(text(IDC_CRC), std::to_string(chip(address, c.device)[39]));
+    }
+    EXPECT_EQ(
+        text(IDC_ROM_ID), "Family:0x2D, SN:0x142AB0000, CRC:0x" + [&] {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%X", chip(10, 3)[7]);
+            return std::string(hex);
+        }());
+    EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(DialogTest, AReadCrcMismatchIsReportedAndReplaced) {
+    OneWireRecord r;
+    r.bytes = chip(2, 0);
+    r.bytes[39] ^= 0xFF;
+    const int read = r.bytes[39], computed = ComputePageCrc(r);
+    setChip(2, 0, r);
+    ASSERT_TRUE(open());
+    chooseModule("2 GORPA V1.2");
+    script.answerBox(ui::IDOK);
+    ui::test::click(dialog, IDC_REFRESH);
+    ASSERT_EQ(script.boxes().size(), 1u);
+    EXPECT_EQ(script.boxes()[0].text, "Warning the read CRC(" + std::to_string(read) +
+                                          ") did not match the calculated CRC(" + std::to_string(computed) +
+                                          ")");
+    EXPECT_EQ(script.boxes()[0].caption, "CRC Error");
+    EXPECT_EQ(text(IDC_CRC), std::to_string(read)) << "the field shows the CRC as read";
+    EXPECT_EQ(dialog.Record().PageCrc(), computed) << "the record holds the computed one";
+}
+
+TEST_F(DialogTest, EditsUpdateTheRecordAndItsCrc) {
+    ASSERT_TRUE(open());
+    chooseModule("10 VRAK  V1.2");
+    ui::test::click(dialog, IDC_REFRESH);
+    const uint8_t before = dialog.Record().PageCrc();
+
+    // An edit updates the record and its CRC; the field shows the CRC of
+    // the record before the edit (each keystroke is an edit).
+    ui::test::setText(dialog, BYTE_EDIT_IDS[1], "7");
+    EXPECT_EQ(dialog.Record().bytes[27], 7);
+    EXPECT_EQ(text(IDC_CRC), std::to_string(before));
+    EXPECT_EQ(dialog.Record().PageCrc(), ComputePageCrc(dialog.Record()));
+    EXPECT_NE(dialog.Record().PageCrc(), before);
+    // A byte edit stores its low 8 bits.
+    ui::test::setText(dialog, BYTE_EDIT_IDS[1], "300");
+    EXPECT_EQ(dialog.Record().bytes[27], 44);
+    // The Stage view's first field (bytes 26..27) follows.
+    EXPECT_EQ(text(PARAM_EDIT_IDS[0]), std::to_string(dialog.Record().Field(26, 2)));
+    // Emptying "Byte27" stores 0.
+    ui::test::setText(dialog, BYTE_EDIT_IDS[1], "");
+    EXPECT_EQ(dialog.Record().bytes[27], 0);
+
+    // A parameter edit stores its field and refreshes the byte edits.
+    ui::test::setText(dialog, PARAM_EDIT_IDS[3], "4660"); // "Encoder Res", bytes 31..32
+    EXPECT_EQ(dialog.Record().Field(31, 2), 4660u);
+    EXPECT_EQ(text(BYTE_EDIT_IDS[5]), "52");
+    EXPECT_EQ(text(BYTE_EDIT_IDS[6]), "18");
+
+    // The filter wheel's view puts byte 36 before byte 35.
+    ui::test::choose(dialog, IDC_DEVICE_TAB, TAB_FILTERWHEEL);
+    EXPECT_EQ(dialog.Record().DeviceType(), 0) << "a tab does not change the device type";
+    EXPECT_EQ(shownLabels().size(), 10u);
+    ui::test::setText(dialog, PARAM_EDIT_IDS[6], "77"); // "CloseCoast"
+    EXPECT_EQ(dialog.Record().bytes[36], 77);
+    ui::test::setText(dialog, PARAM_EDIT_IDS[7], "88"); // "CloseKick"
+    EXPECT_EQ(dialog.Record().bytes[35], 88);
+
+    // Filling the fields from a read triggers no second update.
+    sim.clearTranscript();
+    ui::test::click(dialog, IDC_REFRESH);
+    EXPECT_EQ(dialog.Record().bytes, chip(10, 0));
+    EXPECT_EQ(saved().bytes, chip(10, 0));
+}
+
+TEST_F(DialogTest, TheLockGuardsTheIdentity) {
+    ASSERT_TRUE(open());
+    // Locked: the user cannot type into the serial number.
+    EXPECT_TRUE(dialog.item<ui::Edit>(IDC_SERIAL_NUMBER)->IsReadOnly());
+
+    struct Case {
+        const char *typed;
+        bool cancel;
+        bool unlocked;
+    } cases[] = {{"352.40805", false, true},
+                 {"352.408", false, false},
+                 {"352.40805", false, true},
+                 {"", true, false},
+                 {"abc", false, false}};
+    for (const Case &c : cases) {
+        script.onModal([&](ui::Dialog &d) {
+            EXPECT_EQ(d.GetWindowText(), "Password");
+            ui::test::type(d, IDC_PASSWORD_EDIT, c.typed);
+            ui::test::click(d, c.cancel ? ui::IDCANCEL : ui::IDOK);
+        });
+        ui::test::systemCommand(dialog, IDM_PASSWORD);
+        EXPECT_EQ(dialog.IsEditable(), c.unlocked) << c.typed;
+        EXPECT_EQ(ui::test::enabled(dialog, IDC_MFG_PICKER), c.unlocked);
+        EXPECT_EQ(ui::test::enabled(dialog, IDC_SERIAL_SPIN), c.unlocked);
+        EXPECT_EQ(dialog.item<ui::Edit>(IDC_DEVICE_TYPE)->IsReadOnly(), !c.unlocked);
+    }
+}
+
+TEST_F(DialogTest, RecordFilesLoadAllOrOnlyTheDeviceDataByTheLock) {
+    ASSERT_TRUE(open());
+    OneWireRecord file;
+    for (size_t i = 0; i < 40; ++i)
+        file.bytes[i] = static_cast<uint8_t>(100 + i);
+    file.SetField(OW_DEVICE_TYPE, 2, 4);
+    const std::string path = dir + "/indexer.owi";
+    ASSERT_TRUE(WriteRecordFile(path, file));
+
+    chooseModule("2 GORPA V1.2");
+    ui::test::click(dialog, IDC_REFRESH);
+    const OneWireRecord before = dialog.Record();
+    script.answerFile(path);
+    ui::test::systemCommand(dialog, IDM_OPEN);
+    ASSERT_EQ(script.fileDialogs().size(), 1u);
+    EXPECT_EQ(script.fileDialogs()[0].filter, "OneWire Files (*.owi)|*.owi|All Files (*.*)|*.*||");
+    EXPECT_EQ(script.fileDialogs()[0].defaultExt, "owi");
+    // Locked: bytes 0..25 stay, 26..39 come from the file, 39 recomputed.
+    OneWireRecord merged = before;
+    std::copy(file.bytes.begin() + 26, file.bytes.end(), merged.bytes.begin() + 26);
+    merged.bytes[39] = ComputePageCrc(merged);
+    EXPECT_EQ(dialog.Record().bytes, merged.bytes);
+    EXPECT_EQ(currentTab(), TAB_FILTERWHEEL);
+
+    unlock();
+    script.answerFile(path);
+    ui::test::systemCommand(dialog, IDM_OPEN);
+    OneWireRecord all = file;
+    all.bytes[39] = ComputePageCrc(all);
+    EXPECT_EQ(dialog.Record().bytes, all.bytes);
+    EXPECT_EQ(currentTab(), TAB_INDEXER);
+    EXPECT_EQ(shownLabels()[0], "Index Size");
+    EXPECT_EQ(script.fileDialogs()[1].initialName, "indexer.owi");
+
+    // Saving and loading again gives back the same 40 bytes.
+    EXPECT_EQ(saved().bytes, all.bytes);
+
+    // A short file and a missing one change nothing.
+    std::ofstream(dir + "/short.owi", std::ios::binary) << std::string(39, 'x');
+    for (const char *name : {"short.owi", "missing.owi"}) {
+        script.answerFile(dir + "/" + name);
+        script.answerBox(ui::IDOK);
+        ui::test::systemCommand(dialog, IDM_OPEN);
+        EXPECT_EQ(script.boxes().back().text, "Failed to read file");
+        EXPECT_EQ(script.boxes().back().caption, "Error:");
+        EXPECT_EQ(dialog.Record().bytes, all.bytes);
+    }
+
+    // A cancelled save writes nothing, also after an earlier save.
+    const std::string kept = dir + "/check.owi";
+    std::filesystem::remove(kept);
+    script.cancelFile();
+    ui::test::systemCommand(dialog, IDM_SAVE);
+    EXPECT_FALSE(std::filesystem::exists(kept));
+
+    // A save that fails says so and keeps what was there.
+    std::filesystem::create_directory(dir + "/folder.owi");
+    script.answerFile(dir + "/folder.owi");
+    script.answerBox(ui::IDOK);
+    ui::test::systemCommand(dialog, IDM_SAVE);
+    EXPECT_EQ(script.boxes().back().text, "Failed to save file");
+    EXPECT_EQ(script.boxes().back().caption, "Error:");
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "/folder.owi"));
+}
+
+TEST_F(DialogTest, DatesAndSerialStepsKeepTheCrcRight) {
+    ASSERT_TRUE(open());
+    chooseModule("10 VRAK  V1.2");
+    ui::test::click(dialog, IDC_REFRESH);
+    unlock();
+
+    auto *picker = dialog.item<ui::DatePicker>(IDC_MFG_PICKER);
+    EXPECT_EQ(picker->GetTime(), (ui::Date{2010, 2, 11}));
+    picker->SetFocus();
+    ASSERT_TRUE(ui::test::pumpUntil([&] { return picker->rangeMin() == ui::Date{1970, 1, 1}; }));
+    EXPECT_EQ(picker->rangeMax(), (ui::Date{2037, 1, 1}));
+    picker->pick({2037, 1, 1});
+    EXPECT_EQ(dialog.Record().MfgDate(), 2465060);
+    EXPECT_EQ(text(IDC_MFG_DATE), "2465060");
+    picker->pick({2040, 6, 1});
+    EXPECT_EQ(picker->GetTime(), (ui::Date{2037, 1, 1})) << "later dates cannot be picked";
+    picker->pick({1960, 6, 1});
+    EXPECT_EQ(dialog.Record().MfgDate(), 2440588);
+
+    // The arrows step the serial number, wrapping in 32 bits.
+    auto *spin = dialog.item<ui::SpinButton>(IDC_SERIAL_SPIN);
+    ui::test::setText(dialog, IDC_SERIAL_NUMBER, "2147483647");
+    spin->press(true);
+    EXPECT_EQ(text(IDC_SERIAL_NUMBER), "-2147483648");
+    EXPECT_EQ(dialog.Record().SerialNumber(), INT32_MIN) << "the record holds what the field shows";
+    ui::test::setText(dialog, IDC_SERIAL_NUMBER, "0");
+    spin->press(false);
+    EXPECT_EQ(text(IDC_SERIAL_NUMBER), "0") << "no step below 0";
+    spin->press(true);
+    EXPECT_EQ(dialog.Record().SerialNumber(), 1);
+
+    const OneWireRecord file = saved();
+    EXPECT_EQ(file.PageCrc(), ComputePageCrc(file));
+    EXPECT_EQ(file.SerialNumber(), 1);
+    EXPECT_EQ(file.MfgDate(), 2440588);
+}
+
+TEST_F(DialogTest, DayNumbersWithoutADateShowTimeValueZero) {
+    // Pinned to a zone west of Greenwich, where time value 0 is 1969-12-31.
+    const char *saved_tz = std::getenv("TZ");
+    std::string restore = saved_tz ? saved_tz : "";
+    setenv("TZ", "EST5", 1);
+    tzset();
+    OneWireRecord r;
+    r.SetField(OW_MFG_DATE, 4, static_cast<uint32_t>(LAST_DAY_NUMBER + 1));
+    r.SetField(OW_MAINT_DATE, 4, static_cast<uint32_t>(INT32_MIN));
+    r.bytes[39] = ComputePageCrc(r);
+    setChip(10, 0, r);
+    ASSERT_TRUE(open());
+    ui::test::click(dialog, IDC_REFRESH);
+    EXPECT_EQ(dialog.item<ui::DatePicker>(IDC_MFG_PICKER)->GetTime(), (ui::Date{1969, 12, 31}));
+    EXPECT_EQ(dialog.item<ui::DatePicker>(IDC_MAINT_PICKER)->GetTime(), (ui::Date{1969, 12, 31}));
+    EXPECT_EQ(text(IDC_MAINT_DATE), "-2147483648");
+    ui::Date d;
+    EXPECT_TRUE(dialog.JulianDayToDate(LAST_DAY_NUMBER, d));
+    EXPECT_EQ(d, (ui::Date{2099, 12, 31}));
+    script.answerBox(ui::IDOK);
+    EXPECT_EQ(dialog.DateToJulianDay({2100, 1, 1}), 2488070);
+    ASSERT_EQ(script.boxes().size(), 1u);
+    EXPECT_EQ(script.boxes()[0].text, "WARNING: Contact your software programmer");
+    EXPECT_EQ(script.boxes()[0].caption, "Formula not designed to handle years > 2099");
+    if (saved_tz)
+        setenv("TZ", restore.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+TEST_F(DialogTest, SavesToTheDeviceAndReadsItBack) {
+    ASSERT_TRUE(open());
+    chooseModule("2 GORPA V1.2");
+    ui::test::choose(dialog, IDC_ONEWIRE_DEVICE, 1);
+    ui::test::click(dialog, IDC_REFRESH);
+    ui::test::setText(dialog, BYTE_EDIT_IDS[12], "9");
+
+    // Cancel writes nothing.
+    sim.clearTranscript();
+    script.answerBox(ui::IDCANCEL);
+    ui::test::click(dialog, IDC_SAVE_DEVICE);
+    EXPECT_EQ(script.boxes().back().text, "Save current value to the OneWire Device?");
+    EXPECT_EQ(chip(2, 1)[38], 2);
+
+    script.answerBox(ui::IDOK);
+    ui::test::click(dialog, IDC_SAVE_DEVICE);
+    EXPECT_EQ(chip(2, 1)[38], 9);
+    EXPECT_EQ(chip(2, 1)[39], ComputePageCrc(dialog.Record())) << "the CRC written matches the data";
+    EXPECT_EQ(dialog.Record().bytes, chip(2, 1));
+    EXPECT_EQ(script.boxes().size(), 2u);
+}
+
+TEST_F(DialogTest, AShortReadLeavesTheEditorAlone) {
+    ASSERT_TRUE(open());
+    chooseModule("10 VRAK  V1.2");
+    ui::test::click(dialog, IDC_REFRESH);
+    const OneWireRecord before = dialog.Record();
+    const std::string shown = text(BYTE_EDIT_IDS[0]);
+    port.SetTimeout(200);
+    chooseModule("2 GORPA V1.2");
+    sim.addFault(sim::Fault::onModule(sim::FaultKind::Short, 2, 205));
+    script.answerBox(ui::IDOK);
+    ui::test::click(dialog, IDC_REFRESH);
+    ASSERT_EQ(script.boxes().size(), 1u);
+    EXPECT_EQ(script.boxes()[0].text, "Read OneWire command not supported or failed!");
+    EXPECT_EQ(dialog.Record().bytes, before.bytes);
+    EXPECT_EQ(text(BYTE_EDIT_IDS[0]), shown);
+}
+
+TEST_F(DialogTest, ChoosingAnotherControllerOpensAndScansIt) {
+    sim::Simulator second("framed");
+    const std::string node2 = second.serveUsb(dir + "/usb", "qiv10");
+    ASSERT_TRUE(open());
+    auto *list = dialog.item<ui::ComboBox>(IDC_INTERFACE);
+    ASSERT_EQ(list->GetCount(), 2);
+    // The first enumerated (qiv0) is opened and shown selected.
+    EXPECT_EQ(text(IDC_INTERFACE), node);
+    ui::test::chooseText(dialog, IDC_INTERFACE, node2);
+    EXPECT_EQ(list->GetCount(), 2) << "the list is not refilled";
+    auto *modules = dialog.item<ui::ComboBox>(IDC_MODULE);
+    ASSERT_EQ(modules->GetCount(), 3);
+    EXPECT_EQ(modules->GetLBText(1), "1 VRAK  V1.2");
+    EXPECT_TRUE(second.waitForLine("VER", 5000));
+    // A close that fails shows why; the next controller opens all the same.
+    usb::test::failClose(EIO);
+    script.answerBox(ui::IDOK);
+    ui::test::chooseText(dialog, IDC_INTERFACE, node);
+    ASSERT_EQ(script.boxes().size(), 1u);
+    EXPECT_EQ(script.boxes()[0].caption, "Failed to close Device");
+    EXPECT_EQ(modules->GetCount(), 4);
+    second.stop();
+}
+
+TEST_F(DialogTest, AFailingStatusRequestShowsOneBoxAndEndsTheRead) {
+    ASSERT_TRUE(open());
+    chooseModule("2 GORPA V1.2");
+    usb::test::failControl(usb::IOCTL_USB_GET_RX_STATUS, EIO);
+    script.answerBox(ui::IDOK);
+    ui::test::click(dialog, IDC_REFRESH);
+    ASSERT_EQ(script.boxes().size(), 1u);
+    EXPECT_EQ(script.boxes()[0].caption, "Closing Device! Failed to read device length!");
+    script.answerBox(ui::IDOK);
+    ui::test::click(dialog, IDC_REFRESH);
+    EXPECT_EQ(script.boxes().back().text, "Communication port not opened!");
+}
+
+TEST_F(DialogTest, TheAboutBoxShowsTheReleaseHistory) {
+    ASSERT_TRUE(open());
+    script.onModal([&](ui::Dialog &d) {
+        EXPECT_EQ(d.GetWindowText(), "About Qiv1Wire");
+        std::vector<std::string> texts;
+        for (ui::Control *c : d.children())
+            texts.push_back(c->GetWindowText());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Qiv1Wire Version 1.7"), texts.end());
+        EXPECT_NE(std::find(texts.begin(), texts.end(),
+                            "1.6 - Fix stage tab, now  handling aux encoder type as per Selvarin Rev C Spec"),
+                  texts.end());
+        ui::test::click(d, ui::IDOK);
+    });
+    ui::test::systemCommand(dialog, IDM_ABOUTBOX);
+}
+
+TEST_F(DialogTest, EnterEndsTheProgramAndClosesTheDevice) {
+    script.onModal([&](ui::Dialog &d) {
+        EXPECT_TRUE(port.IsOpen());
+        ui::test::pressKey(d, ui::VK_RETURN);
+    });
+    EXPECT_EQ(dialog.DoModal(), ui::IDOK);
+    EXPECT_FALSE(port.IsOpen());
+}
+
+} // namespace

@@ -1,0 +1,4 @@
+// The configurator's string and icon resources; registered once at start.
+#pragma once
+
+void RegisterQiv1WireResources();
