@@ -1,11 +1,12 @@
 // Run-list files: the text format, and reading and writing real files.
 #include "ovx_file.h"
 
+#include "sys/files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -58,11 +59,10 @@ struct OvxFileTest : ::testing::Test {
                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override { fs::remove_all(dir); }
-    static std::string contents(const fs::path &p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
+    static std::string contents(const std::string &path) {
+        std::string text;
+        sys::readFile(path, text);
+        return text;
     }
 };
 

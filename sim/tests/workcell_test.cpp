@@ -72,8 +72,8 @@ TEST_F(WorkcellTest, TerminalTextIsPassedOnUpToALoneEscape) {
 }
 
 TEST_F(WorkcellTest, UnknownCommandBytesAreRegisters) {
-    c.send(Bytes{1, 0x40, 6, 0x64, 0x00, 0x00, 0x9C, 0xFF, 0xFF, ':'});
-    EXPECT_EQ(ask({1, 0x40, 3, ':'}, 3), (Bytes{0x64, 0x00, 0x00}));
+    c.send(Bytes{1, 0xE0, 6, 0x64, 0x00, 0x00, 0x9C, 0xFF, 0xFF, ':'});
+    EXPECT_EQ(ask({1, 0xE0, 3, ':'}, 3), (Bytes{0x64, 0x00, 0x00}));
     c.send(Bytes{1, 0x77, ':'}); // bare: recorded, no reply
     c.send(Bytes{1, 0x77, 0, ':'});
     EXPECT_EQ(ask({1, '?', ':'}, 1), Bytes{'b'});
@@ -83,7 +83,7 @@ TEST_F(WorkcellTest, UnknownCommandBytesAreRegisters) {
     }));
     // Absent modules still answer nothing.
     sim.edit([](sim::Controller &k) { k.removeModule(5); });
-    c.send(Bytes{5, 0x40, 3, ':'});
+    c.send(Bytes{5, 0xE0, 3, ':'});
     EXPECT_TRUE(c.drain(50).empty());
 }
 
