@@ -129,12 +129,15 @@ void Frame::SetMenu(const Menu &menu) {
     }
     bar->show();
     Handle self = GetSafeHwnd();
+    auto post = [self](int id) { ui::PostMessage(self, WM_COMMAND, WParam(id)); };
     for (const auto &entry : menu.entries()) {
+        // A command straight on the bar, as some programs' menus have.
+        if (entry.kind == Menu::Entry::Kind::Item)
+            addMenuItem(bar, entry, frame_->menuActions, post);
         if (entry.kind != Menu::Entry::Kind::Popup)
             continue;
         QMenu *popup = bar->addMenu(fromBytes(entry.text));
-        buildMenu(popup, *entry.sub, frame_->menuActions,
-                  [self](int id) { ui::PostMessage(self, WM_COMMAND, WParam(id)); });
+        buildMenu(popup, *entry.sub, frame_->menuActions, post);
         QObject::connect(popup, &QMenu::aboutToHide, popup, [this] { SetPaneText(0, frame_->idleText); });
         QObject::connect(popup, &QMenu::aboutToShow, popup, [this] { frame_->idleText = GetPaneText(0); });
     }

@@ -53,24 +53,30 @@ void buildMenu(QMenu *target, const Menu &menu, std::map<int, QAction *> &action
         case Menu::Entry::Kind::Popup:
             buildMenu(target->addMenu(fromBytes(e.text)), *e.sub, actions, picked);
             break;
-        case Menu::Entry::Kind::Item: {
-            QAction *a = target->addAction(fromBytes(e.text));
-            a->setCheckable(e.checked);
-            a->setChecked(e.checked);
-            a->setEnabled(e.enabled);
-            int id = e.id;
-            a->setData(id);
-            QObject::connect(a, &QAction::triggered, a, [a, picked, id] {
-                // Check marks are the program's to set: undo Qt's own toggle.
-                if (a->isCheckable())
-                    a->setChecked(!a->isChecked());
-                picked(id);
-            });
-            actions[id] = a;
+        case Menu::Entry::Kind::Item:
+            addMenuItem(target, e, actions, picked);
             break;
         }
-        }
     }
+}
+
+QAction *addMenuItem(QWidget *target, const Menu::Entry &e, std::map<int, QAction *> &actions,
+                     const std::function<void(int)> &picked) {
+    auto *a = new QAction(fromBytes(e.text), target);
+    target->addAction(a);
+    a->setCheckable(e.checked);
+    a->setChecked(e.checked);
+    a->setEnabled(e.enabled);
+    int id = e.id;
+    a->setData(id);
+    QObject::connect(a, &QAction::triggered, a, [a, picked, id] {
+        // Check marks are the program's to set: undo Qt's own toggle.
+        if (a->isCheckable())
+            a->setChecked(!a->isChecked());
+        picked(id);
+    });
+    actions[id] = a;
+    return a;
 }
 
 int trackMenu(const Menu &menu, Window *owner, Point screen) {

@@ -286,6 +286,24 @@ int RichEdit::GetFirstVisibleLine() const {
     return e ? e->firstVisibleLine() : 0;
 }
 
+void RichEdit::dropOldestLines(long maxChars) {
+    Widget *e = edit();
+    long excess = GetTextLength() - std::max(0L, maxChars);
+    if (!e || excess <= 0)
+        return;
+    QTextDocument *doc = e->document();
+    QTextBlock b = doc->findBlock(int(excess));
+    long cut = excess;
+    if (b.isValid() && b.position() < excess && b.next().isValid())
+        cut = b.next().position();
+    QTextCursor c(doc);
+    c.setPosition(int(cut), QTextCursor::KeepAnchor);
+    // Dropping old text is not for the user to undo.
+    doc->setUndoRedoEnabled(false);
+    c.removeSelectedText();
+    doc->setUndoRedoEnabled(true);
+}
+
 void RichEdit::SetReadOnly(bool readOnly) {
     if (Widget *e = edit())
         e->setReadOnly(readOnly);

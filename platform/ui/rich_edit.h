@@ -75,6 +75,12 @@ public:
     std::string GetLine(int line, int maxChars) const;
     int GetFirstVisibleLine() const;
 
+    // Bounds the text: drops the oldest whole lines until at most `maxChars`
+    // characters are left (a last line longer than that alone loses its
+    // oldest characters). The caret and selection stay on the text they were
+    // on. LimitText, by contrast, only limits typing.
+    void dropOldestLines(long maxChars);
+
     void SetReadOnly(bool readOnly = true);
     void LimitText(long maxChars);
     // Keep the end in view as text is added (on by default).

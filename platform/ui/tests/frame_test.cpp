@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QStatusBar>
 #include <QToolBar>
@@ -81,6 +82,29 @@ TEST(Frame, MenuCommandsRunTheirHandlersAndCheckMarksAreTheProgramsToSet) {
     EXPECT_NONFATAL_FAILURE(ui::test::command(frame, ID_SPARE), "command 32799 is disabled");
     frame.EnableMenuItem(ID_SPARE, true);
     EXPECT_TRUE(frame.IsMenuItemEnabled(ID_SPARE));
+}
+
+// Some programs put commands straight on the menu bar, beside the pop-ups.
+TEST(Frame, CommandsOnTheMenuBarItselfRunAndCanBeGreyed) {
+    LogFrame frame;
+    ui::Menu bar;
+    bar.item(ID_CLEAR, "Clea&r");
+    bar.popup("&Mode").item(ID_ASCII, "&Ascii");
+    bar.item(ID_EXIT, "E&xit");
+    ASSERT_TRUE(frame.Create("Log", ui::Rect::fromSize(0, 0, 700, 500), bar));
+    frame.ShowWindow(ui::SW_SHOW);
+    ui::test::command(frame, ID_CLEAR);
+    EXPECT_EQ(frame.clears, 1);
+    frame.EnableMenuItem(ID_CLEAR, false);
+    EXPECT_FALSE(frame.IsMenuItemEnabled(ID_CLEAR));
+    EXPECT_NONFATAL_FAILURE(ui::test::command(frame, ID_CLEAR), "command 32771 is disabled");
+    auto *window = static_cast<QMainWindow *>(frame.widget());
+    QStringList texts;
+    for (QAction *a : window->menuBar()->actions())
+        texts << a->text();
+    EXPECT_EQ(texts, QStringList({"Clea&r", "&Mode", "E&xit"}));
+    ui::test::command(frame, ID_EXIT);
+    EXPECT_FALSE(frame.IsWindow());
 }
 
 TEST(Frame, ToolbarAcceleratorsAndPromptsComeFromTheCommandIds) {

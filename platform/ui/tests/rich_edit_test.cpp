@@ -135,6 +135,40 @@ TEST_F(RichEditTest, ShiftEnterIsASoftBreakThatReadsBackAs0x0B) {
                               "d");
 }
 
+// A bounded terminal drops its oldest whole lines; the caret stays on the
+// text it was on, and a soft break keeps its kind when the lines before it go.
+TEST_F(RichEditTest, DropOldestLinesKeepsWholeLinesWithinTheBound) {
+    edit.insertText("first\rsecond\x0Bthird\rfourth", kGreen, ui::RichEdit::At::End);
+    edit.SetSel(15, 15); // inside "third"
+    struct Case {
+        long max;
+        std::string left;
+    };
+    const Case cases[] = {
+        {100, "first\rsecond\x0Bthird\rfourth"},
+        {24, "second\x0Bthird\rfourth"}, // "first\r" goes whole though one character would do
+        {19, "second\x0Bthird\rfourth"}, // exactly what is left
+        {18, "third\rfourth"},
+    };
+    for (const Case &c : cases) {
+        edit.dropOldestLines(c.max);
+        EXPECT_EQ(edit.GetText(), c.left) << c.max;
+    }
+    long start, end;
+    edit.GetSel(start, end);
+    EXPECT_EQ(start, 2) << "the caret moved with its text";
+    EXPECT_EQ(edit.GetLine(0, 10), "third\r");
+    edit.insertText("\x0Bmore", kGreen, ui::RichEdit::At::End);
+    edit.dropOldestLines(11);
+    EXPECT_EQ(edit.GetText(), "fourth\x0Bmore");
+    EXPECT_EQ(edit.GetLine(0, 10), "fourth\x0B") << "the soft break stays a soft break";
+    // One line longer than the bound keeps its newest characters.
+    edit.SetText("0123456789");
+    edit.dropOldestLines(4);
+    EXPECT_EQ(edit.GetText(), "6789");
+    EXPECT_FALSE(edit.CanUndo()) << "dropped text is not the user's to undo";
+}
+
 TEST_F(RichEditTest, ClearUndoAndClipboardWorkOnTheSelection) {
     edit.insertText("keep cut", kGreen, ui::RichEdit::At::End);
     edit.SetSel(4, -1);

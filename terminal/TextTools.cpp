@@ -33,12 +33,12 @@ std::string AsciiTableText() {
     return text;
 }
 
-std::string TerminalLineToSend(const std::string &line) {
+std::string TerminalLineToSend(const std::string &line, size_t maxChars) {
     std::string out;
     for (char c : line) {
         if (c == '\n')
             continue;
-        if (c == '\r' || out.size() == kTerminalLineMax)
+        if (c == '\r' || out.size() == maxChars)
             break;
         out += c;
     }

@@ -22,15 +22,20 @@ TEST(AsciiTable, RowsAndColumns) {
 
 TEST(TerminalLine, CommandFromTypedLine) {
     struct Case {
-        std::string typed, sent;
+        std::string typed;
+        size_t max;
+        std::string sent;
     };
     const Case cases[] = {
-        {"VER", "VER\r"},
-        {"VER\r", "VER\r"},
-        {"V\nER\r junk", "VER\r"},
-        {"", "\r"},
-        {std::string(1500, 'a'), std::string(1022, 'a') + "\r"},
+        {"VER", kTerminalLineMax, "VER\r"},
+        {"VER\r", kTerminalLineMax, "VER\r"},
+        {"V\nER\r junk", kTerminalLineMax, "VER\r"},
+        {"", kTerminalLineMax, "\r"},
+        {std::string(1500, 'a'), kTerminalLineMax, std::string(1022, 'a') + "\r"},
+        // The USB terminal's line is cut one shorter and still ends with CR.
+        {std::string(1022, 'a'), 1021, std::string(1021, 'a') + "\r"},
+        {std::string(1021, 'a') + "\r", 1021, std::string(1021, 'a') + "\r"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(TerminalLineToSend(c.typed), c.sent);
+        EXPECT_EQ(TerminalLineToSend(c.typed, c.max), c.sent) << c.typed.substr(0, 20);
 }

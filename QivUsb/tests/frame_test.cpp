@@ -1,0 +1,296 @@
+// The terminal's windows on the offscreen platform, driven as a user drives
+// them, against simulated controllers on USB nodes.
+#include "OpenUsbDeviceDlg.h"
+#include "ResourceIds.h"
+#include "TerminalFrame.h"
+#include "TerminalTexts.h"
+#include "TextTools.h"
+#include "terminal_fixture.h"
+
+#include "registry/registry.h"
+#include "sys/sys.h"
+#include "ui/list_controls.h"
+#include "ui/test_driver.h"
+
+#include <QFont>
+#include <QWidget>
+
+#include <regex>
+
+namespace {
+
+std::string picturePath(const std::string &name) {
+    std::filesystem::path folder = std::filesystem::current_path() / "pictures";
+    std::filesystem::create_directories(folder);
+    return (folder / (name + ".png")).string();
+}
+
+} // namespace
+
+class TerminalFrameTest : public TerminalTest {
+protected:
+    void TearDown() override {
+        frame.reset();
+        ui::test::pump(); // the widgets go before the controllers do
+        TerminalTest::TearDown();
+    }
+
+    CTerminalFrame &make() {
+        frame = std::make_unique<CTerminalFrame>();
+        EXPECT_TRUE(frame->CreateFrame());
+        frame->ShowWindow(ui::SW_SHOW);
+        return *frame;
+    }
+    // Opens the device chosen in the open dialog (row `row`).
+    void openFromDialog(int row = 0) {
+        script.onModal([row](ui::Dialog &d) {
+            ui::test::choose(d, IDC_DEVICE_LIST, row);
+            ui::test::click(d, IDC_OPEN);
+        });
+        ui::test::command(*frame, ID_OPEN_DEVICE);
+    }
+    std::string textIn(ui::Color colour) const {
+        std::string out;
+        for (const auto &run : frame->m_Terminal.colorRuns())
+            if (run.color == colour)
+                out += run.text;
+        return out;
+    }
+    bool shows(ui::Color colour, const std::string &text) const {
+        return ui::test::pumpUntil([&] { return textIn(colour).find(text) != std::string::npos; }, 5000);
+    }
+    // Types a command line and waits until the controller has it.
+    void send(sim::Simulator &controller, const std::string &line) {
+        ui::test::type(*frame, IDC_TERMINAL, line + "\r");
+        EXPECT_TRUE(controller.waitForLine(line, 3000)) << line;
+    }
+
+    ui::test::Script script;
+    std::unique_ptr<CTerminalFrame> frame;
+};
+
+TEST_F(TerminalFrameTest, StartsWithItsTitleItsDefaultsAndBothDeviceCommands) {
+    CTerminalFrame &f = make();
+    EXPECT_EQ(f.GetWindowText().rfind("USB Terminal Program 2.4, ", 0), 0u);
+    auto runs = f.m_Terminal.colorRuns();
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs[0].text, f.GetWindowText() + "\r");
+    EXPECT_EQ(runs[0].color, kMessageColor);
+    EXPECT_EQ(f.GetNormalRect().width(), 700);
+    EXPECT_EQ(f.GetNormalRect().height(), 500);
+    EXPECT_TRUE(f.IsMenuItemEnabled(ID_OPEN_DEVICE));
+    EXPECT_TRUE(f.IsMenuItemEnabled(ID_CLOSE_DEVICE));
+    EXPECT_TRUE(f.IsMenuItemChecked(ID_BOLD_TEXT));
+    for (int id : {ID_DISPLAY_NONPRINT, ID_BINARY_MODE, ID_LF_ON_COLON, ID_TIME_STAMP, ID_SOUND_ON_BELL})
+        EXPECT_FALSE(f.IsMenuItemChecked(id)) << id;
+    EXPECT_TRUE(f.m_Terminal.widget()->font().bold());
+    EXPECT_EQ(f.m_Terminal.GetWindowRect().width(), f.GetClientRect().width());
+}
+
+// With no controller the dialog says so and closes; Enter tries again to
+// open the first controller and says when there is none.
+TEST_F(TerminalFrameTest, WithoutAControllerTheDialogSaysSoAndEnterTriesAgain) {
+    CTerminalFrame &f = make();
+    std::string caption;
+    script.answerBox([&](const ui::test::BoxRecord &b) {
+        caption = b.caption;
+        EXPECT_EQ(b.text, "Unable to enumerate Usb device");
+        return ui::IDOK;
+    });
+    ui::test::command(f, ID_OPEN_DEVICE);
+    EXPECT_EQ(caption, "Enumeration Error");
+    EXPECT_FALSE(f.m_Device.IsOpen());
+
+    ui::test::type(f, IDC_TERMINAL, "VER\r");
+    EXPECT_TRUE(shows(kMessageColor, "Error: Device not opened!\r"));
+
+    // Now one is there: Enter opens it and sends the line.
+    sim::Simulator &controller = addController();
+    send(controller, "VER");
+    EXPECT_TRUE(f.m_Device.IsOpen());
+    EXPECT_EQ(escapes(controller), "A");
+    EXPECT_FALSE(f.IsMenuItemEnabled(ID_OPEN_DEVICE));
+    EXPECT_TRUE(f.IsMenuItemEnabled(ID_CLOSE_DEVICE));
+}
+
+// Several controllers: the list is sorted, the first is selected, Rescan
+// finds one that came later, and the one chosen is the one opened.
+TEST_F(TerminalFrameTest, TheDialogListsSeveralControllersAndOpensTheOneChosen) {
+    addController("qiv2");
+    sim::Simulator &first = addController("qiv1");
+    CTerminalFrame &f = make();
+    std::vector<std::string> listed;
+    script.onModal([&](ui::Dialog &d) {
+        auto *list = d.item<ui::ListBox>(IDC_DEVICE_LIST);
+        EXPECT_EQ(ui::test::text(d, IDC_GUID), "{6E2A9C14-3B7F-4d21-8E5A-C0F47B19D362}");
+        EXPECT_EQ(list->GetCurSel(), 0);
+        addController("qiv10");
+        ui::test::click(d, IDC_RESCAN);
+        for (int i = 0; i < list->GetCount(); ++i)
+            listed.push_back(list->GetText(i));
+        EXPECT_EQ(list->GetCurSel(), 0);
+        ui::test::click(d, ui::IDCANCEL);
+    });
+    ui::test::command(f, ID_OPEN_DEVICE);
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{usbDir() + "/qiv1", usbDir() + "/qiv10", usbDir() + "/qiv2"}));
+    EXPECT_FALSE(f.m_Device.IsOpen());
+
+    // A double click opens the row.
+    script.onModal([](ui::Dialog &d) { ui::test::doubleClick(d, IDC_DEVICE_LIST, 1); });
+    ui::test::command(f, ID_OPEN_DEVICE);
+    ASSERT_TRUE(f.m_Device.IsOpen());
+    EXPECT_TRUE(receivedEscape(*controllers_[2]));
+    EXPECT_EQ(escapes(first), "");
+
+    ui::test::command(f, ID_CLOSE_DEVICE);
+    EXPECT_TRUE(f.IsMenuItemEnabled(ID_OPEN_DEVICE));
+    EXPECT_FALSE(f.IsMenuItemEnabled(ID_CLOSE_DEVICE));
+    openFromDialog(0);
+    ASSERT_TRUE(f.m_Device.IsOpen());
+    EXPECT_TRUE(receivedEscape(first));
+    EXPECT_TRUE(shows(kMessageColor, "Device closed.\rDevice opened.\r"));
+}
+
+// What comes in shows in dark green, as each display mode has it; typed text
+// is blue. A picture of each mode is left for a person to look at.
+TEST_F(TerminalFrameTest, ShowsWhatComesInInEachDisplayMode) {
+    sim::Simulator &controller = addController();
+    storeFile(controller, "R", std::string("OK:1\r\n\x01\0X", 9));
+    CTerminalFrame &f = make();
+    openFromDialog();
+    ASSERT_TRUE(f.m_Device.IsOpen());
+
+    struct Mode {
+        const char *name;
+        std::vector<int> toggles; // from the mode before
+        std::string shown;
+    };
+    const Mode modes[] = {
+        // Plain: the bytes as they came, less the NUL.
+        {"plain", {}, "OK:1\r\x01X"},
+        {"nonprint", {ID_DISPLAY_NONPRINT}, "OK:1<013>\r<010>\r<001><000>X"},
+        {"nonprint-colon", {ID_LF_ON_COLON}, "OK:\r1<013>\r<010>\r<001><000>X"},
+        {"binary-colon", {ID_BINARY_MODE}, "<079><075><058>\r<049><013>\r<010>\r<001><000><088>"},
+        {"binary",
+         {ID_DISPLAY_NONPRINT, ID_LF_ON_COLON},
+         "<079><075><058><049><013>\r<010>\r<001><000><088>"},
+    };
+    for (const Mode &m : modes) {
+        for (int id : m.toggles)
+            ui::test::command(f, id);
+        f.OnClear();
+        send(controller, "RETRIEVE R");
+        EXPECT_TRUE(shows(kReceivedColor, m.shown)) << m.name << ": " << textIn(kReceivedColor);
+        EXPECT_EQ(textIn(kTypedColor), "RETRIEVE R\r") << m.name;
+        EXPECT_TRUE(ui::test::grab(f, picturePath(std::string("terminal-") + m.name)));
+    }
+    EXPECT_TRUE(f.IsMenuItemChecked(ID_BINARY_MODE));
+    EXPECT_FALSE(f.IsMenuItemChecked(ID_DISPLAY_NONPRINT));
+
+    // Time stamps before each chunk and before each line sent.
+    ui::test::command(f, ID_BINARY_MODE);
+    ui::test::command(f, ID_TIME_STAMP);
+    EXPECT_TRUE(f.IsMenuItemChecked(ID_TIME_STAMP));
+    f.OnClear();
+    send(controller, "RETRIEVE R");
+    ASSERT_TRUE(shows(kReceivedColor, "X"));
+    std::string text = f.m_Terminal.GetText();
+    EXPECT_TRUE(
+        std::regex_search(text, std::regex(R"(^RETRIEVE R\r\[\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d\d\]\r)")))
+        << text;
+    EXPECT_TRUE(std::regex_search(textIn(kReceivedColor), std::regex(R"(^\[[^\]]+\]\rOK:1\r)")))
+        << textIn(kReceivedColor);
+    EXPECT_TRUE(ui::test::grab(f, picturePath("terminal-timestamps")));
+}
+
+// Enter and Shift+Enter put their break in first and send the line they
+// ended, LFs out, a soft break as CR; text typed into received text goes
+// with the whole line; a long line is cut and still ends with CR.
+TEST_F(TerminalFrameTest, EnterSendsTheWholeLineJustEnded) {
+    sim::Simulator &controller = addController();
+    storeFile(controller, "PROMPT", "MODE ");
+    CTerminalFrame &f = make();
+    openFromDialog();
+    ASSERT_TRUE(f.m_Device.IsOpen());
+
+    ui::test::type(f, IDC_TERMINAL, "VER");
+    ui::test::pressKey(f, ui::VK_RETURN, ui::ModShift);
+    EXPECT_TRUE(controller.waitForLine("VER", 3000));
+    ASSERT_TRUE(shows(kReceivedColor, ":A\r"));
+
+    // The controller prompts; the user completes its line.
+    send(controller, "RETRIEVE PROMPT");
+    ASSERT_TRUE(shows(kReceivedColor, "MODE "));
+    ui::test::type(f, IDC_TERMINAL, "2\r");
+    EXPECT_TRUE(controller.waitForLine("MODE 2", 3000));
+    ASSERT_TRUE(shows(kReceivedColor, ":N"));
+
+    f.m_Terminal.ReplaceSel(std::string(1500, 'A'));
+    ui::test::pressKey(f, ui::VK_RETURN);
+    ASSERT_TRUE(controller.waitForLine(std::string(1021, 'A'), 3000));
+
+    std::vector<std::string> lines;
+    for (const auto &e : controller.transcript())
+        if (e.kind == sim::EntryKind::Line)
+            lines.push_back(e.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"VER", "RETRIEVE PROMPT", "MODE 2", std::string(1021, 'A')}));
+}
+
+// BEL beeps once per byte in every display mode while Sound On Bell is on.
+TEST_F(TerminalFrameTest, EveryBellBeepsInEveryDisplayMode) {
+    sim::Simulator &controller = addController();
+    storeFile(controller, "BELLS",
+              "\x07"
+              "A\x07");
+    CTerminalFrame &f = make();
+    openFromDialog();
+    ASSERT_TRUE(f.m_Device.IsOpen());
+    auto bellsAfter = [&](const std::string &shown) {
+        sys::test::clearBeeps();
+        f.OnClear();
+        send(controller, "RETRIEVE BELLS");
+        EXPECT_TRUE(shows(kReceivedColor, shown)) << shown;
+        return sys::test::beeps();
+    };
+    EXPECT_TRUE(bellsAfter("\x07"
+                           "A\x07")
+                    .empty());
+    ui::test::command(f, ID_SOUND_ON_BELL);
+    struct Mode {
+        int toggle;
+        std::string shown;
+    };
+    for (const Mode &mode :
+         {Mode{0, "\x07"
+                  "A\x07"},
+          Mode{ID_DISPLAY_NONPRINT, "<007>A<007>"}, Mode{ID_BINARY_MODE, "<007><065><007>"}}) {
+        if (mode.toggle)
+            ui::test::command(f, mode.toggle);
+        auto beeps = bellsAfter(mode.shown);
+        ASSERT_EQ(beeps.size(), 2u) << mode.shown;
+        EXPECT_EQ(beeps[0].frequency, 880u);
+        EXPECT_EQ(beeps[0].duration, 250u);
+    }
+}
+
+// The terminal keeps at most its bound, the newest text whole at the end.
+TEST_F(TerminalFrameTest, TheTerminalKeepsItsBound) {
+    sim::Simulator &controller = addController();
+    std::string big;
+    for (int i = 0; big.size() < 3 * kTerminalMaxChars / 2; ++i)
+        big += "line " + std::to_string(i) + " of the stream\r\n";
+    big += "END";
+    storeFile(controller, "BIG", big);
+    CTerminalFrame &f = make();
+    openFromDialog();
+    ASSERT_TRUE(f.m_Device.IsOpen());
+    send(controller, "RETRIEVE BIG");
+    ASSERT_TRUE(shows(kReceivedColor, "of the stream\rEND"));
+    EXPECT_LE(f.m_Terminal.GetTextLength(), kTerminalMaxChars);
+    EXPECT_GT(f.m_Terminal.GetTextLength(), kTerminalMaxChars - 40);
+    std::string kept = f.m_Terminal.GetText();
+    EXPECT_EQ(kept.rfind("line ", 0), 0u) << "whole lines only: " << kept.substr(0, 40);
+    EXPECT_EQ(f.m_Terminal.GetText().find("USB Terminal Program"), std::string::npos)
+        << "the oldest went first";
+}
