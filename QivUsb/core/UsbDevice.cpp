@@ -58,8 +58,7 @@ void CUsbDevice::Open(const std::string &path) {
 bool CUsbDevice::Close() {
     if (m_Host)
         m_Host->StopRxTimer();
-    int error = m_Device.isOpen() ? 0 : EBADF; // TEMP until close reports
-    m_Device.close();
+    int error = m_Device.isOpen() ? m_Device.close() : EBADF;
     // The device is closed either way, and the menu says so, so that Open is
     // offered again and no second close can fail on it.
     if (m_Host)

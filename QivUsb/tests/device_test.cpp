@@ -4,6 +4,7 @@
 #include "terminal_fixture.h"
 
 #include "sys/sys.h"
+#include "usb/faults.h"
 
 #include <cerrno>
 #include <sys/socket.h>
@@ -192,4 +193,50 @@ TEST_F(UsbDeviceTest, AFailedReadClosesTheDevice) {
     EXPECT_EQ(readAll(device, 5), "1234");
     EXPECT_FALSE(device.IsOpen());
     EXPECT_EQ(host.printed, sys::errorText(ENODEV) + "Failed to read Device!\rDevice closed.\n");
+}
+
+// Driver failures through the seam: each is reported once, and the device is
+// closed afterwards (the menu offering Open again), so that nothing fails twice.
+TEST_F(UsbDeviceTest, DriverFailuresReportOnceAndLeaveTheDeviceClosed) {
+    usb::test::FaultScope faults;
+    sim::Simulator &controller = addController();
+    RecordingHost host;
+    CUsbDevice device(&host);
+
+    // The version text cannot be read: no traffic goes to the controller.
+    usb::test::failControl(usb::IOCTL_USB_GET_DRIVER_VERSION, EIO);
+    device.Open(path(0));
+    EXPECT_FALSE(device.IsOpen());
+    EXPECT_FALSE(host.menuOpen);
+    EXPECT_FALSE(host.timerOn);
+    EXPECT_EQ(host.printed, "ERROR: Reading Driver Version.\nDevice closed.\n");
+    usb::test::clearFaults();
+    host.printed.clear();
+    device.Open(path(0));
+    EXPECT_EQ(host.printed, "3.10.2.0Device opened.\n") << "no version was shown yet";
+    ASSERT_TRUE(receivedEscape(controller));
+    EXPECT_EQ(escapes(controller), "A") << "only the open that succeeded switched the port";
+
+    // The receive status fails.
+    usb::test::failControl(usb::IOCTL_USB_GET_RX_STATUS, EIO);
+    host.printed.clear();
+    EXPECT_EQ(device.GetRxLength(), 0u);
+    EXPECT_FALSE(device.IsOpen());
+    EXPECT_FALSE(host.timerOn);
+    EXPECT_FALSE(host.menuOpen);
+    EXPECT_EQ(host.printed,
+              sys::errorText(EIO) +
+                  "Failed to read device length!\rError reading receive length!\nDevice closed.\n");
+    usb::test::clearFaults();
+
+    // The close fails: closed all the same, and the menu says so.
+    device.Open(path(0));
+    ASSERT_TRUE(device.IsOpen());
+    usb::test::failClose(EIO);
+    host.printed.clear();
+    EXPECT_FALSE(device.Close());
+    EXPECT_FALSE(device.IsOpen());
+    EXPECT_FALSE(host.menuOpen);
+    EXPECT_FALSE(host.timerOn);
+    EXPECT_EQ(host.printed, sys::errorText(EIO) + "Failed to close Device!\r");
 }

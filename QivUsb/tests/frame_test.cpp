@@ -11,6 +11,7 @@
 #include "sys/sys.h"
 #include "ui/list_controls.h"
 #include "ui/test_driver.h"
+#include "usb/faults.h"
 
 #include <QFont>
 #include <QWidget>
@@ -293,4 +294,122 @@ TEST_F(TerminalFrameTest, TheTerminalKeepsItsBound) {
     EXPECT_EQ(kept.rfind("line ", 0), 0u) << "whole lines only: " << kept.substr(0, 40);
     EXPECT_EQ(f.m_Terminal.GetText().find("USB Terminal Program"), std::string::npos)
         << "the oldest went first";
+}
+
+// The options, font and place are stored when the frame goes and read by the
+// next one; a stored regular font starts regular and unchecked.
+TEST_F(TerminalFrameTest, SettingsRoundTripThroughTheRegistry) {
+    {
+        CTerminalFrame &f = make();
+        for (int id : {ID_DISPLAY_NONPRINT, ID_TIME_STAMP, ID_SOUND_ON_BELL, ID_LF_ON_COLON, ID_BINARY_MODE,
+                       ID_BOLD_TEXT})
+            ui::test::command(f, id);
+        EXPECT_FALSE(f.m_Terminal.widget()->font().bold());
+        f.MoveWindow({150, 120, 750, 520});
+        ui::test::command(f, ID_EXIT);
+        EXPECT_FALSE(f.IsWindow());
+    }
+    registry::Key key;
+    ASSERT_TRUE(key.openReadOnly(kUsbTerminalKey));
+    uint32_t value = 0;
+    EXPECT_TRUE(key.queryDWord("TextBoldOption", value));
+    EXPECT_EQ(value, 0u);
+    EXPECT_TRUE(key.queryDWord("RxTimer", value));
+    EXPECT_EQ(value, 10u);
+
+    CTerminalFrame &again = make();
+    for (int id : {ID_DISPLAY_NONPRINT, ID_TIME_STAMP, ID_SOUND_ON_BELL, ID_LF_ON_COLON, ID_BINARY_MODE})
+        EXPECT_TRUE(again.IsMenuItemChecked(id)) << id;
+    EXPECT_FALSE(again.IsMenuItemChecked(ID_BOLD_TEXT));
+    EXPECT_FALSE(again.m_Terminal.widget()->font().bold());
+    EXPECT_TRUE(again.m_Terminal.m_TimeStamp);
+    ui::Rect place = again.GetNormalRect();
+    EXPECT_EQ(place.width(), 600);
+    EXPECT_EQ(place.height(), 400);
+    again.DestroyWindow();
+
+    // A place off the screen resets everything, the receive timer included.
+    {
+        registry::Key k;
+        ASSERT_TRUE(k.create(kUsbTerminalKey));
+        k.setDWord("WinPosRight", 10001);
+        k.setDWord("RxTimer", 50);
+    }
+    CTerminalFrame &reset = make();
+    EXPECT_EQ(reset.m_Device.m_PollPeriod, 10u);
+    EXPECT_FALSE(reset.IsMenuItemChecked(ID_BINARY_MODE));
+    EXPECT_TRUE(reset.IsMenuItemChecked(ID_BOLD_TEXT));
+    EXPECT_EQ(reset.GetNormalRect().width(), 700);
+}
+
+// Clear, the ASCII table (black, stamped while time stamps are on), the
+// release notes (red) and the bold toggle (purple for what comes next).
+TEST_F(TerminalFrameTest, TheOptionsMenuPrintsTablesNotesAndTurnsBoldOff) {
+    CTerminalFrame &f = make();
+    ui::test::command(f, ID_CLEAR);
+    EXPECT_EQ(f.m_Terminal.GetText(), "");
+    ui::test::command(f, ID_DISPLAY_ASCII_TABLE);
+    EXPECT_EQ(textIn(kLocalColor), AsciiTableText());
+    ui::test::command(f, ID_CLEAR);
+    ui::test::command(f, ID_RELEASE_NOTES);
+    std::string notes = f.m_Terminal.GetText();
+    EXPECT_EQ(notes, ReleaseNotesText());
+    EXPECT_EQ(notes.rfind("\rQIV USB Terminal Program Release Notes\r2.4 Changed default Rx timer", 0), 0u);
+    EXPECT_EQ(notes.substr(notes.size() - 18), ".\rBC  Unwritten.\r\r");
+    EXPECT_NE(textIn(kMessageColor).find("    Added SHIFT+ENTER convert to CR.\r"), std::string::npos);
+    EXPECT_TRUE(ui::test::grab(f, picturePath("terminal-notes")));
+
+    ui::test::command(f, ID_CLEAR);
+    ui::test::command(f, ID_TIME_STAMP);
+    ui::test::command(f, ID_DISPLAY_ASCII_TABLE);
+    EXPECT_TRUE(std::regex_search(f.m_Terminal.GetText(), std::regex(R"(^\[[^\]]+\]\r\|---)")));
+
+    ui::test::command(f, ID_BOLD_TEXT);
+    EXPECT_FALSE(f.IsMenuItemChecked(ID_BOLD_TEXT));
+    EXPECT_FALSE(f.m_Terminal.widget()->font().bold());
+    EXPECT_EQ(f.m_Terminal.GetSelectionCharFormat().color, kBoldColor);
+    ui::test::command(f, ID_BOLD_TEXT);
+    EXPECT_TRUE(f.m_Terminal.widget()->font().bold());
+}
+
+// A controller that goes away, or a status query the driver fails: the red
+// lines once, the device closed, Open offered again.
+TEST_F(TerminalFrameTest, LosingTheControllerClosesTheDeviceWithOneReport) {
+    usb::test::FaultScope faults;
+    sim::Simulator &controller = addController();
+    CTerminalFrame &f = make();
+    openFromDialog();
+    ASSERT_TRUE(f.m_Device.IsOpen());
+    usb::test::failControl(usb::IOCTL_USB_GET_RX_STATUS, EIO, 3);
+    ASSERT_TRUE(ui::test::pumpUntil([&] { return !f.m_Device.IsOpen(); }, 3000));
+    EXPECT_TRUE(shows(kMessageColor,
+                      "Failed to read device length!\rError reading receive length!\rDevice closed.\r"));
+    EXPECT_TRUE(f.IsMenuItemEnabled(ID_OPEN_DEVICE));
+    EXPECT_FALSE(f.IsMenuItemEnabled(ID_CLOSE_DEVICE));
+    usb::test::clearFaults();
+
+    openFromDialog();
+    ASSERT_TRUE(f.m_Device.IsOpen());
+    controller.stop();
+    ASSERT_TRUE(ui::test::pumpUntil([&] { return !f.m_Device.IsOpen(); }, 3000));
+    std::string red = textIn(kMessageColor);
+    size_t first = red.find("Failed to read device length!");
+    EXPECT_NE(red.find("Failed to read device length!", first + 1), std::string::npos) << "once per failure";
+    EXPECT_EQ(
+        red.find("Failed to read device length!", red.find("Failed to read device length!", first + 1) + 1),
+        std::string::npos);
+    EXPECT_TRUE(f.IsMenuItemEnabled(ID_OPEN_DEVICE));
+    EXPECT_TRUE(ui::test::grab(f, picturePath("terminal-controller-gone")));
+}
+
+TEST_F(TerminalFrameTest, TheOpenDialogShowsItsTextsWhole) {
+    addController("qiv0");
+    addController("qiv1");
+    CTerminalFrame &f = make();
+    script.onModal([](ui::Dialog &d) {
+        EXPECT_EQ(d.GetWindowText(), "Open Usb Device");
+        EXPECT_TRUE(ui::test::grab(d, picturePath("open-dialog")));
+        ui::test::click(d, ui::IDCANCEL);
+    });
+    ui::test::command(f, ID_OPEN_DEVICE);
 }
