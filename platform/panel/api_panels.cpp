@@ -8,6 +8,7 @@
 #include <ui/application.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QWidget>
 #include <algorithm>
 
@@ -15,6 +16,14 @@ using panel::core;
 using panel::Panel;
 
 namespace {
+
+// Brings a panel's window to the front (the offscreen platform has no front).
+void bringToFront(QWidget *w) {
+    w->show();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        w->raise();
+    w->activateWindow();
+}
 
 std::vector<int> &popups() {
     static auto *stack = new std::vector<int>;
@@ -91,10 +100,7 @@ int DisplayPanel(int handle) {
     Panel *p = core().find(handle);
     if (!p)
         return UIE_BAD_PANEL_HANDLE;
-    QWidget *w = p->widget();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    bringToFront(p->widget());
     return 0;
 }
 
@@ -115,9 +121,7 @@ int SetActivePanel(int handle) {
     Panel *p = core().find(handle);
     if (!p)
         return UIE_BAD_PANEL_HANDLE;
-    QWidget *top = p->widget()->window();
-    top->raise();
-    top->activateWindow();
+    bringToFront(p->widget()->window());
     return 0;
 }
 
@@ -139,9 +143,7 @@ int InstallPopup(int handle) {
     // Modality applies when the window is shown.
     w->hide();
     w->setWindowModality(Qt::ApplicationModal);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    bringToFront(w);
     std::erase(popups(), handle);
     popups().push_back(handle);
     p->popup = true;

@@ -3,12 +3,16 @@
 #include "panel/panel_window.h"
 
 #include <ui/text_codec.h>
+#include <ui/window_impl.h>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace panel {
@@ -146,16 +150,20 @@ std::string PanelControl::GetWindowText() const {
     }
 }
 
+void PanelControl::OnDestroy() {
+    if (QWidget *w = widget())
+        w->blockSignals(true);
+}
+
 void PanelControl::raise(int event, int eventData1, int eventData2) {
     core().deliver(*this, event, eventData1, eventData2);
 }
 
-std::pair<int, int> PanelControl::panelPoint(ui::Point p) const {
-    QWidget *w = widget();
+std::pair<int, int> PanelControl::panelPoint(QWidget *from, QPoint p) const {
     QWidget *top = GetParent() ? GetParent()->widget() : nullptr;
-    if (!w || !top)
-        return {p.y, p.x};
-    QPoint at = w->mapTo(top, QPoint(p.x, p.y));
+    if (!from || !top)
+        return {p.y(), p.x()};
+    QPoint at = from->mapTo(top, p);
     return {at.y(), at.x()};
 }
 
@@ -176,25 +184,58 @@ bool secondPressOfDoubleClick(int handle, int id) {
 
 } // namespace
 
-void PanelControl::OnLButtonDown(ui::Point p) {
-    // The control acts first (a list moves its current line), then the
-    // callback hears of the click.
+void PanelControl::clicked(bool left, std::pair<int, int> at, void (PanelControl::*act)()) {
     int handle = panelHandle();
     int id = GetDlgCtrlID();
-    auto [y, x] = panelPoint(p);
-    bool second = secondPressOfDoubleClick(handle, id);
+    bool second = left && secondPressOfDoubleClick(handle, id);
+    if (act)
+        (this->*act)();
+    if (controlOf(handle, id) == this && !second)
+        raise(left ? EVENT_LEFT_CLICK : EVENT_RIGHT_CLICK, at.first, at.second);
+}
+
+void PanelControl::actAsUsual() {
     defaultKeyOrMouse();
-    if (PanelControl *still = controlOf(handle, id); still == this && !second)
-        raise(EVENT_LEFT_CLICK, y, x);
+}
+
+// The control acts first (a list moves its current line), then the callback
+// hears of the click.
+void PanelControl::OnLButtonDown(ui::Point p) {
+    clicked(true, panelPoint(widget(), {p.x, p.y}), &PanelControl::actAsUsual);
 }
 
 void PanelControl::OnRButtonDown(ui::Point p) {
-    int handle = panelHandle();
-    int id = GetDlgCtrlID();
-    auto [y, x] = panelPoint(p);
-    defaultKeyOrMouse();
-    if (PanelControl *still = controlOf(handle, id); still == this)
-        raise(EVENT_RIGHT_CLICK, y, x);
+    clicked(false, panelPoint(widget(), {p.x, p.y}), &PanelControl::actAsUsual);
+}
+
+namespace {
+
+// Clicks on a part of a control that has a widget of its own (the text of a
+// numeric field): the control hears of them as of clicks on itself.
+class InnerClicks : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (e->type() != QEvent::MouseButtonPress)
+            return false;
+        auto *m = static_cast<QMouseEvent *>(e);
+        auto *inner = static_cast<QWidget *>(watched);
+        auto *control = dynamic_cast<PanelControl *>(ui::windowOf(inner->parentWidget()));
+        if (!control || (m->button() != Qt::LeftButton && m->button() != Qt::RightButton))
+            return false;
+        QPoint at = inner->mapTo(inner->parentWidget(), m->position().toPoint());
+        control->clicked(m->button() == Qt::LeftButton, control->panelPoint(inner->parentWidget(), at),
+                         nullptr);
+        return false;
+    }
+};
+
+} // namespace
+
+void PanelControl::watchInnerClicks() {
+    if (auto *box = qobject_cast<QAbstractSpinBox *>(widget()))
+        if (auto *edit = box->findChild<QLineEdit *>())
+            edit->installEventFilter(new InnerClicks(edit));
 }
 
 int PanelControl::charsWide(int chars) const {

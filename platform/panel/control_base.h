@@ -8,7 +8,11 @@
 
 #include <ui/control.h>
 
+#include <QPoint>
+
 class QLabel;
+class QPoint;
+class QWidget;
 class QLayout;
 class QBoxLayout;
 
@@ -43,9 +47,19 @@ public:
 
     // What the control shows as its text, for the ui test driver's read-back.
     std::string GetWindowText() const override;
+    // The widget lingers until Qt deletes it; from now on it reports nothing.
+    void OnDestroy() override;
 
     void OnLButtonDown(ui::Point p) override;
     void OnRButtonDown(ui::Point p) override;
+    // A press of the left or right button at `at` in the panel (y, x): `act`
+    // lets the control act on it first, then the callback hears of it (a
+    // left press that makes a double click is no click).
+    void clicked(bool left, std::pair<int, int> at, void (PanelControl::*act)());
+    // Also hears clicks on the widgets inside the control's own.
+    void watchInnerClicks();
+    // The point of `from` in the panel, as (y, x).
+    std::pair<int, int> panelPoint(QWidget *from, QPoint p) const;
 
 protected:
     friend class Panel;
@@ -56,8 +70,7 @@ protected:
     bool dimmed_ = false;
     bool visible_ = true;
     void applyShown();
-    // The click position in the panel, for eventData1 (y) and eventData2 (x).
-    std::pair<int, int> panelPoint(ui::Point p) const;
+    void actAsUsual();
     // Width of `chars` average characters and height of `lines` lines in the control's font.
     int charsWide(int chars) const;
     int linesHigh(int lines) const;

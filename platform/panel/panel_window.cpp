@@ -33,6 +33,7 @@ Panel::Panel(const PanelDef &def, const std::string &fileName, QWidget *containe
         std::unique_ptr<PanelControl> c = makeControl(d);
         c->Create(this, d.id, ui::Rect{}, 0, {});
         c->configure(d);
+        c->watchInnerClicks();
         if (QLayout *cell = c->cell()) {
             // Controls without a cell go below the others, one row each.
             int row = d.attr("row") ? int(d.integer("row", 0)) : freeRow++;

@@ -49,6 +49,7 @@ void TimerControl::restart() {
 }
 
 void TimerControl::OnDestroy() {
+    PanelControl::OnDestroy();
     if (timer_)
         timer_->stop();
     core().pendingTicks.erase({panelHandle(), GetDlgCtrlID()});

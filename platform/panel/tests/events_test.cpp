@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <ui/types.h>
 
@@ -84,6 +85,79 @@ TEST_F(Events, AListsCurrentLineMovesBeforeItsLeftClick) {
     events().clear();
     ui::test::rightClick(*panel::test::window(p), 7);
     EXPECT_EQ(eventsOf(7), (std::vector<int>{EVENT_RIGHT_CLICK}));
+}
+
+TEST_F(Events, LeavingANumericFieldTakesItsValue) {
+    int p = load("Sample.uir", 1);
+    DisplayPanel(p);
+    ui::Window &w = *panel::test::window(p);
+    ui::test::setText(w, 2, "17");
+    ui::test::click(w, 7);
+    EXPECT_EQ(eventsOf(2), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_COMMIT}));
+    int v = 0;
+    GetCtrlVal(p, 2, &v);
+    EXPECT_EQ(v, 17);
+}
+
+// The filter test's move counters clear on a left click into their text.
+TEST_F(Events, AClickIntoANumericsTextIsAClickOnIt) {
+    int p = load("Sample.uir", 1);
+    DisplayPanel(p);
+    QWidget *field = panel::test::window(p)->GetDlgItem(2)->widget();
+    auto *text = field->findChild<QLineEdit *>();
+    ASSERT_TRUE(text);
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(4, text->height() / 2));
+    QTest::mouseClick(text, Qt::RightButton, Qt::NoModifier, QPoint(4, text->height() / 2));
+    EXPECT_EQ(eventsOf(2), (std::vector<int>{EVENT_LEFT_CLICK, EVENT_RIGHT_CLICK}));
+}
+
+TEST_F(Events, CallbacksGetTheirCallbackData) {
+    int p = load("Sample.uir", 1);
+    int mine = 0;
+    SetCtrlAttribute(p, 7, ATTR_CALLBACK_DATA, &mine);
+    void *back = nullptr;
+    GetCtrlAttribute(p, 7, ATTR_CALLBACK_DATA, &back);
+    EXPECT_EQ(back, &mine);
+    panel::test::fire(p, 7, EVENT_COMMIT);
+    ASSERT_EQ(events().size(), 1u);
+    EXPECT_EQ(events()[0].callbackData, &mine);
+}
+
+// Quit buttons and the filter test's set-up panel discard the panel their
+// callback belongs to.
+TEST_F(Events, ACallbackMayDiscardItsOwnPanel) {
+    int p = load("Sample.uir", 1);
+    DisplayPanel(p);
+    SetCtrlAttribute(p, 15, ATTR_ENABLED, 1);
+    whenCalled() = [&](const Event &e) {
+        if (e.control == 7 && e.event == EVENT_LEFT_CLICK)
+            DiscardPanel(p);
+    };
+    ui::test::click(*panel::test::window(p), 7);
+    EXPECT_EQ(eventsOf(7), (std::vector<int>{EVENT_LEFT_CLICK}));
+    EXPECT_EQ(DisplayPanel(p), UIE_BAD_PANEL_HANDLE);
+
+    int q = load("Sample.uir", 1);
+    SetCtrlAttribute(q, 15, ATTR_ENABLED, 1);
+    whenCalled() = [&](const Event &e) {
+        if (e.control == 15) {
+            DiscardPanel(q);
+            ProcessSystemEvents();
+        }
+    };
+    panel::test::tick(q, 15);
+    ui::test::pump();
+    EXPECT_EQ(DisplayPanel(q), UIE_BAD_PANEL_HANDLE);
+}
+
+TEST_F(Events, AnInstalledPopupPanelsTimersTick) {
+    int p = load("Sample.uir", 1);
+    ASSERT_EQ(InstallPopup(p), 0);
+    SetCtrlAttribute(p, 15, ATTR_ENABLED, 1);
+    panel::test::tick(p, 15);
+    EXPECT_EQ(eventsOf(15), (std::vector<int>{EVENT_TIMER_TICK}));
+    EXPECT_EQ(RemovePopup(0), 0);
+    EXPECT_EQ(RemovePopup(0), UIE_NOT_ALLOWED);
 }
 
 TEST_F(Events, TicksComeOnlyFromEnabledTimers) {

@@ -16,6 +16,7 @@ namespace panel::testing {
 
 struct Event {
     int panel, control, event, data1, data2;
+    void *callbackData;
     bool operator==(const Event &) const = default;
 };
 
@@ -30,10 +31,11 @@ inline std::function<void(const Event &)> &whenCalled() {
     return f;
 }
 
-inline int Record(int panel, int control, int event, void *, int d1, int d2) {
-    events().push_back({panel, control, event, d1, d2});
+inline int Record(int panel, int control, int event, void *callbackData, int d1, int d2) {
+    Event e{panel, control, event, d1, d2, callbackData};
+    events().push_back(e);
     if (whenCalled())
-        whenCalled()({panel, control, event, d1, d2});
+        whenCalled()(e);
     return 0;
 }
 

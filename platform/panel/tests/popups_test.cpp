@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <ui/message_box.h>
@@ -94,6 +95,25 @@ TEST_F(Popups, TheStandardIOWindowDropsItsOldestLines) {
     ASSERT_TRUE(w);
     EXPECT_LE(w->blockCount(), STDIO_WINDOW_LINES);
     EXPECT_EQ(w->toPlainText().left(8).toStdString(), "line 6\nl");
+}
+
+// The rotation correction turns (1000, 0) by a quarter turn.
+TEST_F(Popups, PolarAndRectangularFormsConvert) {
+    double magnitude = 0, phase = 0, x = 0, y = 0;
+    ASSERT_EQ(ToPolar(1000, 0, &magnitude, &phase), 0);
+    ASSERT_EQ(ToRect(magnitude, phase + 2 * M_PI * 15000 / 60000, &x, &y), 0);
+    EXPECT_EQ(int(x), 0);
+    EXPECT_EQ(int(y), 1000);
+    ToPolar(-3, -4, &magnitude, &phase);
+    EXPECT_DOUBLE_EQ(magnitude, 5);
+    EXPECT_NEAR(phase, -2.2142974, 1e-6);
+    EXPECT_EQ(ToPolar(1, 1, nullptr, &phase), UIE_NULL_POINTER);
+}
+
+TEST_F(Popups, BeepSoundsTheSysBell) {
+    sys::test::clearBeeps();
+    Beep();
+    EXPECT_EQ(sys::test::beeps().size(), 1u);
 }
 
 } // namespace
