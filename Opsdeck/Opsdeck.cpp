@@ -1,0 +1,88 @@
+// Start-up of the workcell program: the panels, the tab sheets, the run
+// list named on the command line, the event loop. The controller's port
+// opens only when a '*com' line asks for it.
+#include "Opsdeck.h"
+#include "Kyv300.h"
+#include "OpsdeckPanels.h"
+
+#include "panel/panel.h"
+
+int auto_load_flag = 0;
+std::string auto_load_fname;
+int mainPanel = 0, tabCtrl = 0;
+int runPanel = 0, setupPanel = 0, joystickPanel = 0, stagePanel = 0, robotPanel = 0, readoutPanel = 0,
+    piezoPanel = 0, armPanel = 0;
+
+namespace {
+
+struct NamedCallback {
+    const char *name;
+    CtrlCallbackPtr callback;
+};
+
+const NamedCallback CALLBACKS[] = {
+    {"Ovrix_Run_Reset", Ovrix_Run_Reset},
+    {"Ovrix_Run_Save", Ovrix_Run_Save},
+    {"Ovrix_Run_Load", Ovrix_Run_Load},
+    {"Ovrix_Run_Clear", Ovrix_Run_Clear},
+    {"Ovrix_Run_Cmds", Ovrix_Run_Cmds},
+    {"Ovrix_Run_Input", Ovrix_Run_Input},
+    {"Ovrix_Run_Go", Ovrix_Run_Go},
+    {"Ovrix_Run_Add", Ovrix_Run_Add},
+    {"Ovrix_Run_Ins", Ovrix_Run_Ins},
+    {"Ovrix_Run_MoveUp", Ovrix_Run_MoveUp},
+    {"Ovrix_Run_MoveDwn", Ovrix_Run_MoveDwn},
+    {"Ovrix_Run_Del", Ovrix_Run_Del},
+    {"Ovrix_Run_Result", Ovrix_Run_Result},
+    {"Ovrix_Quit", Ovrix_Quit},
+    {"Ovrix_Start", Ovrix_Start},
+    {"Ovrix_Stop", Ovrix_Stop},
+    {"Ovrix_Timer", Ovrix_Timer},
+};
+
+bool load_sheets() {
+    // The sheets join row 1 in this order: Run, Setup, Joystick, Stage,
+    // Robot, read-out, Piezo, arm.
+    return EasyTab_LoadPanels(mainPanel, tabCtrl, 1, OPSDECK_UIR, PANEL_RUN, &runPanel, PANEL_SETUP,
+                              &setupPanel, 0) >= 0 &&
+           EasyTab_LoadPanels(mainPanel, tabCtrl, 1, OPSDECK_UIR, PANEL_JOYSTICK, &joystickPanel, PANEL_STAGE,
+                              &stagePanel, 0) >= 0 &&
+           EasyTab_LoadPanels(mainPanel, tabCtrl, 1, OPSDECK_UIR, PANEL_ROBOT, &robotPanel, 0) >= 0 &&
+           EasyTab_LoadPanels(mainPanel, tabCtrl, 1, OPSDECK_UIR, PANEL_READOUT, &readoutPanel, 0) >= 0 &&
+           EasyTab_LoadPanels(mainPanel, tabCtrl, 1, OPSDECK_UIR, PANEL_PIEZO, &piezoPanel, 0) >= 0 &&
+           EasyTab_LoadPanels(mainPanel, tabCtrl, 1, OPSDECK_UIR, PANEL_ARM, &armPanel, 0) >= 0;
+}
+
+} // namespace
+
+bool Ovrix_Start_Up(int argc, char *argv[]) {
+    if (InitPanelRunTime(argc, argv) < 0)
+        return false;
+    kyv_popup = [](const char *title, const char *message) { MessagePopup(title, message); };
+    kyv_trace = [](const char *text) { DebugPrintf("%s", text); };
+    for (const auto &c : CALLBACKS)
+        RegisterCtrlCallback(c.name, c.callback);
+    mainPanel = LoadPanel(0, OPSDECK_UIR, PANEL_MAIN);
+    if (mainPanel < 0)
+        return false;
+    if (argc > 1) {
+        auto_load_fname = argv[1];
+        auto_load_flag = 1;
+    }
+    tabCtrl = EasyTab_ConvertFromCanvas(mainPanel, MAIN_TABS);
+    if (tabCtrl < 0 || !load_sheets())
+        return false;
+    InstallPopup(mainPanel);
+    DisplayPanel(mainPanel);
+    if (auto_load_flag)
+        Ovrix_File(3);
+    return true;
+}
+
+int opsdeck_main(int argc, char *argv[]) {
+    if (!Ovrix_Start_Up(argc, argv))
+        return -1;
+    RunUserInterface();
+    system_close();
+    return 0;
+}
