@@ -1,12 +1,16 @@
 #include "panel/tcp_client.h"
 
 #include "net/socket.h"
+#include "panel/loop_hooks.h"
+#include "ui/application.h"
 
+#include <QSocketNotifier>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <map>
 #include <memory>
 #include <netdb.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -16,6 +20,12 @@ struct Connection {
     net::Socket socket;
     TcpClientCallback callback = nullptr;
     void *callbackData = nullptr;
+    // Watches for bytes or the close while the program has a callback. It is
+    // off from the moment it fires until the program reads again, so bytes
+    // the program leaves waiting raise no second event.
+    std::unique_ptr<QSocketNotifier> watch;
+    bool deliveryQueued = false;
+    bool peerClosed = false;
 };
 
 std::map<unsigned, std::unique_ptr<Connection>> connections;
@@ -74,6 +84,47 @@ Connection *find(unsigned handle) {
     return it == connections.end() ? nullptr : it->second.get();
 }
 
+// Tells the program what the socket holds now: data, or the server's close.
+// Runs from the panel event loop, after whatever happened since the watch
+// fired (the program may have read everything, or disconnected).
+void deliver(unsigned handle) {
+    Connection *c = find(handle);
+    if (!c)
+        return;
+    c->deliveryQueued = false;
+    char byte;
+    ssize_t r = ::recv(c->socket.fd(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        c->watch->setEnabled(true);
+        return;
+    }
+    int event = TCP_CLIENT_DATA_READY;
+    int error = 0;
+    if (r <= 0) {
+        event = TCP_CLIENT_DISCONNECT;
+        error = r < 0 ? transferError(-errno) : 0;
+        c->peerClosed = true;
+    }
+    // The callback may disconnect this very handle: nothing of `c` is
+    // touched after it.
+    TcpClientCallback callback = c->callback;
+    void *data = c->callbackData;
+    callback(handle, event, error, data);
+}
+
+void watch(unsigned handle, Connection &c) {
+    ui::ensureEventLoop();
+    c.watch = std::make_unique<QSocketNotifier>(c.socket.fd(), QSocketNotifier::Read);
+    QObject::connect(c.watch.get(), &QSocketNotifier::activated, [handle] {
+        Connection *c = find(handle);
+        if (!c || c->deliveryQueued)
+            return;
+        c->watch->setEnabled(false);
+        c->deliveryQueued = true;
+        panel::deliverFromLoop([handle] { deliver(handle); });
+    });
+}
+
 } // namespace
 
 int TcpClientConnect(unsigned *handle, unsigned port, const char *server, TcpClientCallback callback,
@@ -92,6 +143,8 @@ int TcpClientConnect(unsigned *handle, unsigned port, const char *server, TcpCli
     connection->callbackData = callbackData;
     // Handles are never 0 and never reused while the program runs.
     *handle = ++lastHandle;
+    if (callback)
+        watch(*handle, *connection);
     connections[*handle] = std::move(connection);
     return TCP_CLIENT_NO_ERROR;
 }
@@ -107,6 +160,8 @@ int TcpClientRead(unsigned handle, void *buffer, size_t size, unsigned timeoutMs
     if (!buffer || size == 0)
         return TCP_CLIENT_ERR_PARAMETER;
     long got = c->socket.receive(buffer, std::min<size_t>(size, 0x7FFFFFFF), bounded(timeoutMs));
+    if (c->watch && !c->peerClosed && !c->deliveryQueued)
+        c->watch->setEnabled(true);
     if (got > 0)
         return static_cast<int>(got);
     return got == 0 ? TCP_CLIENT_ERR_DISCONNECTED : transferError(got);

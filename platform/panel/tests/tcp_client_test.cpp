@@ -1,6 +1,7 @@
 #include "panel/tcp_client.h"
 
 #include "../../net/tests/listener.h"
+#include "ui/test_driver.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -94,6 +95,110 @@ TEST_F(TcpClient, AHandleIsGoneOnceDisconnected) {
     ASSERT_EQ(TcpClientConnect(&again, listener_.port(), "localhost", nullptr, nullptr, 1000), 0);
     EXPECT_NE(again, handle_);
     TcpClientDisconnect(again);
+}
+
+// What the callback saw: event codes, and the bytes it read.
+struct Seen {
+    std::vector<int> events;
+    std::string bytes;
+    size_t readSize = 0;     // bytes the callback reads per data-ready event (0: none)
+    bool disconnect = false; // the callback disconnects its own handle
+};
+
+int Record(unsigned handle, int event, int error, void *data) {
+    auto *seen = static_cast<Seen *>(data);
+    seen->events.push_back(error ? error : event);
+    if (event == TCP_CLIENT_DATA_READY && seen->readSize) {
+        char buffer[64];
+        int n = TcpClientRead(handle, buffer, seen->readSize, 0);
+        if (n > 0)
+            seen->bytes.append(buffer, static_cast<size_t>(n));
+    }
+    if (seen->disconnect)
+        TcpClientDisconnect(handle);
+    return 0;
+}
+
+// A connection whose callback records into `seen_`.
+class TcpClientEvents : public TcpClient {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(TcpClientConnect(&handle_, listener_.port(), "127.0.0.1", Record, &seen_, 1000), 0);
+        peer_ = listener_.accept();
+        ASSERT_GE(peer_, 0);
+    }
+    void peerSend(const std::string &bytes) {
+        ASSERT_EQ(::send(peer_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+    // Runs the event loop until the callback saw `n` events, or a while.
+    bool eventsReach(size_t n, uint32_t ms = 2000) {
+        return ui::test::pumpUntil([&] { return seen_.events.size() >= n; }, ms);
+    }
+    bool pumpUntilBytes(size_t n) {
+        return ui::test::pumpUntil([&] { return seen_.bytes.size() >= n; }, 2000);
+    }
+
+    Seen seen_;
+};
+
+TEST_F(TcpClientEvents, DataReadyComesFromTheLoopAndNotAgainUntilTheProgramReads) {
+    peerSend("abc");
+    EXPECT_TRUE(seen_.events.empty());
+    ASSERT_TRUE(eventsReach(1));
+    EXPECT_EQ(seen_.events, std::vector<int>{TCP_CLIENT_DATA_READY});
+
+    // The callback read nothing: more bytes raise no second event...
+    peerSend("def");
+    EXPECT_FALSE(eventsReach(2, 100));
+    // ...until the program reads; what it leaves then raises the next one.
+    char in[4];
+    ASSERT_EQ(TcpClientRead(handle_, in, 2, 0), 2);
+    ASSERT_TRUE(eventsReach(2));
+    char rest[8];
+    ASSERT_EQ(TcpClientRead(handle_, rest, sizeof rest, 0), 4);
+    EXPECT_EQ(std::string(rest, 4), "cdef");
+    EXPECT_FALSE(eventsReach(3, 50));
+}
+
+TEST_F(TcpClientEvents, ACallbackReadingLessGetsOneEventPerRead) {
+    seen_.readSize = 2;
+    peerSend("abcde");
+    ASSERT_TRUE(pumpUntilBytes(5));
+    EXPECT_EQ(seen_.bytes, "abcde");
+    EXPECT_EQ(seen_.events, std::vector<int>(3, TCP_CLIENT_DATA_READY));
+}
+
+TEST_F(TcpClientEvents, TheCloseIsToldOnceAfterTheDataBeforeIt) {
+    seen_.readSize = 64;
+    peerSend("last");
+    closePeer();
+    ASSERT_TRUE(eventsReach(2));
+    EXPECT_EQ(seen_.bytes, "last");
+    EXPECT_EQ(seen_.events, (std::vector<int>{TCP_CLIENT_DATA_READY, TCP_CLIENT_DISCONNECT}));
+    EXPECT_FALSE(eventsReach(3, 50));
+}
+
+TEST_F(TcpClientEvents, ACallbackMayDisconnectItsOwnHandle) {
+    seen_.disconnect = true;
+    peerSend("xy");
+    ASSERT_TRUE(eventsReach(1));
+    EXPECT_FALSE(eventsReach(2, 50));
+    EXPECT_EQ(TcpClientDisconnect(handle_), TCP_CLIENT_ERR_INVALID_HANDLE);
+    // The server sees the connection end (reset, as "xy" was never read).
+    char byte;
+    EXPECT_LE(::recv(peer_, &byte, 1, 0), 0);
+}
+
+TEST_F(TcpClientEvents, NoEventComesForAHandleDisconnectedMeanwhile) {
+    peerSend("x");
+    // The data has arrived once a read would find it; the program then
+    // disconnects before the loop runs.
+    char in[1];
+    ASSERT_EQ(TcpClientRead(handle_, in, 1, 1000), 1);
+    peerSend("y");
+    ASSERT_EQ(TcpClientDisconnect(handle_), 0);
+    EXPECT_FALSE(eventsReach(1, 50));
 }
 
 TEST(TcpClientConnect, FailuresHaveTheirCodes) {
