@@ -243,4 +243,19 @@ TEST(TcpClientErrors, EveryCodeHasItsOwnText) {
     EXPECT_STREQ(TcpClientErrorString(-8), "Unknown TCP error.");
 }
 
+using TcpClientDeathTest = TcpClient;
+
+TEST_F(TcpClientDeathTest, AProgramMayExitWithAConnectionOpen) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            unsigned handle = 0;
+            Seen seen;
+            if (TcpClientConnect(&handle, listener_.port(), "127.0.0.1", Record, &seen, 1000) == 0)
+                ui::test::pumpUntil([] { return false; }, 10);
+            exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+}
+
 } // namespace
