@@ -40,9 +40,11 @@ void TabControl::addSheet(int sheet, const std::string &title) {
     sheets_.push_back(sheet);
     tabs_->InsertItem(int(sheets_.size()) - 1, title);
     pages_->addWidget(p->widget());
-    p->widget()->show();
     if (sheets_.size() == 1)
         show(0);
+    // The panel grows to hold its largest sheet.
+    QWidget *top = canvas_.widget()->window();
+    top->resize(top->size().expandedTo(top->sizeHint()));
 }
 
 bool TabControl::has(int sheet) const {

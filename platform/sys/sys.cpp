@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <poll.h>
 #include <thread>
@@ -28,9 +29,19 @@ uint32_t GetTickCount() {
     return static_cast<uint32_t>(ms) + tickOffset.load() + virtualAdvance.load();
 }
 
+std::mutex sleepHookMutex;
+std::function<void(uint32_t)> sleepHook;
+
 void Sleep(uint32_t ms) {
     if (virtualSleep.load()) {
         virtualAdvance.fetch_add(ms);
+        std::function<void(uint32_t)> hook;
+        {
+            std::lock_guard<std::mutex> lock(sleepHookMutex);
+            hook = sleepHook;
+        }
+        if (hook)
+            hook(ms);
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -86,6 +97,10 @@ void resetTick() {
     virtualAdvance.store(0);
 }
 void setVirtualSleep(bool on) { virtualSleep.store(on); }
+void setSleepHook(std::function<void(uint32_t)> hook) {
+    std::lock_guard<std::mutex> lock(sleepHookMutex);
+    sleepHook = std::move(hook);
+}
 std::vector<BeepCall> beeps() {
     std::lock_guard<std::mutex> lock(beepMutex);
     return beepCalls;

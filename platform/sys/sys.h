@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ void setTick(uint32_t value);
 void resetTick();
 // In virtual mode Sleep returns at once and advances the tick instead.
 void setVirtualSleep(bool on);
+// In virtual mode, runs inside each Sleep after the tick advanced: what the
+// rest of the world does while the caller sleeps. Empty removes it.
+void setSleepHook(std::function<void(uint32_t ms)> hook);
 struct BeepCall {
     uint32_t frequency;
     uint32_t duration;

@@ -265,6 +265,12 @@ TEST_F(Controls, TabControlShowsOneSheetAndDimsTabs) {
 
 TEST_F(Controls, APanelGrabsToAPicture) {
     int p = load("Sample.uir", 1);
+    int run = 0, setup = 0;
+    EasyTab_ConvertFromCanvas(p, 14);
+    EasyTab_LoadPanels(p, 14, 1, "Sample.uir", 2, &run, 3, &setup, 0);
+    EasyTab_SetTabAttribute(p, 14, setup, ATTR_EASY_TAB_DIMMED, 1);
+    SetCtrlVal(p, 10, 1);
+    SetCtrlAttribute(p, 7, ATTR_CMD_BUTTON_COLOR, VAL_YELLOW);
     DisplayPanel(p);
     std::string png = ::testing::TempDir() + "/sample_panel.png";
     ASSERT_TRUE(panel::test::grab(p, png));

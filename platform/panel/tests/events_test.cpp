@@ -205,6 +205,25 @@ TEST_F(Events, BlockingWaitsHoldTicksAndLoopCallbacks) {
     EXPECT_EQ(eventsOf(15), (std::vector<int>{EVENT_TIMER_TICK}));
 }
 
+TEST_F(Events, TicksWaitWhileADelayRuns) {
+    int p = load("Sample.uir", 1);
+    SetCtrlAttribute(p, 15, ATTR_ENABLED, 1);
+    int hookRuns = 0;
+    sys::test::setSleepHook([&](std::uint32_t) {
+        ++hookRuns;
+        panel::test::tick(p, 15);
+        panel::test::tick(p, 15);
+        ProcessSystemEvents();
+        EXPECT_TRUE(events().empty()) << "a tick ran inside Delay";
+    });
+    Delay(0.5);
+    sys::test::setSleepHook(nullptr);
+    EXPECT_EQ(hookRuns, 1);
+    EXPECT_TRUE(events().empty());
+    ProcessSystemEvents();
+    EXPECT_EQ(eventsOf(15), (std::vector<int>{EVENT_TIMER_TICK}));
+}
+
 TEST_F(Events, DelayTakesItsTimeFromTheSysClock) {
     std::uint32_t before = sys::GetTickCount();
     double t0 = Timer();
