@@ -23,6 +23,11 @@ BinaryCommand writerOf(void (*write)(Module &, uint32_t));
 // the module: a read answers its value, a write stores the data.
 const BinaryCommand &registerRead();
 const BinaryCommand &registerWrite();
+// `kind` with register reads for the command bytes in `reads` and register
+// writes for those in `writes`: commands that programs send to a kind (the
+// library's speed test sends a motor's to every module it does not know
+// otherwise) whose meaning for the kind no program relies on.
+ModuleKind withRegisterCommands(ModuleKind kind, const std::string &reads, const std::string &writes);
 
 const ModuleKind &motorKind();
 const ModuleKind &motorVariantKind(); // the "VRAKU" motor

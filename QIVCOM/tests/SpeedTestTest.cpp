@@ -6,6 +6,7 @@
 #include "windows/CTerminal.h"
 #include "windows/QivComResources.h"
 
+#include <chrono>
 #include <regex>
 #include <sstream>
 
@@ -118,6 +119,32 @@ TEST_F(SpeedTestTest, BusyModulesGetNoRowAndModulesWithoutAnAxisLetterNoLines) {
     EXPECT_NE(rows[1][CAN_WR][0], '-');
 }
 
+// Every kind of module the demo controller holds answers every exchange of
+// the test, so each row holds timings.
+TEST_F(SpeedTestTest, EveryModuleOfTheDemoControllerAnswers) {
+    open("demo");
+    auto start = std::chrono::steady_clock::now();
+    RunSpeedTest(*com_, view_);
+    auto rows = view_.rows();
+    EXPECT_EQ(rows.size(), 28u) << view_.all;
+    EXPECT_EQ(view_.all.find("Timeout"), std::string::npos) << view_.all;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << view_.all;
+}
+
+// Exchanges that time out show as such, not as a time; the window is
+// repainted after every row.
+TEST_F(SpeedTestTest, ARowWhoseAnswersDoNotComeSaysSo) {
+    open("v8.4");
+    com_->m_Settings.RxTimeOut = 100;
+    sim_->addFault(sim::Fault::onModule(sim::FaultKind::Silence, 2, 'q'));
+    RunSpeedTest(*com_, view_);
+    static const std::regex timedOut(R"(\n2 +\S* +\d+\.\d\dms +\d+\.\d\dms +\d+\.\d\dms +)"
+                                     R"( Timeout +-0\.00ms +-0\.00ms\r\n)");
+    EXPECT_TRUE(std::regex_search(view_.all, timedOut)) << view_.all;
+    EXPECT_EQ(view_.rows().size(), 2u) << view_.all;
+    EXPECT_GE(view_.repaints, 3 + 3);
+}
+
 TEST_F(SpeedTestTest, WithNoModuleOnlyTheInterfaceIsTimed) {
     open("empty");
     RunSpeedTest(*com_, view_);
@@ -127,10 +154,13 @@ TEST_F(SpeedTestTest, WithNoModuleOnlyTheInterfaceIsTimed) {
     EXPECT_EQ(rows[32][LOWLEVEL_RD], "-0.00");
 }
 
+// Every motor gets its acceleration back, with or without an axis letter.
 TEST_F(SpeedTestTest, LeavesTheLinkTheModulesAndTheWindowAsTheyWere) {
     open("framed");
+    sim_->addModule(10, "motor");
     sim_->edit([](sim::Controller &c) {
         c.module(1)->accel = 15000;
+        c.module(10)->accel = 12000;
         c.module(1)->params[0] = 0x12345678;
     });
     ASSERT_EQ(com_->m_WrapperMode, 1u);
@@ -139,6 +169,7 @@ TEST_F(SpeedTestTest, LeavesTheLinkTheModulesAndTheWindowAsTheyWere) {
     EXPECT_EQ(view_.modes, (std::vector<uint32_t>{0, 5}));
     EXPECT_EQ(com_->m_WrapperMode, 1u);
     EXPECT_EQ(sim_->edit([](sim::Controller &c) { return c.module(1)->accel; }), 15000u);
+    EXPECT_EQ(sim_->edit([](sim::Controller &c) { return c.module(10)->accel; }), 12000u);
     EXPECT_EQ(sim_->edit([](sim::Controller &c) { return *c.getIndex(1, 0); }), 0x12345678u);
 }
 

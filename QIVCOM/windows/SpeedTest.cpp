@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -19,6 +20,8 @@ constexpr uint32_t SETTLE_MS = 1200;
 constexpr uint32_t DEADLINE_MS = 5000;
 // A test that did not run prints as -0.00.
 constexpr double SKIPPED = -0.00001;
+// A test whose answers did not all come prints as a time-out, not a time.
+constexpr double TIMED_OUT = std::numeric_limits<double>::infinity();
 constexpr int INTERFACE_ROW = 20;
 
 struct AxisLetter {
@@ -46,9 +49,15 @@ std::string Format(const char *format, ...) {
     return text;
 }
 
+// One column of a row, eight characters wide.
+std::string Figure(double ms) {
+    return ms == TIMED_OUT ? " Timeout" : Format("%6.2fms", ms);
+}
+
 // What a module is tested with, chosen by its type name.
 struct Commands {
-    // The ASCII write sets a motor's acceleration, which the test puts back.
+    // The binary and ASCII writes set a motor's acceleration, which the test
+    // puts back.
     bool changesAccel = false;
     std::vector<uint8_t> binaryRead;
     uint32_t readReplyLength = 0;
@@ -64,10 +73,10 @@ Commands ChooseCommands(int n, const char *name, char letter) {
     c.binaryRead = {module, 'q', 1, ':'};
     c.readReplyLength = 1;
     c.binaryWrite = {module, 'Q', 1, 20, ':'};
+    c.changesAccel = true;
     // A motor without an axis letter cannot be named in a line: its ASCII
     // tests are skipped, its binary and packet tests still run.
     if (letter) {
-        c.changesAccel = true;
         c.asciiWrite = Format("ACCEL %c=20\r", letter);
         c.asciiRead = Format("ACCEL %c\r", letter);
     }
@@ -149,13 +158,15 @@ template <class Answered>
 double SpeedTest::TimeRequests(const void *bytes, uint32_t size, Answered answered) {
     sys::Deadline deadline(DEADLINE_MS);
     uint32_t start = sys::GetTickCount();
+    bool timedOut = false;
     for (int i = 0; i < REPEATS; ++i) {
         m_Com.Write(bytes, size);
         while (!answered() && !deadline.expired())
             m_Com.WaitRx(deadline.remaining());
+        timedOut = timedOut || !answered();
         Drop();
     }
-    return Elapsed(start);
+    return timedOut ? TIMED_OUT : Elapsed(start);
 }
 
 double SpeedTest::TimeLine(const std::string &line) {
@@ -262,11 +273,10 @@ void SpeedTest::TestModule(int n) {
             TimeRequests(commands.binaryRead.data(), static_cast<uint32_t>(commands.binaryRead.size()),
                          [&] { return static_cast<uint32_t>(m_Com.GetRxLen(0)) >= wanted; });
     }
-    if (!commands.asciiWrite.empty()) {
+    if (!commands.asciiWrite.empty())
         r.asciiWrite = TimeLine(commands.asciiWrite);
-        if (commands.changesAccel)
-            RestoreAccel(n, savedAccel);
-    }
+    if (commands.changesAccel)
+        RestoreAccel(n, savedAccel);
     if (!commands.asciiRead.empty())
         r.asciiRead = TimeLine(commands.asciiRead);
     if (m_Com.m_InterfaceVersion >= FRAMED_MIN_VERSION) {
@@ -285,8 +295,9 @@ void SpeedTest::TestModule(int n) {
         }
     }
     Write(SpeedTestColour::Purple,
-          Format("%-3d %-8s %6.2fms  %6.2fms     %6.2fms     %6.2fms  %6.2fms  %6.2fms\r\n", n, name,
-                 r.asciiWrite, r.asciiRead, r.lowLevelWrite, r.lowLevelRead, r.canWrite, r.canRead));
+          Format("%-3d %-8s %s  %s     %s     %s  %s  %s\r\n", n, name, Figure(r.asciiWrite).c_str(),
+                 Figure(r.asciiRead).c_str(), Figure(r.lowLevelWrite).c_str(), Figure(r.lowLevelRead).c_str(),
+                 Figure(r.canWrite).c_str(), Figure(r.canRead).c_str()));
 }
 
 } // namespace

@@ -134,4 +134,12 @@ const BinaryCommand &registerWrite() {
     return command;
 }
 
+ModuleKind withRegisterCommands(ModuleKind kind, const std::string &reads, const std::string &writes) {
+    for (char c : reads)
+        kind.commands[static_cast<uint8_t>(c)] = registerRead();
+    for (char c : writes)
+        kind.commands[static_cast<uint8_t>(c)] = registerWrite();
+    return kind;
+}
+
 } // namespace sim

@@ -10,7 +10,7 @@ constexpr uint8_t FW_READ_STATUS = 's';
 
 const ModuleKind &filterWheelKind() {
     static const ModuleKind kind = [] {
-        ModuleKind k = withCommonCommands({"filter", "GORPA", 9, {}});
+        ModuleKind k = withRegisterCommands(withCommonCommands({"filter", "GORPA", 9, {}}), "", "E");
         k.commands[FW_READ_STATUS] = readerOf([](const Module &m) -> uint32_t { return m.moduleStatus; });
         return k;
     }();

@@ -5,7 +5,8 @@
 namespace sim {
 
 const ModuleKind &grivKind() {
-    static const ModuleKind kind = withCommonCommands({"griv", "GRIV ", 12, {}});
+    static const ModuleKind kind =
+        withRegisterCommands(withCommonCommands({"griv", "GRIV ", 12, {}}), "q", "Q");
     return kind;
 }
 

@@ -11,7 +11,7 @@ constexpr uint8_t IO_WRITE_OUTPUTS = 'D';
 
 const ModuleKind &ioKind() {
     static const ModuleKind kind = [] {
-        ModuleKind k = withCommonCommands({"io", "TOLVI", 16, {}});
+        ModuleKind k = withRegisterCommands(withCommonCommands({"io", "TOLVI", 16, {}}), "", "M");
         k.commands[IO_READ_OUTPUTS] = readerOf([](const Module &m) -> uint32_t { return m.outputs; });
         k.commands[IO_WRITE_OUTPUTS] = writerOf([](Module &m, uint32_t v) { m.outputs = v & 0xFF; });
         return k;

@@ -5,7 +5,8 @@
 namespace sim {
 
 const ModuleKind &nosepieceKind() {
-    static const ModuleKind kind = withCommonCommands({"nosepiece", "TEWK ", 18, {}});
+    static const ModuleKind kind =
+        withRegisterCommands(withCommonCommands({"nosepiece", "TEWK ", 18, {}}), "c", "U");
     return kind;
 }
 

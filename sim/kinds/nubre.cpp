@@ -5,7 +5,8 @@
 namespace sim {
 
 const ModuleKind &nubreKind() {
-    static const ModuleKind kind = withCommonCommands({"nubre", "NUBRE", 19, {}});
+    static const ModuleKind kind =
+        withRegisterCommands(withCommonCommands({"nubre", "NUBRE", 19, {}}), "q", "Q");
     return kind;
 }
 

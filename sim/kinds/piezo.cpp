@@ -5,7 +5,8 @@
 namespace sim {
 
 const ModuleKind &piezoKind() {
-    static const ModuleKind kind = withCommonCommands({"piezo", "ZUPEL", 11, {}});
+    static const ModuleKind kind =
+        withRegisterCommands(withCommonCommands({"piezo", "ZUPEL", 11, {}}), "q", "Q");
     return kind;
 }
 

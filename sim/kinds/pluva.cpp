@@ -5,7 +5,8 @@
 namespace sim {
 
 const ModuleKind &pluvaKind() {
-    static const ModuleKind kind = withCommonCommands({"pluva", "PLUVA", 14, {}});
+    static const ModuleKind kind =
+        withRegisterCommands(withCommonCommands({"pluva", "PLUVA", 14, {}}), "q", "Q");
     return kind;
 }
 

@@ -5,7 +5,8 @@
 namespace sim {
 
 const ModuleKind &slideLoaderKind() {
-    static const ModuleKind kind = withCommonCommands({"loader", "DORVA", 4, {}});
+    static const ModuleKind kind =
+        withRegisterCommands(withCommonCommands({"loader", "DORVA", 4, {}}), "q", "Q");
     return kind;
 }
 
