@@ -10,7 +10,6 @@ qiv_add_library(qivcom_firmware_windows STATIC
         ${CMAKE_CURRENT_LIST_DIR}/windows/UpLoadDialog.cpp
     LIBS qivcom_core qivcom_windows qivcom_firmware qiv_ui)
 
-target_sources(QIVCOM PRIVATE ${CMAKE_CURRENT_LIST_DIR}/windows/FirmwareTransferLibrary.cpp)
 target_link_libraries(QIVCOM PRIVATE qivcom_firmware_windows)
 
 target_sources(qivcom_tests PRIVATE

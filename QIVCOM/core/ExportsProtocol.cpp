@@ -75,12 +75,7 @@ int QivComWait4K7(int Index) {
 }
 
 int QivComSetupWrapperMode(int On) {
-    return Guarded(-1, [&] {
-        // Turning framed mode on needs a link to detect the interface on.
-        if (On && !theCom.IsOpen())
-            return -10;
-        return theCom.SetupWrapperMode(On);
-    });
+    return Guarded(-1, [&] { return theCom.SetupWrapperMode(On); });
 }
 
 int QivComReportRegister(ui::Handle hWnd, unsigned int UserCode) {

@@ -74,8 +74,11 @@ int CQivCom::ReadPacketAt(CanPacket &record, uint32_t position, uint32_t head) c
     record = {};
     if (m_RxSize == 0 || available < CAN_HEADER)
         return 1;
-    CopyOut(position, &record, std::min<uint32_t>(available, sizeof record));
+    CopyOut(position, &record, CAN_HEADER);
     uint32_t last = uint32_t{record.Length} + CAN_HEADER;
+    // The record of a packet shorter than 13 bytes is zero past its CR,
+    // never the bytes that follow it in the ring.
+    CopyOut(position, &record, std::min<uint32_t>({available, last + 1, sizeof record}));
     if (last >= available || record.Start != CAN_START)
         return 1;
     return m_pRxBuffer[Advance(position, last)] == CAN_END ? 0 : 1;

@@ -3,4 +3,4 @@
 
 #include "QivCom.h"
 
-extern CQivCom theCom;
+extern CQivCom &theCom;

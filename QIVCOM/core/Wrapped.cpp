@@ -94,6 +94,10 @@ int CQivCom::Wait4K7(uint16_t index) {
 }
 
 int CQivCom::SetupWrapperMode(int on) {
+    // Turning framed mode on needs a link to detect the interface on: a
+    // version kept from an earlier link must not turn it on without one.
+    if (on && !IsOpen())
+        return -10;
     if (m_InterfaceVersion == 0.0)
         GetInterfaceVersion();
     if (m_InterfaceVersion < FRAMED_MIN_VERSION)

@@ -7,7 +7,29 @@
 #include <cstdlib>
 #include <dlfcn.h>
 
+namespace {
+
+// An open with settings of the client's own, to the port the test names:
+// an open that failed would wait on the setup dialog for a user.
+int OpenToTestPort() {
+    _QivComStruct settings{};
+    settings.Type = 3;
+    settings.IPAddress = 0x7F000001;
+    const char *port = getenv("QIVCOM_CLIENT_PORT");
+    settings.IPPort = port ? static_cast<uint32_t>(atoi(port)) : 0;
+    settings.RxTimeOut = 1000;
+    settings.TxTimeOut = 1000;
+    return QivComOpenEx(&settings, 0);
+}
+
+} // namespace
+
 int main() {
+    // A client that ends with the link open: the library closes it as it unloads.
+    if (getenv("QIVCOM_CLIENT_LEAVE_OPEN")) {
+        printf("openex %d\n", OpenToTestPort());
+        return 0;
+    }
     char text[] = "VER\r";
     char message[] = "hello";
     char buffer[256] = {};
@@ -39,16 +61,7 @@ int main() {
            dlsym(RTLD_DEFAULT, "QivComOpenEx") == nullptr);
     int closed = QivComClose();
     printf("close %d %d\n", closed, QivComIsOpen());
-    // An open with settings of the client's own, to the port the test names:
-    // an open that failed would wait on the setup dialog for a user.
-    _QivComStruct settings{};
-    settings.Type = 3;
-    settings.IPAddress = 0x7F000001;
-    const char *port = getenv("QIVCOM_CLIENT_PORT");
-    settings.IPPort = port ? static_cast<uint32_t>(atoi(port)) : 0;
-    settings.RxTimeOut = 1000;
-    settings.TxTimeOut = 1000;
-    opened = QivComOpenEx(&settings, 0);
+    opened = OpenToTestPort();
     printf("openex %d %d\n", opened, QivComIsOpen());
     QivComClose();
     return 0;

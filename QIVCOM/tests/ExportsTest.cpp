@@ -49,6 +49,19 @@ TEST_F(ExportsTest, ClientRunsTheLinkAndTextExports) {
         2000));
 }
 
+// A client that ends with the link open: at unload the firmware dialogs,
+// destroyed before the communication object, turn the reports off.
+TEST_F(ExportsTest, UnloadWithTheLinkOpenTurnsTheReportsOff) {
+    sim::Simulator sim("demo");
+    uint16_t port = sim.serveTcp();
+    ProcessResult result = RunProcess(QIVCOM_EXPORTS_CLIENT, {"QIV_REGISTRY=" + registryRoot_.path(),
+                                                              "QIVCOM_CLIENT_PORT=" + std::to_string(port),
+                                                              "QIVCOM_CLIENT_LEAVE_OPEN=1"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "openex 1\n");
+    EXPECT_TRUE(sim.waitForLine("REPORT OFF", 2000));
+}
+
 // Every exported symbol is a QivCom function: under its type-qualified name
 // and, except QivComOpenEx, under its plain name.
 TEST_F(ExportsTest, LibraryExportsOnlyTheQivComFunctions) {

@@ -3,6 +3,7 @@
 #include "Fixture.h"
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 using namespace qivtest;
@@ -168,6 +169,28 @@ TEST_F(RxRingTest, WrappedRepliesAreReadAsText) {
     // The reply packet went; the bytes around it stay in order.
     com.m_WrapperMode = 0;
     EXPECT_EQ(take(com, 9), "noisetail");
+}
+
+TEST_F(RxRingTest, ShortWrappedReplyIsZeroPaddedInItsRecord) {
+    CQivCom &com = openSerial();
+    peer_.send(Packet(32, 0x89, 0, ":A") + "Zxyz");
+    pullUntil(com, 15);
+    CanPacket record{};
+    record.DevNum = 32;
+    record.CmdNum = 0x89;
+    uint32_t position = 0;
+    ASSERT_EQ(com.RxBufferSearch(record, 0, &position, false), 0);
+    EXPECT_EQ(record.Length, 2);
+    const uint8_t expected[] = {':', 'A', '\r', 0, 0};
+    EXPECT_EQ(0, memcmp(record.Data, expected, sizeof expected));
+}
+
+TEST_F(RxRingTest, FramedModeIsNotTurnedOnWithoutALink) {
+    store("Type", 1);
+    CQivCom &com = makeCom();
+    com.m_InterfaceVersion = 11.5; // kept from an earlier link
+    EXPECT_EQ(com.SetupWrapperMode(1), -10);
+    EXPECT_EQ(com.m_WrapperMode, 0u);
 }
 
 TEST_F(RxRingTest, FramedReadOfNothingWaitsAndLeavesTheRing) {
