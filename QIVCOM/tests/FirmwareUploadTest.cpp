@@ -95,6 +95,9 @@ TEST_F(FirmwareTest, TheSwitchToTheBootCodeCannotBeTerminated) {
         return ui::test::text(*download_, CDownLoadDialog::IDC_STATUS) == "Waiting for Reset... Please wait!";
     }));
     EXPECT_FALSE(ui::test::enabled(*download_, CDownLoadDialog::IDC_DOWNLOAD));
+    // The reset wait is passed over once the controller has taken the switch.
+    ASSERT_TRUE(
+        ui::test::pumpUntil([&] { return sim_->edit([](sim::Controller &c) { return c.boot; }); }, 2000));
     sys::test::setTick(sys::GetTickCount() + 3000);
     ASSERT_TRUE(ui::test::pumpUntil(
         [&] { return download_->State() == CFirmwareTransferDialog::STATE_ERASE_WAIT; }, 10000));
