@@ -11,9 +11,14 @@
 #include "sys/sys.h"
 #include "ui/list_controls.h"
 #include "ui/test_driver.h"
+#include "ui/test_hooks.h"
 #include "usb/faults.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QWidget>
 
 #include <regex>
@@ -402,14 +407,44 @@ TEST_F(TerminalFrameTest, LosingTheControllerClosesTheDeviceWithOneReport) {
     EXPECT_TRUE(ui::test::grab(f, picturePath("terminal-controller-gone")));
 }
 
-TEST_F(TerminalFrameTest, TheOpenDialogShowsItsTextsWhole) {
+// The open dialog opens centred on the frame, and its labels, buttons and
+// GUID show whole in every installed font that writes Latin.
+TEST_F(TerminalFrameTest, TheOpenDialogIsCentredAndShowsItsTextsWhole) {
     addController("qiv0");
     addController("qiv1");
     CTerminalFrame &f = make();
-    script.onModal([](ui::Dialog &d) {
-        EXPECT_EQ(d.GetWindowText(), "Open Usb Device");
-        EXPECT_TRUE(ui::test::grab(d, picturePath("open-dialog")));
-        ui::test::click(d, ui::IDCANCEL);
-    });
-    ui::test::command(f, ID_OPEN_DEVICE);
+    f.widget()->move(0, 0);
+    QPoint frameCentre = f.widget()->frameGeometry().center();
+    std::vector<std::string> families{""};
+    for (const QString &family : QFontDatabase::families(QFontDatabase::Latin))
+        if (!QFontDatabase::isPrivateFamily(family))
+            families.push_back(family.toStdString());
+    for (const std::string &family : families) {
+        ui::hooks::dialogFontFamily = family;
+        script.onModal([&](ui::Dialog &d) {
+            EXPECT_EQ(d.GetWindowText(), "Open Usb Device");
+            EXPECT_LE((d.widget()->frameGeometry().center() - frameCentre).manhattanLength(), 2);
+            std::vector<std::string> cut;
+            for (QWidget *w : d.widget()->findChildren<QWidget *>()) {
+                QString text;
+                int margin = 0;
+                if (auto *label = qobject_cast<QLabel *>(w))
+                    text = label->text();
+                else if (auto *button = qobject_cast<QPushButton *>(w))
+                    text = button->text().remove('&'), margin = 8;
+                else if (auto *edit = qobject_cast<QLineEdit *>(w))
+                    text = edit->text(), margin = 6;
+                if (!text.isEmpty() &&
+                    w->fontMetrics().horizontalAdvance(text) + margin > w->contentsRect().width())
+                    cut.push_back(text.toStdString());
+            }
+            EXPECT_EQ(cut, std::vector<std::string>{}) << "font family \"" << family << "\"";
+            if (family.empty()) {
+                EXPECT_TRUE(ui::test::grab(d, picturePath("open-dialog")));
+            }
+            ui::test::click(d, ui::IDCANCEL);
+        });
+        ui::test::command(f, ID_OPEN_DEVICE);
+    }
+    ui::hooks::dialogFontFamily.clear();
 }
