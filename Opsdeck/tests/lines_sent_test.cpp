@@ -112,6 +112,10 @@ TEST_F(LinesTest, QueriesLeaveTheExecutorRecordAlone) {
     EXPECT_EQ(std::string(exec_data.cmd), "!3 71");
     EXPECT_EQ(exec_data.type, LINE_LOW_LEVEL);
     EXPECT_EQ(lines().back(), "READ I");
+    // The vacuum status line of the robot is a plain run-list line.
+    EXPECT_EQ(Ovrix_Vac_Status(), 1);
+    EXPECT_EQ(std::string(exec_data.cmd), "READ I");
+    EXPECT_EQ(Ovrix_Error, 1);
 }
 
 struct MultiTaskLines : LinesTest {
