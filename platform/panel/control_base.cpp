@@ -38,13 +38,15 @@ QLayout *PanelControl::cell() {
     auto *box = new QVBoxLayout;
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(2);
-    if (!labelText_.empty()) {
-        label_ = new QLabel(ui::fromBytes(labelText_), widget()->parentWidget());
-        box->addWidget(label_);
-    }
+    box->addWidget(makeLabel());
     box->addWidget(widget());
     applyShown();
     return box;
+}
+
+QLabel *PanelControl::makeLabel() {
+    label_ = new QLabel(ui::fromBytes(labelText_), widget()->parentWidget());
+    return label_;
 }
 
 void PanelControl::applyShown() {
@@ -53,7 +55,8 @@ void PanelControl::applyShown() {
         w->setEnabled(!dimmed_);
     }
     if (label_) {
-        label_->setVisible(visible_);
+        // A caption without text takes no room until the program gives it one.
+        label_->setVisible(visible_ && !labelText_.empty());
         label_->setEnabled(!dimmed_);
     }
 }
@@ -81,6 +84,7 @@ int PanelControl::setAttribute(int attribute, const Value &v) {
             return UIE_BAD_ATTRIBUTE;
         labelText_ = v.s;
         label_->setText(ui::fromBytes(v.s));
+        applyShown();
         return 0;
     case ATTR_TEXT_COLOR: {
         if (v.i < 0 || v.i > 0xFFFFFF)

@@ -69,6 +69,8 @@ protected:
     std::string labelText_;
     bool dimmed_ = false;
     bool visible_ = true;
+    // The caption (made for every control that has one, with or without text).
+    QLabel *makeLabel();
     void applyShown();
     void actAsUsual();
     // Width of `chars` average characters and height of `lines` lines in the control's font.

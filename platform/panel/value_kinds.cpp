@@ -416,15 +416,13 @@ public:
         led()->on = def.integer("value", 0) == 1;
         led()->onColour = int(def.integer("on_color", VAL_RED));
         led()->offColour = int(def.integer("off_color", VAL_DK_GRAY));
+        led()->setMinimumSize(led()->sizeHint());
     }
     QLayout *cell() override {
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
         row->addWidget(widget());
-        if (!labelText_.empty()) {
-            label_ = new QLabel(ui::fromBytes(labelText_), widget()->parentWidget());
-            row->addWidget(label_);
-        }
+        row->addWidget(makeLabel());
         row->addStretch();
         applyShown();
         return row;

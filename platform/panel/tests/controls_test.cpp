@@ -104,6 +104,9 @@ TEST_F(Controls, AttributesReadBackAndBadOnesChangeNothing) {
     SetCtrlAttribute(p, 10, ATTR_LABEL_TEXT, "COM:2");
     GetCtrlAttribute(p, 10, ATTR_LABEL_TEXT, s);
     EXPECT_STREQ(s, "COM:2");
+    EXPECT_EQ(SetCtrlAttribute(p, 17, ATTR_LABEL_TEXT, "CLOSED"), 0); // the file gave it no label
+    GetCtrlAttribute(p, 17, ATTR_LABEL_TEXT, s);
+    EXPECT_STREQ(s, "CLOSED");
 
     SetCtrlAttribute(p, 15, ATTR_INTERVAL, 0.25);
     GetCtrlAttribute(p, 15, ATTR_INTERVAL, &d);
