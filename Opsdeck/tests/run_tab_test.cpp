@@ -151,6 +151,14 @@ TEST_F(RunTabTest, AFileWithoutItsCountChangesNothing) {
     EXPECT_EQ(script.boxes()[0].caption, "Load File");
     EXPECT_NE(script.boxes()[0].text.find("bad.ovx"), std::string::npos);
 
+    // A file that cannot be read says so too.
+    script.answerFile(dir + "/missing.ovx");
+    script.answerBox(ui::IDOK);
+    press(RUN_LOAD);
+    EXPECT_EQ(script.boxes().back().caption, "Load File");
+    EXPECT_NE(script.boxes().back().text.find("No such file"), std::string::npos);
+    EXPECT_EQ(runList(), Lines{"kept"});
+
     // A save that cannot replace its target keeps it and says so.
     std::filesystem::create_directories(dir + "/folder.ovx/inside");
     script.answerFile(dir + "/folder.ovx");

@@ -3,6 +3,10 @@
 // table, the firmware question and the tabs dimmed and undimmed.
 #include "opsdeck_fixture.h"
 
+#include "panel/rs232.h"
+
+#include <QTimer>
+
 #include <fstream>
 
 namespace {
@@ -138,6 +142,21 @@ TEST_F(OpsdeckTest, AMissingPortGoesOnInMuteMode) {
     EXPECT_EQ(run_mode, 0); // No: mute mode all the same
     send("*com 1");
     EXPECT_EQ(run_mode, RUN_MODE_ONLINE);
+}
+
+TEST_F(OpsdeckTest, QuitEndsTheProgramAndClosesThePort) {
+    std::vector<std::string> args{"Opsdeck"};
+    std::vector<char *> argv{args[0].data(), nullptr};
+    // Once the loop runs: open the link, then Quit as the user does.
+    QTimer::singleShot(0, [] {
+        SetCtrlAttribute(mainPanel, MAIN_RUN_TIMER, ATTR_ENABLED, 0);
+        SetCtrlVal(runPanel, RUN_INPUT, "*com 1");
+        panel::test::fire(runPanel, RUN_GO, EVENT_COMMIT);
+        panel::test::fire(mainPanel, MAIN_QUIT, EVENT_COMMIT);
+    });
+    EXPECT_EQ(opsdeck_main(1, argv.data()), 0);
+    EXPECT_EQ(run_mode, RUN_MODE_ONLINE);
+    EXPECT_EQ(GetInQLen(c_port), RS232_ERR_NOT_OPEN);
 }
 
 struct MultiTaskStartup : OpsdeckTest {
