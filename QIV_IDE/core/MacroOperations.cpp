@@ -3,6 +3,7 @@
 #include "ControllerErrorTable.h"
 
 #include <cstdio>
+#include <string_view>
 
 int FindMacro(IdeView &view, std::string &name) {
     for (char &c : name)
@@ -36,6 +37,29 @@ void MacroOperations::Send(const std::string &command) {
 std::string MacroOperations::ReadReply(uint32_t ms) {
     uint32_t lf = m_Link.Wait4LF(ms);
     return lf ? m_Link.ReadLine(lf, kLineSize - 1) : std::string();
+}
+
+// A listed line may be longer than the link holds at once: its bytes are
+// taken as they come, up to its LF, while the controller goes on sending
+// (each wait ends 1000 ms after the last byte). A line longer than the
+// longest one download sends is cut off there and flagged `tooLong`.
+std::string MacroOperations::ReadListedLine(bool &tooLong) {
+    tooLong = false;
+    std::string line;
+    while (m_Link.WaitRx(1000) != 0) {
+        uint32_t lf = m_Link.GetRxLen('\n');
+        uint32_t take = lf ? lf : m_Link.GetRxLen(0);
+        line += m_Link.ReadLine(take, take);
+        std::string_view content(line);
+        if (!content.empty() && content.back() == '\n')
+            content.remove_suffix(1);
+        if (!content.empty() && content.back() == '\r')
+            content.remove_suffix(1);
+        tooLong = content.size() >= kEditorLineSize;
+        if (lf || tooLong)
+            return line;
+    }
+    return line; // the rest of a line the controller left unfinished, kept as it came
 }
 
 void MacroOperations::CheckReply(uint32_t ms, const char *command) {
@@ -171,10 +195,24 @@ void MacroOperations::OnMacroUpload() {
     // it; a refused or unanswered listing leaves the text there.
     std::string text;
     bool listed = false;
+    int number = 0;
     for (;;) {
-        std::string line = ReadReply(1000);
+        bool tooLong = false;
+        std::string line = ReadListedLine(tooLong);
         if (line.empty())
             break;
+        ++number;
+        if (tooLong) {
+            // Cutting the line would show another macro than the controller holds.
+            char message[256];
+            std::snprintf(message, sizeof message,
+                          "Line %d of %s is longer than %zu characters.\nThe macro was not uploaded.", number,
+                          name.c_str(), kEditorLineSize - 1);
+            m_Link.DumpRx();
+            m_View.ShowBox(message, "Upload failed!", BoxButtons::Ok, BoxIcon::None);
+            listed = false;
+            break;
+        }
         Echo(kRxColor, line);
         listed = true;
         if (line[0] != ':') {

@@ -47,6 +47,10 @@ private:
     void Send(const std::string &command);
     // Waits up to `ms` for a reply line and reads it; empty when none came.
     std::string ReadReply(uint32_t ms);
+    // One line of a macro listing with its LF (without it when the
+    // controller fell silent within the line); `tooLong` when the line is
+    // longer than any macro line; empty when nothing more came.
+    std::string ReadListedLine(bool &tooLong);
     // One-line reply of MLOAD, MDELETE and MSTOP: echoed, refusals shown.
     void CheckReply(uint32_t ms, const char *command);
     // With the link closed: says so and returns true.

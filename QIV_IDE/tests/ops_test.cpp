@@ -450,15 +450,42 @@ TEST(BinaryTransfer, RetrieveExtensionAndClosedLink) {
 
 class MacroRoundTrip : public ::testing::TestWithParam<Transport> {};
 
+// Lines come back whole, also those longer than the link's ring, up to the
+// longest line download sends.
 TEST_P(MacroRoundTrip, DownloadThenUploadOnEachTransport) {
     Ops t("v8.4", GetParam());
     t.openAndList("HOME");
-    t.view.editor = "10 PRINT \"\xE9t\xE9\"\n20 WAIT 1\nRETURN\n";
-    t.ops.OnMacroDownload();
-    EXPECT_EQ(t.boxTexts(), "");
-    t.view.editor.clear();
+    const std::string texts[] = {
+        "10 PRINT \"\xE9t\xE9\"\n20 WAIT 1\nRETURN\n",
+        "A\n" + std::string(1500, 'x') + "\nB\n",
+        std::string(MacroOperations::kEditorLineSize - 1, 'y') + "\nC\n",
+    };
+    for (const std::string &text : texts) {
+        t.view.editor = text;
+        t.ops.OnMacroDownload();
+        EXPECT_EQ(t.boxTexts(), "");
+        t.view.editor.clear();
+        t.ops.OnMacroUpload();
+        EXPECT_EQ(t.view.editor, text) << text.substr(0, 20);
+        t.openAndList("HOME");
+    }
+}
+
+// A listed line longer than any macro line is refused whole: a box, and
+// the editor keeps its text.
+TEST_P(MacroRoundTrip, UploadRefusesALineLongerThanAnyMacroLine) {
+    Ops t("v8.4", GetParam());
+    t.f.sim.edit([](sim::Controller &c) {
+        c.macros.find("HOME")->lines = {"A", std::string(MacroOperations::kEditorLineSize + 500, 'z'), "B"};
+    });
+    t.openAndList("HOME");
+    t.view.editor = "unsaved work\n";
     t.ops.OnMacroUpload();
-    EXPECT_EQ(t.view.editor, "10 PRINT \"\xE9t\xE9\"\n20 WAIT 1\nRETURN\n");
+    EXPECT_EQ(t.boxTexts(),
+              "Upload failed!: Line 2 of HOME is longer than 8191 characters.\nThe macro was not "
+              "uploaded.\n");
+    EXPECT_EQ(t.view.editor, "unsaved work\n");
+    EXPECT_TRUE(t.view.timerOn);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, MacroRoundTrip,
