@@ -323,19 +323,36 @@ bool CComPort::WaitForInput(uint32_t ms) {
     int fd = m_Serial ? m_Serial->fd() : m_Usb ? m_Usb->pollFd() : m_pSocket ? m_pSocket->fd() : -1;
     if (fd < 0)
         return false;
-    if (sys::waitReadable(fd, ms) == 1 && PullStalled())
-        sys::Sleep(1); // readable, yet nothing can be taken now: do not spin
+    if (sys::waitReadable(fd, ms) != 1)
+        return true;
+    switch (PullStall()) {
+    case Stall::Full:
+        // Readable, yet nothing more can be taken until a read makes room,
+        // and nobody reads during a wait: the rest of the wait is spent here.
+        sys::Sleep(ms);
+        break;
+    case Stall::HungUp:
+        sys::Sleep(1); // the next pull sees the peer gone and closes the link
+        break;
+    case Stall::None:
+        break;
+    }
     return true;
 }
 
-bool CComPort::PullStalled() const {
+CComPort::Stall CComPort::PullStall() const {
     uint32_t waiting = 0;
     uint32_t free = kRingSize - 1 - RingCount();
-    if (m_pSocket)
-        return m_pSocket->bytesWaiting(waiting) != 0 || waiting == 0 || free == 0; // hung up or full
+    if (m_pSocket) {
+        if (m_pSocket->bytesWaiting(waiting) != 0 || waiting == 0)
+            return Stall::HungUp;
+        return free == 0 ? Stall::Full : Stall::None;
+    }
     if (m_Serial)
-        return m_Serial->bytesWaiting(waiting) == 0 && waiting > free;
-    return false;
+        return m_Serial->bytesWaiting(waiting) == 0 && waiting > free ? Stall::Full : Stall::None;
+    if (m_Usb)
+        return m_Usb->held() >= usb::Device::receiveCapacity ? Stall::Full : Stall::None;
+    return Stall::None;
 }
 
 uint32_t CComPort::Wait4LF(uint32_t ms) {

@@ -87,7 +87,10 @@ private:
     // when there is nothing to wait on.
     uint32_t WaitFor(uint8_t c, uint32_t ms);
     bool WaitForInput(uint32_t ms);
-    bool PullStalled() const;
+    // Why a readable link gives no more bytes: the ring or the driver's
+    // buffer is full, or the peer hung up.
+    enum class Stall { None, Full, HungUp };
+    Stall PullStall() const;
     void FailTransfer(int error, const char *caption);
     BoxAnswer Box(const std::string &text, const std::string &caption, BoxButtons, BoxIcon);
 

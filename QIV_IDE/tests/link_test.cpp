@@ -2,6 +2,10 @@
 #include "ide_fixture.h"
 
 #include "registry/registry.h"
+#include "sys/sys.h"
+#include "usb/device.h"
+
+#include <ctime>
 
 class LinkOnEachTransport : public ::testing::TestWithParam<Transport> {};
 
@@ -183,4 +187,32 @@ TEST_P(LinkLost, ClosesWithOneBoxAndTellsTheOwner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, LinkLost, ::testing::Values(Transport::Tcp, Transport::Pty, Transport::Usb),
+                         [](const auto &info) { return transportName(info.param); });
+
+class FullLink : public ::testing::TestWithParam<Transport> {};
+
+// A wait on a link whose buffer is full without an LF blocks until its
+// deadline as any wait does, instead of keeping a core busy.
+TEST_P(FullLink, WaitWithoutRoomCostsNoProcessorTime) {
+    SimFixture f("v8.4", GetParam());
+    f.sim.edit([](sim::Controller &c) { c.macros.files["BIG"] = std::vector<uint8_t>(70000, 'x'); });
+    CComPort link;
+    ASSERT_EQ(link.Open(), 1);
+    link.WriteString("RETRIEVE BIG \r");
+    uint32_t full = GetParam() == Transport::Usb ? usb::Device::receiveCapacity : CComPort::kRingSize - 1;
+    sys::Deadline filling(5000);
+    while (link.GetRxLen(0) < full && !filling.expired())
+        link.WaitRx(100);
+    ASSERT_EQ(link.GetRxLen(0), full);
+    auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+    };
+    double before = cpu();
+    EXPECT_EQ(link.Wait4LF(400), 0u);
+    EXPECT_LT(cpu() - before, 100.0) << "milliseconds of processor time in a 400 ms wait";
+}
+
+INSTANTIATE_TEST_SUITE_P(All, FullLink, ::testing::Values(Transport::Tcp, Transport::Usb),
                          [](const auto &info) { return transportName(info.param); });
