@@ -4,9 +4,8 @@
 #include "MacroOperations.h"
 
 #include <climits>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <vector>
 
 namespace {
 
@@ -40,6 +39,20 @@ void MacroOperations::OnUploadBinary() {
                        "Error:", BoxButtons::Ok, BoxIcon::None);
         return;
     }
+    // The size is known before anything is read: a FIFO or a device would
+    // never end, and a file too large is refused without loading it.
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::status(m_PathName, error);
+    if (!error && !std::filesystem::is_regular_file(status)) {
+        m_View.ShowBox("\"" + m_PathName + "\" is not a regular file.", "Error:", BoxButtons::Ok,
+                       BoxIcon::None);
+        return;
+    }
+    uintmax_t size = error ? 0 : std::filesystem::file_size(m_PathName, error);
+    if (!error && size > static_cast<uintmax_t>(INT_MAX)) {
+        m_View.ShowBox("The file is too large to upload.", "Error:", BoxButtons::Ok, BoxIcon::None);
+        return;
+    }
     Print(kInfoColor, "Binary File Upload starting.\n");
     m_View.EnableRxTimer(false);
     m_View.SetCursorType(CURSOR_WAIT);
@@ -50,22 +63,13 @@ void MacroOperations::OnUploadBinary() {
         Print(kInfoColor, "Binary File Upload Completed.\n");
     };
     std::ifstream file(m_PathName, std::ios::binary);
-    std::vector<char> data;
-    if (file)
-        data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (!file || file.bad()) {
+    if (error || !file) {
         m_View.ShowBox("Failed to read file", "Error:", BoxButtons::Ok, BoxIcon::None);
         finish();
         return;
     }
-    if (data.size() > static_cast<size_t>(INT_MAX)) {
-        m_View.ShowBox("The file is too large to upload.", "Error:", BoxButtons::Ok, BoxIcon::None);
-        m_View.SetCursorType(CURSOR_ARROW);
-        m_View.EnableRxTimer(true);
-        return;
-    }
 
-    std::string command = "LOAD " + name + " " + std::to_string(data.size()) + "\r";
+    std::string command = "LOAD " + name + " " + std::to_string(size) + "\r";
     Echo(kTxColor, command);
     Send(command);
     if (std::string reply = ReadReply(200); !reply.empty()) {
@@ -81,9 +85,15 @@ void MacroOperations::OnUploadBinary() {
             m_Link.DumpRx();
         }
     }
-    for (size_t offset = 0; offset < data.size(); offset += kChunk) {
-        uint32_t n = static_cast<uint32_t>(std::min(kChunk, data.size() - offset));
-        m_Link.Write(data.data() + offset, n);
+    char chunk[kChunk];
+    for (uintmax_t offset = 0; offset < size; offset += kChunk) {
+        uint32_t n = static_cast<uint32_t>(std::min<uintmax_t>(kChunk, size - offset));
+        if (!file.read(chunk, n)) {
+            // The file changed under us: the controller waits for bytes that will not come.
+            m_View.ShowBox("Failed to read file", "Error:", BoxButtons::Ok, BoxIcon::None);
+            break;
+        }
+        m_Link.Write(chunk, n);
         std::string reply = ReadReply(200);
         if (!reply.empty())
             Print(kTxColor, reply);

@@ -2,6 +2,10 @@
 // replaced by a recorder.
 #include "ide_fixture.h"
 
+#include <sys/stat.h>
+
+#include <climits>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -401,6 +405,27 @@ TEST(BinaryTransfer, UploadRefusals) {
     t.ops.OnUploadBinary();
     EXPECT_EQ(t.view.boxes.at(2).text, "LOAD Error Found: -100 \nUnavailable Resources");
     EXPECT_NE(t.view.terminal.find("Error: LOAD setup command error.\r\n"), std::string::npos);
+    EXPECT_TRUE(t.view.timerOn);
+}
+
+// What is not a regular file is refused before anything is read (a FIFO
+// would never end), and so is a file too large, without loading it.
+TEST(BinaryTransfer, UploadChecksTheFileBeforeReadingIt) {
+    Ops t;
+    t.openAndList();
+    std::string fifo = t.f.dir.path() + "/FIFO";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string huge = t.f.dir.path() + "/HUGE";
+    std::ofstream(huge).flush();
+    std::filesystem::resize_file(huge, uintmax_t(INT_MAX) + 1);
+    t.f.sim.clearTranscript();
+    for (const std::string &path : {fifo, t.f.dir.path(), huge}) {
+        t.view.files.push_back(path);
+        t.ops.OnUploadBinary();
+    }
+    EXPECT_EQ(t.boxTexts(), "Error:: \"" + fifo + "\" is not a regular file.\nError:: \"" + t.f.dir.path() +
+                                "\" is not a regular file.\nError:: The file is too large to upload.\n");
+    EXPECT_TRUE(t.f.lines().empty());
     EXPECT_TRUE(t.view.timerOn);
 }
 
