@@ -20,6 +20,7 @@ std::atomic<bool> virtualSleep{false};
 
 std::mutex beepMutex;
 std::vector<test::BeepCall> beepCalls;
+std::atomic<bool> recordingBeeps{false};
 
 } // namespace
 
@@ -68,8 +69,8 @@ LocalTime localTime() {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm tm{};
     localtime_r(&t, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-            static_cast<int>(ms), tm.tm_wday};
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,           tm.tm_hour,
+            tm.tm_min,         tm.tm_sec,     static_cast<int>(ms), tm.tm_wday};
 }
 
 std::string errorText(int error) {
@@ -80,7 +81,7 @@ std::string errorText(int error) {
 }
 
 void Beep(uint32_t frequency, uint32_t duration) {
-    {
+    if (recordingBeeps.load()) {
         std::lock_guard<std::mutex> lock(beepMutex);
         beepCalls.push_back({frequency, duration});
     }
@@ -91,7 +92,9 @@ void Beep(uint32_t frequency, uint32_t duration) {
 }
 
 namespace test {
-void setTick(uint32_t value) { tickOffset.store(tickOffset.load() + (value - GetTickCount())); }
+void setTick(uint32_t value) {
+    tickOffset.store(tickOffset.load() + (value - GetTickCount()));
+}
 void resetTick() {
     tickOffset.store(0);
     virtualAdvance.store(0);
@@ -100,6 +103,9 @@ void setVirtualSleep(bool on) { virtualSleep.store(on); }
 void setSleepHook(std::function<void(uint32_t)> hook) {
     std::lock_guard<std::mutex> lock(sleepHookMutex);
     sleepHook = std::move(hook);
+}
+void recordBeeps(bool on) {
+    recordingBeeps.store(on);
 }
 std::vector<BeepCall> beeps() {
     std::lock_guard<std::mutex> lock(beepMutex);

@@ -19,7 +19,9 @@ uint32_t GetTickCount();
 void Sleep(uint32_t ms);
 
 // Milliseconds elapsed since `start`, correct across the tick wrap.
-inline uint32_t ticksSince(uint32_t start) { return GetTickCount() - start; }
+inline uint32_t ticksSince(uint32_t start) {
+    return GetTickCount() - start;
+}
 
 // A deadline that lasts its full time even when the tick wraps while it runs.
 class Deadline {
@@ -60,7 +62,8 @@ LocalTime localTime();
 // show it in their boxes.
 std::string errorText(int error);
 
-// Sounds the bell and records the call (frequency in Hz, duration in ms).
+// Sounds the bell (frequency in Hz, duration in ms); recorded while a test
+// has turned recording on.
 void Beep(uint32_t frequency, uint32_t duration);
 
 namespace test {
@@ -77,6 +80,8 @@ struct BeepCall {
     uint32_t frequency;
     uint32_t duration;
 };
+// Off unless a test turns it on, so that a program keeps nothing of its beeps.
+void recordBeeps(bool on);
 std::vector<BeepCall> beeps();
 void clearBeeps();
 } // namespace test

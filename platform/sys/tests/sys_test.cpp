@@ -46,14 +46,20 @@ TEST_F(SysTest, WaitReadableReturnsWhenBytesArriveAndTimesOutOtherwise) {
     close(fds[1]);
 }
 
-TEST_F(SysTest, ErrorTextEndsInCrLfAndBeepsAreRecorded) {
+TEST_F(SysTest, ErrorTextEndsInCrLfAndBeepsAreRecordedOnlyWhenATestAsks) {
     std::string text = sys::errorText(ENOENT);
     ASSERT_GE(text.size(), 3u);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     EXPECT_NE(text.find("No such file"), std::string::npos);
 
+    // Only a test that asks keeps beeps; a program keeps none of them.
     sys::test::clearBeeps();
+    sys::Beep(440, 100);
+    EXPECT_TRUE(sys::test::beeps().empty());
+    sys::test::recordBeeps(true);
     sys::Beep(750, 300);
+    sys::test::recordBeeps(false);
+    sys::Beep(440, 100);
     ASSERT_EQ(sys::test::beeps().size(), 1u);
     EXPECT_EQ(sys::test::beeps()[0].frequency, 750u);
     EXPECT_EQ(sys::test::beeps()[0].duration, 300u);
