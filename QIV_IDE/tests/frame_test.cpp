@@ -452,16 +452,28 @@ TEST(SetupDialog, PortRangeTestAndDefaults) {
     CMainFrame &frame = *t.frame;
     uint16_t simPort = frame.m_Link.m_Settings.IPPort;
     t.script.onModal([&](ui::Dialog &d) {
-        ui::test::setText(d, CComSetupDialog::IDC_IPPORT, "70000");
-        ui::test::click(d, CComSetupDialog::IDC_SAVE); // refused with a box
+        // Out of range, also beyond 32 bits: refused with a box each.
+        for (const char *port : {"70000", "99999999999"}) {
+            ui::test::setText(d, CComSetupDialog::IDC_IPPORT, port);
+            ui::test::click(d, CComSetupDialog::IDC_SAVE);
+        }
         ui::test::setText(d, CComSetupDialog::IDC_IPPORT, std::to_string(simPort));
+        ui::test::setText(d, CComSetupDialog::IDC_RXTIMEOUT, "99999999999");
+        ui::test::click(d, CComSetupDialog::IDC_SAVE);
+        ui::test::setText(d, CComSetupDialog::IDC_RXTIMEOUT, "2000");
         ui::test::click(d, CComSetupDialog::IDC_TEST);
         ui::test::click(d, CComSetupDialog::IDC_DEFAULTS);
         EXPECT_EQ(ui::test::text(d, CComSetupDialog::IDC_IPPORT), "23");
         ui::test::click(d, ui::IDCANCEL);
     });
+    for (int i = 0; i < 2; ++i)
+        t.script.answerBox([](const ui::test::BoxRecord &b) {
+            EXPECT_EQ(b.text, "Port Number must lie in 0 to 65535.");
+            EXPECT_EQ(b.caption, "TCP/IP Setup");
+            return ui::IDOK;
+        });
     t.script.answerBox([](const ui::test::BoxRecord &b) {
-        EXPECT_EQ(b.caption, "TCP/IP Setup");
+        EXPECT_EQ(b.text, "RxTimeOut (ms) must lie in 0 to 4294967295.");
         return ui::IDOK;
     });
     t.script.answerBox([](const ui::test::BoxRecord &b) {
@@ -491,22 +503,32 @@ TEST(NewMacroDialog, ChecksAndCreates) {
     struct Case {
         const char *name;
         const char *args;
+        const char *size;
         const char *caption;
     };
-    const Case refusals[] = {
-        {"1AB", "0", "Name Error"}, {"A", "0", "Name Error"}, {"AB", "101", "Range Error"}};
+    const Case refusals[] = {{"1AB", "0", "256", "Name Error"},
+                             {"A", "0", "256", "Name Error"},
+                             {"AB", "101", "256", "Range Error"},
+                             {"AB", "99999999999", "256", "Range Error"},
+                             {"AB", "0", "99999999999", "Range Error"}};
     t.script.onModal([&](ui::Dialog &d) {
         EXPECT_EQ(ui::test::text(d, CMacroNewDialog::IDC_SIZE), "256");
         EXPECT_EQ(ui::test::text(d, CMacroNewDialog::IDC_LABELS), "10");
+        // The name takes at most the controller's 15 characters.
+        ui::test::setText(d, CMacroNewDialog::IDC_NAME, "");
+        ui::test::type(d, CMacroNewDialog::IDC_NAME, "ABCDEFGHIJKLMNOPQ");
+        EXPECT_EQ(ui::test::text(d, CMacroNewDialog::IDC_NAME), "ABCDEFGHIJKLMNO");
         for (const Case &c : refusals) {
             ui::test::setText(d, CMacroNewDialog::IDC_NAME, c.name);
             ui::test::setText(d, CMacroNewDialog::IDC_ARGS, c.args);
+            ui::test::setText(d, CMacroNewDialog::IDC_SIZE, c.size);
             t.script.answerBox([&c](const ui::test::BoxRecord &b) {
-                EXPECT_EQ(b.caption, c.caption) << c.name;
+                EXPECT_EQ(b.caption, c.caption) << c.name << " " << c.args << " " << c.size;
                 return ui::IDOK;
             });
             ui::test::click(d, CMacroNewDialog::IDC_OK);
         }
+        ui::test::setText(d, CMacroNewDialog::IDC_SIZE, "256");
         ui::test::setText(d, CMacroNewDialog::IDC_NAME, "abc");
         ui::test::setText(d, CMacroNewDialog::IDC_ARGS, "100");
         ui::test::click(d, CMacroNewDialog::IDC_OK);

@@ -5,6 +5,8 @@
 #include "ui/message_box.h"
 #include "ui/value_controls.h"
 
+#include <utility>
+
 namespace {
 
 void fillList(ui::ComboBox *list, std::initializer_list<const char *> items) {
@@ -118,12 +120,28 @@ void CComSetupDialog::OnModeRadio() {
 }
 
 bool CComSetupDialog::ReadControls() {
+    // A number too large for 32 bits reads as no number at all: it is out of
+    // range, not an emptied field that keeps the record's value.
+    auto tooLarge = [this](int id) {
+        bool translated = false;
+        GetDlgItemInt(id, &translated, false);
+        std::string text = GetDlgItemText(id);
+        size_t first = text.find_first_not_of(" \t");
+        return !translated && first != std::string::npos && text[first] >= '0' && text[first] <= '9';
+    };
     bool ok = false;
     long port = GetDlgItemInt(IDC_IPPORT, &ok, false);
-    if (ok && (port < 0 || port > 65535)) {
+    if ((ok && (port < 0 || port > 65535)) || tooLarge(IDC_IPPORT)) {
         ui::MessageBox(this, "Port Number must lie in 0 to 65535.", "TCP/IP Setup", ui::MB_OK);
         return false;
     }
+    for (auto [id, field] :
+         {std::pair{IDC_RXTIMEOUT, "RxTimeOut (ms)"}, std::pair{IDC_TXTIMEOUT, "TxTimeOut (ms)"}})
+        if (tooLarge(id)) {
+            ui::MessageBox(this, std::string(field) + " must lie in 0 to 4294967295.", "Parameters",
+                           ui::MB_OK);
+            return false;
+        }
     // An emptied field keeps the value the record had (the record is packed:
     // its fields are assigned, never bound to references).
     auto number = [this](int id, long current) {

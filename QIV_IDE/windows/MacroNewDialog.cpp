@@ -6,6 +6,7 @@
 #include "ui/message_box.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string_view>
 
@@ -27,6 +28,8 @@ CMacroNewDialog::CMacroNewDialog(ui::Window *owner,
 }
 
 bool CMacroNewDialog::OnInitDialog() {
+    // The controller's macro names hold at most 15 characters.
+    item<ui::Edit>(IDC_NAME)->LimitText(kMaxNameLength);
     SetDlgItemText(IDC_NAME, m_Name);
     SetDlgItemText(IDC_ARGS, "0");
     SetDlgItemText(IDC_SIZE, "256");
@@ -42,8 +45,9 @@ void CMacroNewDialog::OnBnClickedOk() {
     auto field = [this](int id, long fallback) {
         std::string text = GetDlgItemText(id, 16);
         char *end = nullptr;
-        long v = std::strtol(text.c_str(), &end, 10);
-        return end == text.c_str() ? fallback : v;
+        long long v = std::strtoll(text.c_str(), &end, 10);
+        return end == text.c_str() ? fallback
+                                   : static_cast<long>(std::clamp<long long>(v, LONG_MIN, LONG_MAX));
     };
     long args = field(IDC_ARGS, 0);
     long size = field(IDC_SIZE, 0);
@@ -59,6 +63,15 @@ void CMacroNewDialog::OnBnClickedOk() {
     }
     if (args < 0 || args > 100) {
         ui::MessageBox(this, "Invalid Argument range (0-100).", "Range Error");
+        return;
+    }
+    // The controller takes 32-bit counts: a larger one would reach it cut.
+    if (size < 0 || size > INT_MAX) {
+        ui::MessageBox(this, "Invalid Size range (0-2147483647).", "Range Error");
+        return;
+    }
+    if (labels < 0 || labels > INT_MAX) {
+        ui::MessageBox(this, "Invalid Labels range (0-2147483647).", "Range Error");
         return;
     }
     if (m_Create)

@@ -18,6 +18,8 @@ public:
         IDC_LABELS = 1005
     };
 
+    static constexpr int kMaxNameLength = 15;
+
     // `create` is the frame's CreateMacro (name, arguments, size, labels).
     CMacroNewDialog(ui::Window *owner, std::function<void(const std::string &, int, int, int)> create);
 
