@@ -252,10 +252,6 @@ TEST_F(TerminalFrameTest, EveryBellBeepsInEveryDisplayMode) {
     CTerminalFrame &f = make();
     openFromDialog();
     ASSERT_TRUE(f.m_Device.IsOpen());
-    sys::test::recordBeeps(true);
-    struct StopRecording {
-        ~StopRecording() { sys::test::recordBeeps(false); }
-    } stopRecording;
     auto bellsAfter = [&](const std::string &shown) {
         sys::test::clearBeeps();
         f.OnClear();

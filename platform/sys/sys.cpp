@@ -114,6 +114,7 @@ std::vector<BeepCall> beeps() {
 void clearBeeps() {
     std::lock_guard<std::mutex> lock(beepMutex);
     beepCalls.clear();
+    recordingBeeps.store(true);
 }
 } // namespace test
 

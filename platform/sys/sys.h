@@ -83,6 +83,7 @@ struct BeepCall {
 // Off unless a test turns it on, so that a program keeps nothing of its beeps.
 void recordBeeps(bool on);
 std::vector<BeepCall> beeps();
+// Empties the record and turns recording on.
 void clearBeeps();
 } // namespace test
 

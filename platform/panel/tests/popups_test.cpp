@@ -112,9 +112,7 @@ TEST_F(Popups, PolarAndRectangularFormsConvert) {
 
 TEST_F(Popups, BeepSoundsTheSysBell) {
     sys::test::clearBeeps();
-    sys::test::recordBeeps(true);
     Beep();
-    sys::test::recordBeeps(false);
     EXPECT_EQ(sys::test::beeps().size(), 1u);
 }
 

@@ -53,10 +53,10 @@ TEST_F(SysTest, ErrorTextEndsInCrLfAndBeepsAreRecordedOnlyWhenATestAsks) {
     EXPECT_NE(text.find("No such file"), std::string::npos);
 
     // Only a test that asks keeps beeps; a program keeps none of them.
-    sys::test::clearBeeps();
+    size_t before = sys::test::beeps().size();
     sys::Beep(440, 100);
-    EXPECT_TRUE(sys::test::beeps().empty());
-    sys::test::recordBeeps(true);
+    EXPECT_EQ(sys::test::beeps().size(), before);
+    sys::test::clearBeeps();
     sys::Beep(750, 300);
     sys::test::recordBeeps(false);
     sys::Beep(440, 100);
