@@ -93,6 +93,8 @@ TEST_F(ModulesTest, FramedDiscoveryEndsOnASilentLink) {
     sim_->addFault(sim::Fault::onModule(sim::FaultKind::Silence, 32, 'T'));
     EXPECT_EQ(com.IsModulePresent(1, 0), 0);
     EXPECT_EQ(com.m_ModulePresent[1], 0);
+    // The one request may still be on its way into the transcript.
+    EXPECT_TRUE(receivedCount(sim::EntryKind::Packet, 1));
     EXPECT_EQ(received(sim::EntryKind::Packet).size(), 1u);
 }
 
