@@ -313,6 +313,37 @@ TEST_F(FirmwareTest, NoSecondTransferStartsWhileOneRuns) {
     EXPECT_EQ(firmware([](Firmware &f) { return f.image(MODULE, 60, 63); }), pattern(64));
 }
 
+// The status line after a word: bytes done and the total in kilobytes, the
+// minutes left from the time per byte so far (a fraction of a millisecond
+// on a fast link), and the retries once there are any.
+TEST_F(FirmwareTest, StatusLineShowsProgressTimeLeftAndRetries) {
+    struct Probe : CDownLoadDialog {
+        using CDownLoadDialog::CDownLoadDialog;
+        uint32_t ProgressTotal() const override { return 131000; }
+        std::string status(uint32_t done, uint32_t elapsedMs, uint32_t retries) {
+            m_BytesDone = done;
+            m_RetryCount = retries;
+            m_StartTick = sys::GetTickCount() - elapsedMs;
+            WordStatus(0x1F00);
+            return ui::test::text(*this, IDC_STATUS);
+        }
+    };
+    struct Case {
+        uint32_t done, elapsedMs, retries;
+        const char *status;
+    } cases[] = {
+        {10000, 4000, 0, "Programming(0x1F00) 10/131KByte 0.81Min "},
+        {65536, 10000, 0, "Programming(0x1F00) 65/131KByte 0.17Min "},
+        {512, 9000, 3, "Programming(0x1F00) 0/131KByte 38.23Min     Retrys=3"},
+    };
+    CQivCom &com = connect();
+    for (const Case &c : cases) {
+        Probe probe(com);
+        ASSERT_TRUE(probe.Create(nullptr, true));
+        EXPECT_EQ(probe.status(c.done, c.elapsedMs, c.retries), c.status);
+    }
+}
+
 } // namespace
 } // namespace qivtest
 

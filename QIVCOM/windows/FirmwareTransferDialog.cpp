@@ -170,12 +170,14 @@ void CFirmwareTransferDialog::WordStatus(uint32_t nextAddress) {
     m_StatusCountdown = STATUS_EVERY_WORDS;
     uint32_t total = ProgressTotal();
     double minutes = 0.0;
+    // In fractions of a millisecond: any link faster than a byte a
+    // millisecond would otherwise show no time left at all.
     if (m_BytesDone != 0 && total > m_BytesDone) {
-        uint32_t msPerByte = sys::ticksSince(m_StartTick) / m_BytesDone;
-        minutes = static_cast<double>(msPerByte) * (total - m_BytesDone) / 60000.0;
+        double msPerByte = static_cast<double>(sys::ticksSince(m_StartTick)) / m_BytesDone;
+        minutes = msPerByte * (total - m_BytesDone) / 60000.0;
     }
-    std::string text = Format("%s(0x%X) %u/%uKByte %.2fMin ", m_Texts.progressVerb, nextAddress, m_BytesDone,
-                              total / 1000, minutes);
+    std::string text = Format("%s(0x%X) %u/%uKByte %.2fMin ", m_Texts.progressVerb, nextAddress,
+                              m_BytesDone / 1000, total / 1000, minutes);
     if (m_RetryCount > 0)
         text = Format("%s    Retrys=%u", text.c_str(), m_RetryCount);
     Status(text);
