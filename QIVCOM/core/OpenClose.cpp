@@ -93,6 +93,16 @@ int CQivCom::ClosePort() {
     return 0;
 }
 
+bool CQivCom::ReopenForTransfer() {
+    if (IsOpen())
+        return true;
+    LoadRegistry();
+    if (Open() && IsOpen())
+        return true;
+    Box("Communication port not opened!", "Request denied", BoxIcon::None);
+    return false;
+}
+
 int CQivCom::IsOpen() const {
     return HasDevice() || m_pSocket ? 1 : 0;
 }

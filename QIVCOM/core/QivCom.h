@@ -98,6 +98,10 @@ public:
     int Close();
     int ClosePort();
     int IsOpen() const;
+    // A firmware transfer on a closed link (one a failure closed) first
+    // reopens it with the stored settings; when that fails a box says the
+    // link is closed. True when the link is open.
+    bool ReopenForTransfer();
     bool IsLinkOpen() const;
     double GetInterfaceVersion();
     int InterfaceVersion();

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr int LINK_CLOSED = -10;
+
 // The firmware dialogs of each communication object that has them.
 std::map<const CQivCom *, QivComFirmwareWindows *> &FirmwareWindowsByObject() {
     static std::map<const CQivCom *, QivComFirmwareWindows *> windows;
@@ -34,6 +36,10 @@ int CQivCom::ShowSetup() {
 }
 
 int CQivCom::ShowDownLoad() {
+    // A closed link is no reason to refuse: the version is read once it is
+    // open again.
+    if (!ReopenForTransfer())
+        return LINK_CLOSED;
     if (m_InterfaceVersion == 0.0)
         InterfaceVersion();
     if (m_InterfaceVersion < FRAMED_MIN_VERSION) {
@@ -45,6 +51,10 @@ int CQivCom::ShowDownLoad() {
 }
 
 int CQivCom::ShowUpLoad() {
+    // A closed link is no reason to refuse: the version is read once it is
+    // open again.
+    if (!ReopenForTransfer())
+        return LINK_CLOSED;
     if (m_InterfaceVersion == 0.0)
         InterfaceVersion();
     if (m_InterfaceVersion < UPLOAD_MIN_VERSION) {

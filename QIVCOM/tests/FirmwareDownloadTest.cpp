@@ -344,6 +344,32 @@ TEST_F(FirmwareTest, StatusLineShowsProgressTimeLeftAndRetries) {
     }
 }
 
+// A closed link (a failure closes it) is reopened with the stored settings
+// before a transfer or a dialog; without a controller the user is told the
+// link is closed, not that the interface cannot take firmware.
+TEST_F(FirmwareTest, AClosedLinkIsReopenedForATransfer) {
+    CQivCom &com = connect();
+    std::string path = image("fw_M60.hex", pattern(64), 0, {"-intel"});
+    downloadDialog();
+    com.Close();
+    ASSERT_TRUE(download(path, MODULE));
+    EXPECT_NE(com.IsOpen(), 0);
+    EXPECT_EQ(firmware([](Firmware &f) { return f.image(MODULE, 60, 63); }), pattern(64));
+
+    CFirmwareTransferWindows windows(com);
+    com.Close();
+    com.m_InterfaceVersion = 0.0; // never detected
+    script_.onModal([&](ui::Dialog &dialog) { ui::test::click(dialog, CFirmwareTransferDialog::IDC_QUIT); });
+    EXPECT_EQ(com.ShowUpLoad(), ui::IDCANCEL);
+    EXPECT_TRUE(host().boxes.empty()) << host().boxes.front().text;
+
+    com.Close();
+    setenv("QIV_COM1", (registryRoot_.path() + "/no-such-port").c_str(), 1); // the controller has gone
+    EXPECT_EQ(com.ShowDownLoad(), -10);
+    ASSERT_FALSE(host().boxes.empty());
+    EXPECT_EQ(host().boxes.back().text, "Communication port not opened!");
+}
+
 } // namespace
 } // namespace qivtest
 
@@ -432,7 +458,7 @@ TEST_P(LinkLostTest, EndsTheTransferAndKeepsWhatWasProgrammed) {
 INSTANTIATE_TEST_SUITE_P(
     Transports, LinkLostTest,
     ::testing::Values(LostLink{"GoneBeforeTheStart", false, 0, 1001, "Failed to send PGM_START to module.",
-                               "Erasing device... Please wait!"},
+                               "Programming failed: PGM_START Failed to send"},
                       LostLink{"SerialLineStopsBetweenWords", false, 100, 1004,
                                "PGM_EXTADDRESS Failed to send",
                                "Programming failed:  PGM_EXTADDRESS Failed to send"},

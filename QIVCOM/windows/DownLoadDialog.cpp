@@ -242,7 +242,7 @@ CFirmwareTransferDialog::ErrorTexts CDownLoadDialog::ErrorTextsFor(uint32_t stat
     case ERR_TERMINATED:
         return {"Programming failed: Terminated by user!", {}};
     case ERR_START_NOT_SENT:
-        return {nullptr, "Failed to send PGM_START to module."};
+        return {"Programming failed: PGM_START Failed to send", "Failed to send PGM_START to module."};
     case ERR_REPORT:
         std::snprintf(box, sizeof box,
                       "Report Error found during download.\r\nReport Index:0x%X,  Report Data:0x%X.",

@@ -133,6 +133,8 @@ bool CFirmwareTransferDialog::BeginStart() {
         MessageBox("A firmware transfer is already running.", "Request denied");
         return false;
     }
+    if (!m_Com.ReopenForTransfer())
+        return false;
     m_BytesDone = 0;
     m_RetryCount = 0;
     return true;

@@ -83,7 +83,8 @@ protected:
     // within the same tick.
     virtual bool RunOwnState() = 0;
     // The texts of an error state: the status line (null: unchanged) and the
-    // box (null: none).
+    // box (empty: none). Every state names its failure in the status line, so
+    // that it never shows a step that is no longer running.
     struct ErrorTexts {
         const char *status;
         std::string box;

@@ -241,7 +241,7 @@ CFirmwareTransferDialog::ErrorTexts CUpLoadDialog::ErrorTextsFor(uint32_t state)
     case ERR_TERMINATED:
         return {"Reading failed: Terminated by user!", {}};
     case ERR_START_NOT_SENT:
-        return {nullptr, "Failed to send RD_PGM_START to module."};
+        return {"Reading failed: RD_PGM_START Failed to send", "Failed to send RD_PGM_START to module."};
     case ERR_REPORT:
         std::snprintf(box, sizeof box,
                       "Report Error found during Upload.\r\nReport Index:0x%X,  Report Data:0x%X.",
