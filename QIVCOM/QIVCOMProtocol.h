@@ -5,9 +5,13 @@
 // under its plain C name.
 #pragma once
 
-#include "ui/types.h"
-
+#include <cstdint>
 #include <string>
+
+// A client window that reports are posted to: the handle of the suite's
+// window layer, a pointer-sized number. The header names the plain type so
+// that a client needs no folder but the library's own.
+using QivComWindowHandle = std::uintptr_t;
 
 int QivComSendCAN(int DevNum, int CmdNum, int Index, int Data);
 int QivComSetIndex(int DevNum, int Index, int Data);
@@ -17,8 +21,8 @@ int QivComWriteK7(int Index, int Length, char *Text);
 int QivComReadK7(int Index, int Length, int NulTerminate, char *Buffer);
 int QivComWait4K7(int Index);
 int QivComSetupWrapperMode(int On);
-int QivComReportRegister(ui::Handle hWnd, unsigned int UserCode);
-int QivComReportUnRegister(ui::Handle hWnd);
+int QivComReportRegister(QivComWindowHandle hWnd, unsigned int UserCode);
+int QivComReportUnRegister(QivComWindowHandle hWnd);
 int QivComGetReport(int DevNum, int CmdNum, int Clear, int *Index, int *Data, int *Age);
 
 int QivComIsModulePresent(int Module, int Refresh);

@@ -2,6 +2,7 @@
 
 #include "QIVCOM.h"
 #include "ui/message_box.h"
+#include "ui/types.h"
 
 namespace {
 

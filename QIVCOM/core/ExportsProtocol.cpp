@@ -4,6 +4,13 @@
 #include "../QIVCOMProtocol.h"
 #include "ExportGuard.h"
 #include "TheCom.h"
+#include "ui/types.h"
+
+#include <type_traits>
+
+// The public header's handle is the window layer's, so clients bind to the
+// same type-qualified names.
+static_assert(std::is_same_v<QivComWindowHandle, ui::Handle>);
 
 namespace {
 
@@ -78,11 +85,11 @@ int QivComSetupWrapperMode(int On) {
     return Guarded(-1, [&] { return theCom.SetupWrapperMode(On); });
 }
 
-int QivComReportRegister(ui::Handle hWnd, unsigned int UserCode) {
+int QivComReportRegister(QivComWindowHandle hWnd, unsigned int UserCode) {
     return Guarded(0, [&] { return theCom.ReportRegister(hWnd, UserCode); });
 }
 
-int QivComReportUnRegister(ui::Handle hWnd) {
+int QivComReportUnRegister(QivComWindowHandle hWnd) {
     return Guarded(0, [&] { return theCom.ReportUnRegister(hWnd); });
 }
 

@@ -30,10 +30,10 @@ int QivComWait4K7(int Index) {
 int QivComSetupWrapperMode(int On) {
     return ::QivComSetupWrapperMode(On);
 }
-int QivComReportRegister(ui::Handle hWnd, unsigned int UserCode) {
+int QivComReportRegister(QivComWindowHandle hWnd, unsigned int UserCode) {
     return ::QivComReportRegister(hWnd, UserCode);
 }
-int QivComReportUnRegister(ui::Handle hWnd) {
+int QivComReportUnRegister(QivComWindowHandle hWnd) {
     return ::QivComReportUnRegister(hWnd);
 }
 int QivComGetReport(int DevNum, int CmdNum, int Clear, int *Index, int *Data, int *Age) {

@@ -62,6 +62,12 @@ TEST_F(ExportsTest, UnloadWithTheLinkOpenTurnsTheReportsOff) {
     EXPECT_TRUE(sim.waitForLine("REPORT OFF", 2000));
 }
 
+TEST_F(ExportsTest, ClientOfThePublicHeaderAloneRuns) {
+    ProcessResult result = RunProcess(QIVCOM_HEADER_CLIENT, {"QIV_REGISTRY=" + registryRoot_.path()});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "version 2.1 open 0\n");
+}
+
 // Every exported symbol is a QivCom function: under its type-qualified name
 // and, except QivComOpenEx, under its plain name.
 TEST_F(ExportsTest, LibraryExportsOnlyTheQivComFunctions) {
