@@ -21,7 +21,8 @@
 //   * Numeric controls: the user's value is taken when the user presses Enter,
 //     an arrow (key or button) or leaves the field, never on each keystroke;
 //     then EVENT_VAL_CHANGED (when the value changed) and EVENT_COMMIT.
-//   * String controls: EVENT_VAL_CHANGED and EVENT_COMMIT on Enter.
+//   * String controls: on Enter, EVENT_VAL_CHANGED (when the text changed)
+//     and EVENT_COMMIT. Text boxes report nothing but clicks.
 //   * Toggles, switches, rings: EVENT_VAL_CHANGED then EVENT_COMMIT on each
 //     change by the user.
 //   * List boxes: a left click arrives AFTER the current index has moved to

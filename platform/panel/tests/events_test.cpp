@@ -312,6 +312,20 @@ TEST_F(Events, ALoopCallbackRunsOnlyFromTheLoop) {
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
 
+// A goto on the Robot tab processes events while it waits, inside a callback
+// that the loop runs: ProcessSystemEvents nests.
+TEST_F(Events, ProcessSystemEventsNests) {
+    std::vector<int> order;
+    panel::deliverFromLoop([&] {
+        order.push_back(1);
+        panel::deliverFromLoop([&] { order.push_back(3); });
+        ProcessSystemEvents();
+        order.push_back(2);
+    });
+    ProcessSystemEvents();
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 2}));
+}
+
 int ExitFromCallback(int, int, int event, void *, int, int) {
     if (event == EVENT_COMMIT)
         exit(3);
