@@ -4,6 +4,7 @@
 // by itself: the simulator holds its lock around every use.
 #pragma once
 
+#include "sim/axis_registers.h"
 #include "sim/firmware.h"
 #include "sim/macro_store.h"
 #include "sim/module.h"
@@ -66,6 +67,10 @@ public:
     // their own, as the workcell's hand-written frames use them (off: such
     // frames get no reply).
     bool genericRegisters = false;
+    // The workcell's axis commands (READ, WRITE, WHERE, ...); off, such
+    // lines are unknown commands.
+    bool axisCommands = false;
+    AxisRegisters axes;
 
     Module *module(int address);
     const Module *module(int address) const;

@@ -29,6 +29,10 @@ const BinaryCommand &registerWrite();
 // otherwise) whose meaning for the kind no program relies on.
 ModuleKind withRegisterCommands(ModuleKind kind, const std::string &reads, const std::string &writes);
 
+// The ten-byte DSP block: a read answering it, a write storing it.
+BinaryCommand dspRead();
+BinaryCommand dspWrite();
+
 const ModuleKind &motorKind();
 const ModuleKind &motorVariantKind(); // the "VRAKU" motor
 const ModuleKind &motorLKind();       // "VRAKL"

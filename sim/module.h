@@ -37,6 +37,9 @@ enum class FrameShape {
     Bare,
     Read,  // address, command, count, ':' - count reply bytes, sent as soon as the count came
     Write, // address, command, count, count data bytes, ':'
+    // address, command, a value byte where the count stands, ':' (the
+    // handler finds the value in `count`)
+    CountValue,
 };
 
 // The reply bytes of a command; empty when it has none.
@@ -69,6 +72,11 @@ struct Module {
     uint8_t moduleStatus = 0;
     uint8_t motorStatus = 0;
     uint8_t outputs = 0; // I/O modules: the output byte
+    // The ten-byte DSP parameter block, as it travels on the wire.
+    std::array<uint8_t, 10> dsp{};
+    // Filter-wheel modules: the main and auxiliary wheel positions (1..the
+    // wheel's position count).
+    uint8_t mainWheel = 1, auxWheel = 1;
 
     bool moving = false;
     int32_t moveFrom = 0;

@@ -23,6 +23,7 @@ void workcell(Controller &c, bool multiTask) {
     c.version = 11.5;
     c.multiTask = multiTask;
     c.genericRegisters = true;
+    c.axisCommands = true;
     motors(c, {1, 2, 3, 4, 5, 6, 7, 8, 9});
     c.addModule(10, motorVariantKind(), 12);
     c.addModule(11, piezoKind(), 11);

@@ -270,9 +270,10 @@ void Session::frameByte(uint8_t b) {
         const ModuleKind &kind = m ? *m->kind : absentKind();
         auto it = kind.commands.find(b);
         if (it == kind.commands.end()) {
-            // Unknown commands get no reply; their frame runs to its ':'.
-            // Where modules keep registers, the command is one of those.
-            step_ = m && shared_.controller.genericRegisters ? Step::RegisterCount : Step::Skip;
+            // Unknown commands get no reply; their frame runs over its count
+            // of data to its ':', so data holding ':' keep the stream in
+            // step. Where modules keep registers, the command is one of those.
+            step_ = m && shared_.controller.genericRegisters ? Step::RegisterCount : Step::SkipCount;
             return;
         }
         command_ = &it->second;
@@ -285,6 +286,10 @@ void Session::frameByte(uint8_t b) {
             return;
         }
         frame_.count = b;
+        if (command_->shape == FrameShape::CountValue) {
+            step_ = Step::FrameEnd;
+            return;
+        }
         if (command_->shape == FrameShape::Read) {
             // Answered at once: some programs send the ':' only after reading.
             runFrame();
@@ -313,11 +318,31 @@ void Session::frameByte(uint8_t b) {
         }
         runFrame();
         return;
-    case Step::Skip:
+    case Step::SkipCount:
         if (b == LL_END) {
             note(EntryKind::Binary, pending_, "unknown command");
             step_ = Step::Idle;
+            return;
         }
+        skipLeft_ = b;
+        skipData_ = false;
+        step_ = Step::Skip;
+        return;
+    case Step::Skip:
+        if (b == LL_END && (!skipData_ || skipLeft_ == 0)) {
+            note(EntryKind::Binary, pending_, "unknown command");
+            step_ = Step::Idle;
+            return;
+        }
+        if (skipLeft_ == 0) {
+            pending_.pop_back();
+            note(EntryKind::Garbage, pending_, "frame without ':'");
+            step_ = Step::Idle;
+            startByte(b);
+            return;
+        }
+        skipData_ = true;
+        --skipLeft_;
         return;
     default:
         return;

@@ -61,6 +61,7 @@ private:
         FrameEnd,
         RegisterCount,
         RegisterFirst,
+        SkipCount,
         Skip,
         Line
     };
@@ -88,6 +89,10 @@ private:
     ConnectionState state_;
 
     Step step_ = Step::Idle;
+    // An unknown command's frame: the data bytes still to skip, and whether
+    // one came (a ':' before any is the read form's end).
+    size_t skipLeft_ = 0;
+    bool skipData_ = false;
     std::vector<uint8_t> pending_; // the item being assembled
     uint8_t escapeCommand_ = 0;
     const BinaryCommand *command_ = nullptr;

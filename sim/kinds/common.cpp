@@ -134,6 +134,20 @@ const BinaryCommand &registerWrite() {
     return command;
 }
 
+BinaryCommand dspRead() {
+    return {FrameShape::Read, [](Controller &, Module &m, const BinaryFrame &) {
+                return std::vector<uint8_t>(m.dsp.begin(), m.dsp.end());
+            }};
+}
+
+BinaryCommand dspWrite() {
+    return {FrameShape::Write, [](Controller &, Module &m, const BinaryFrame &f) {
+                if (f.data.size() == m.dsp.size())
+                    std::copy(f.data.begin(), f.data.end(), m.dsp.begin());
+                return std::vector<uint8_t>{};
+            }};
+}
+
 ModuleKind withRegisterCommands(ModuleKind kind, const std::string &reads, const std::string &writes) {
     for (char c : reads)
         kind.commands[static_cast<uint8_t>(c)] = registerRead();

@@ -1,19 +1,119 @@
-// Filter-wheel and shutter modules: their status byte. Their other commands
-// join this table as the programs that use them need them.
+// Filter-wheel and shutter modules: a main and an auxiliary wheel moved to
+// a position by one command byte per position, stepped (wrapping at the
+// wheel's ends) and homed; three shutters that show in status bits 2..4;
+// the byte and 16-bit parameters, the mode byte and the DSP block. Moves
+// end at once.
+#include "sim/bytes.h"
 #include "sim/kinds.h"
 
 namespace sim {
 
 namespace {
-constexpr uint8_t FW_READ_STATUS = 's';
+
+enum FilterWheelCommand : uint8_t {
+    FW_READ_MAIN_POSITION = 'a',
+    FW_READ_AUX_POSITION = 'b',
+    FW_READ_STATUS = 's',
+    FW_HOME_MAIN = 'H',
+    FW_HOME_AUX = 'G',
+    FW_MAIN_STEP_UP = 'F',
+    FW_MAIN_STEP_DOWN = 'N',
+    FW_AUX_STEP_UP = 'Q',
+    FW_AUX_STEP_DOWN = 'R',
+    FW_EXP1 = 'X',
+    FW_EXP2 = 'Y',
+    FW_READ_MODE = 'w',
+    FW_WRITE_MODE = 'W',
+    FW_READ_PARAM = 'z',
+    FW_WRITE_PARAM = 'Z',
+    LL_READ_DSP = 154,
+};
+
+constexpr int WHEEL_POSITIONS_MAX = 10;
+// The codes of positions 1..10.
+constexpr uint8_t MAIN_CODES[WHEEL_POSITIONS_MAX] = {'1', '2', '3', '4', '5', '6', 7, 8, 9, 10};
+constexpr uint8_t AUX_CODES[WHEEL_POSITIONS_MAX] = {'!', '@', '#', '$', '%', '^', 14, 15, 16, 17};
+// Shutters 1..3: the command that opens, the one that closes, the status bit.
+struct Shutter {
+    uint8_t on, off, bit;
+};
+constexpr Shutter SHUTTERS[] = {{'J', 'K', 0x04}, {'L', 'M', 0x08}, {'O', 'P', 0x10}};
+
+// DSP byte 9 holds the number of positions of each wheel; 0 or more than
+// ten means ten.
+int positions(const Module &m) {
+    int n = m.dsp[9];
+    return n >= 1 && n <= WHEEL_POSITIONS_MAX ? n : WHEEL_POSITIONS_MAX;
+}
+
+uint8_t stepped(const Module &m, uint8_t at, int by) {
+    int n = positions(m);
+    int from = at >= 1 && at <= n ? at : 1;
+    return static_cast<uint8_t>((from - 1 + by + n) % n + 1);
+}
+
+// A command without data: its handler acts on the module.
+BinaryCommand action(void (*act)(Module &)) {
+    return {FrameShape::Write, [act](Controller &, Module &m, const BinaryFrame &) {
+                act(m);
+                return std::vector<uint8_t>{};
+            }};
+}
+
+BinaryCommand moveTo(bool main, uint8_t position) {
+    return {FrameShape::Write, [main, position](Controller &, Module &m, const BinaryFrame &) {
+                if (position <= positions(m))
+                    (main ? m.mainWheel : m.auxWheel) = position;
+                return std::vector<uint8_t>{};
+            }};
+}
+
+BinaryCommand shutter(uint8_t bit, bool open) {
+    return {FrameShape::Write, [bit, open](Controller &, Module &m, const BinaryFrame &) {
+                m.moduleStatus = static_cast<uint8_t>(open ? m.moduleStatus | bit : m.moduleStatus & ~bit);
+                return std::vector<uint8_t>{};
+            }};
+}
+
+ModuleKind makeFilterWheel() {
+    // The 16-bit parameters S, T, U as registers; the byte parameter and
+    // the mode byte are written and read back by their own pair of bytes.
+    ModuleKind k = withRegisterCommands(withCommonCommands({"filter", "GORPA", 9, {}}), "", "STUE");
+    for (uint8_t p = 1; p <= WHEEL_POSITIONS_MAX; ++p) {
+        k.commands[MAIN_CODES[p - 1]] = moveTo(true, p);
+        k.commands[AUX_CODES[p - 1]] = moveTo(false, p);
+    }
+    k.commands[FW_READ_MAIN_POSITION] = readerOf([](const Module &m) -> uint32_t { return m.mainWheel; });
+    k.commands[FW_READ_AUX_POSITION] = readerOf([](const Module &m) -> uint32_t { return m.auxWheel; });
+    k.commands[FW_READ_STATUS] = readerOf([](const Module &m) -> uint32_t { return m.moduleStatus; });
+    k.commands[FW_HOME_MAIN] = action([](Module &m) { m.mainWheel = 1; });
+    k.commands[FW_HOME_AUX] = action([](Module &m) { m.auxWheel = 1; });
+    k.commands[FW_MAIN_STEP_UP] = action([](Module &m) { m.mainWheel = stepped(m, m.mainWheel, 1); });
+    k.commands[FW_MAIN_STEP_DOWN] = action([](Module &m) { m.mainWheel = stepped(m, m.mainWheel, -1); });
+    k.commands[FW_AUX_STEP_UP] = action([](Module &m) { m.auxWheel = stepped(m, m.auxWheel, 1); });
+    k.commands[FW_AUX_STEP_DOWN] = action([](Module &m) { m.auxWheel = stepped(m, m.auxWheel, -1); });
+    for (const Shutter &s : SHUTTERS) {
+        k.commands[s.on] = shutter(s.bit, true);
+        k.commands[s.off] = shutter(s.bit, false);
+    }
+    k.commands[FW_EXP1] = action([](Module &) {});
+    k.commands[FW_EXP2] = action([](Module &) {});
+    k.commands[FW_WRITE_MODE] = registerWrite();
+    k.commands[FW_READ_MODE] = {FrameShape::Read, [](Controller &, Module &m, const BinaryFrame &f) {
+                                    return littleEndian(m.registers[FW_WRITE_MODE] & 0xFF, *f.count);
+                                }};
+    k.commands[FW_WRITE_PARAM] = registerWrite();
+    k.commands[FW_READ_PARAM] = {FrameShape::Read, [](Controller &, Module &m, const BinaryFrame &f) {
+                                     return littleEndian(m.registers[FW_WRITE_PARAM] & 0xFF, *f.count);
+                                 }};
+    k.commands[LL_READ_DSP] = dspRead();
+    return k;
+}
+
 } // namespace
 
 const ModuleKind &filterWheelKind() {
-    static const ModuleKind kind = [] {
-        ModuleKind k = withRegisterCommands(withCommonCommands({"filter", "GORPA", 9, {}}), "", "E");
-        k.commands[FW_READ_STATUS] = readerOf([](const Module &m) -> uint32_t { return m.moduleStatus; });
-        return k;
-    }();
+    static const ModuleKind kind = makeFilterWheel();
     return kind;
 }
 

@@ -1,5 +1,6 @@
 // Motor modules: position counter, target, speed and acceleration, the two
-// status bytes, go and stop.
+// status bytes, go and stop, the DSP block; the workcell's other motor
+// commands, whose meaning is the module firmware's, as registers.
 #include "sim/bytes.h"
 #include "sim/controller.h"
 #include "sim/kinds.h"
@@ -21,7 +22,26 @@ enum MotorCommand : uint8_t {
     MOT_WRITE_ACCEL = 'Q',
     MOT_GO = 'G',
     MOT_STOP = 'B',
+    MOT_GO_TARGET_A = '*', // target, then go by one of two profiles
+    MOT_GO_TARGET_B = '%',
+    LL_READ_DSP = 0x9A,
+    MOT_WRITE_DSP = '6',
 };
+
+// The other commands of the workcell's motor set: reads answered from a
+// register and writes (with any count, none included) that store one.
+const std::string MOTOR_REGISTER_READS = {'\x80', 'g', '\x7C', '\x82', 'r',    'd', 'f',
+                                          'o',    'b', '\xAB', '\xAA', '\xAC', 'c'};
+const std::string MOTOR_REGISTER_WRITES = {
+    '@', '\x5C', '_', 'R', '/', 'F', 'O', '.', '^', '\x0D', '\x0C', '\x0E', '&',    '\x27',
+    '0', '=',    '<', 'K', 'J', '+', '-', 'M', 'N', '\x0B', '\x0A', '\x0F', '\x1F', '\x1E'};
+
+BinaryCommand goToTarget() {
+    return {FrameShape::Write, [](Controller &c, Module &m, const BinaryFrame &) {
+                c.startMove(m, m.target);
+                return std::vector<uint8_t>{};
+            }};
+}
 
 // Speeds travel as a raw divider of this clock.
 constexpr uint32_t SPEED_CLOCK = 5529600;
@@ -40,8 +60,8 @@ uint32_t accelUnit(uint32_t pulses) {
 }
 
 ModuleKind makeMotor(const char *key, const char *name, int code) {
-    ModuleKind k{key, name, code, {}};
-    addCommonCommands(k);
+    ModuleKind k = withRegisterCommands(withCommonCommands({key, name, code, {}}), MOTOR_REGISTER_READS,
+                                        MOTOR_REGISTER_WRITES);
     k.commands[MOT_READ_STATUS] = readerOf([](const Module &m) -> uint32_t { return m.moduleStatus; });
     k.commands[MOT_READ_MOTOR_STATUS] = readerOf([](const Module &m) -> uint32_t { return m.motorStatus; });
     k.commands[MOT_READ_POSITION] =
@@ -67,6 +87,10 @@ ModuleKind makeMotor(const char *key, const char *name, int code) {
                                 c.stopMove(m);
                                 return std::vector<uint8_t>{};
                             }};
+    k.commands[MOT_GO_TARGET_A] = goToTarget();
+    k.commands[MOT_GO_TARGET_B] = goToTarget();
+    k.commands[LL_READ_DSP] = dspRead();
+    k.commands[MOT_WRITE_DSP] = dspWrite();
     return k;
 }
 

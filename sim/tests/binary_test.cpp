@@ -117,7 +117,8 @@ TEST_F(BinaryTest, AReadIsAnsweredBeforeItsTerminator) {
 
 TEST_F(BinaryTest, UnknownCommandsGetNoReplyAndStrayBytesAreSkipped) {
     c.send(Bytes{3, 0x99, 2, 7, 7, ':'});
-    c.send(Bytes{12, 'a', 3, ':'}); // a filter module has no position command
+    c.send(Bytes{12, 'g', 3, ':'});            // a filter module has no 'g' command
+    c.send(Bytes{3, 0x99, 3, 1, ':', 3, ':'}); // data holding ':' stay data
     EXPECT_TRUE(c.drain(50).empty());
     EXPECT_EQ(ask({0x80, 0xF0, 3, '?', ':'}, 1), Bytes{'b'});
 }
