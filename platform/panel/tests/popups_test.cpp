@@ -1,7 +1,11 @@
 #include "fixture.h"
+#include "panel/popup_hooks.h"
 
 #include <QApplication>
+#include <QPixmap>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +39,39 @@ TEST_F(Popups, GenericPopupGivesTheButtonPressed) {
     ASSERT_EQ(script.popups().size(), 1u);
     EXPECT_EQ(script.popups()[0].buttons, (std::vector<std::string>{"Try Again", "Configure Port", "Quit"}));
     EXPECT_FALSE(script.popups()[0].input);
+}
+
+// The real dialog, without the script: Enter presses the Enter button and
+// Escape the Escape button, and the input field keeps to its length.
+TEST_F(Popups, TheGenericPopupAnswersEnterAndEscape) {
+    auto scripted = panel::hooks::popup;
+    panel::hooks::popup = nullptr;
+    auto pressInModal = [](Qt::Key key, const char *typed, const std::string &png) {
+        QTimer::singleShot(0, [=] {
+            QWidget *modal = QApplication::activeModalWidget();
+            ASSERT_TRUE(modal);
+            if (typed)
+                QTest::keyClicks(modal->focusWidget(), typed);
+            if (!png.empty())
+                modal->grab().save(QString::fromStdString(png));
+            QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, key);
+        });
+    };
+    std::string png = ::testing::TempDir() + "/generic_popup.png";
+    char typed[8] = {};
+    pressInModal(Qt::Key_Return, "123456789", png);
+    EXPECT_EQ(GenericMessagePopup("Error: Communicating to device", "System does not respond on port 1!",
+                                  "Try Again", "Configure System", "Quit", typed, 4, 0,
+                                  VAL_GENERIC_POPUP_BTN1, VAL_GENERIC_POPUP_BTN1, VAL_GENERIC_POPUP_BTN3),
+              1);
+    EXPECT_STREQ(typed, "1234");
+    pressInModal(Qt::Key_Escape, nullptr, {});
+    EXPECT_EQ(GenericMessagePopup("Home Filter Wheel", "Select wheel to home", "Home Main", "Home Aux",
+                                  "Cancel", nullptr, 0, 0, VAL_GENERIC_POPUP_BTN1, VAL_GENERIC_POPUP_BTN1,
+                                  VAL_GENERIC_POPUP_BTN3),
+              3);
+    panel::hooks::popup = scripted;
+    EXPECT_TRUE(QPixmap(QString::fromStdString(png)).width() > 0);
 }
 
 TEST_F(Popups, PromptKeepsToItsLengthAndCancelLeavesNothing) {
