@@ -4,6 +4,7 @@
 #include "Opsdeck.h"
 #include "Kyv300.h"
 #include "OpsdeckPanels.h"
+#include "OpsdeckTabs.h"
 
 #include "panel/panel.h"
 
@@ -38,6 +39,29 @@ const NamedCallback CALLBACKS[] = {
     {"Ovrix_Start", Ovrix_Start},
     {"Ovrix_Stop", Ovrix_Stop},
     {"Ovrix_Timer", Ovrix_Timer},
+    {"Ovrix_Setup_Axis", Ovrix_Setup_Axis},
+    {"Ovrix_Setup_Set_Axis", Ovrix_Setup_Set_Axis},
+    {"Ovrix_Setup_Save", Ovrix_Setup_Save},
+    {"Ovrix_Joy", Ovrix_Joy},
+    {"SlideZ_Store", SlideZ_Store},
+    {"SlideZ_Move", SlideZ_Move},
+    {"Macro_Slide_Handler_Save_Setup", Macro_Slide_Handler_Save_Setup},
+    {"Nose_Go", Nose_Go},
+    {"Nose_Home", Nose_Home},
+    {"Stage_XYStore", Stage_XYStore},
+    {"Stage_Getxy", Stage_Getxy},
+    {"Macro_Slide_Operate", Macro_Slide_Operate},
+    {"Piezo_Control", Piezo_Control},
+    {"Piezo_Save1", Piezo_Save1},
+    {"Piezo_Save2", Piezo_Save2},
+    {"Piezo_Go1", Piezo_Go1},
+    {"Piezo_Go2", Piezo_Go2},
+    {"Robot_Scara_Compute", Robot_Scara_Compute},
+    {"Robot_Scara_Make_List", Robot_Scara_Make_List},
+    {"Scara_Robot_Arm_Add_Move", Scara_Robot_Arm_Add_Move},
+    {"Scara_Robot_Motors_Off", Scara_Robot_Motors_Off},
+    {"Scara_Robot_Motors_On", Scara_Robot_Motors_On},
+    {"Scara_Robot_Zero_Arms", Scara_Robot_Zero_Arms},
 };
 
 bool load_sheets() {

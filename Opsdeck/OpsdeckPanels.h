@@ -47,6 +47,79 @@ enum {
     RUN_DOWN = 16,
 };
 
+// The Setup sheet.
+enum {
+    SETUP_ACCEL = 2,
+    SETUP_SPEED = 3,
+    SETUP_SAVE = 4,
+    SETUP_AXIS = 5,    // the axis selector: module address 0..10
+    SETUP_MODULE = 6,  // the module's identity
+    SETUP_VERSION = 7, // its firmware version
+};
+
+// The Joystick sheet: the joystick's directions and the slide handler.
+enum {
+    JOY_T = 2,
+    JOY_XY = 3,
+    JOY_Z = 4,
+    JOY_R = 5,
+    JOY_SLIDE_STEP = 6, // 1..12
+    JOY_Z26 = 7,        // the value of register Z26
+    JOY_TEACH = 8,
+    JOY_GO = 9,
+    JOY_SAVE_SETUP = 10,
+};
+
+// The Stage sheet.
+enum {
+    STAGE_NOSE_MODULE = 2,
+    STAGE_NOSE_POSITION = 3,
+    STAGE_GET_XY = 4,
+    STAGE_STORE_XY = 5,
+    STAGE_Y = 6,
+    STAGE_X = 7,
+    STAGE_NOSE_GO = 8,
+    STAGE_NOSE_HOME = 9,
+    STAGE_SLOT = 10,
+    STAGE_SLIDE_FIRST = 11, // the first number of the slide-loader lines
+    STAGE_UNLOAD = 12,
+    STAGE_PUT_GET = 13, // its label names the next action
+};
+
+// The Piezo sheet.
+enum {
+    PIEZO_STORED_2 = 2,
+    PIEZO_STORED_1 = 3,
+    PIEZO_SAVE_1 = 4,
+    PIEZO_SAVE_2 = 5,
+    PIEZO_GO_1 = 6,
+    PIEZO_GO_2 = 7,
+    PIEZO_SET_POINT = 8,
+};
+
+// The arm sheet.
+enum {
+    ARM_LINK2 = 2,
+    ARM_LINK1 = 3,
+    ARM_END_Y = 4,
+    ARM_END_X = 5,
+    ARM_START_Y = 6,
+    ARM_START_X = 7,
+    ARM_POINTS = 8,
+    ARM_COMPUTE = 9,
+    ARM_MAKE_LIST = 10,
+    ARM_ADD_MOVE = 11,
+    ARM_MOTORS_OFF = 12,
+    ARM_MOTORS_ON = 13,
+    ARM_A3 = 14,
+    ARM_A2 = 15,
+    ARM_WRIST_COUNTS = 16,
+    ARM_A1 = 17,
+    ARM_ELBOW_COUNTS = 18,
+    ARM_SHOULDER_COUNTS = 19,
+    ARM_ZERO = 20,
+};
+
 // Controls of other sheets that start-up and the executor use.
 enum {
     SETUP_JOYSTICK_BUTTONS = 8, // the joystick's buttons drive the executor

@@ -1,0 +1,47 @@
+// The tab sheets beyond the Run sheet: Setup and Joystick (with the slide
+// handler's steps), Stage (nosepiece, X/Y, slide loader), Piezo and the
+// arm. Their callbacks are bound by name from the panel file.
+#pragma once
+
+#include "Opsdeck.h"
+
+// An ASCII query sent as the dispatcher sends it; true, with the ":A %d"
+// number in *value, only when the link is online and the reply carried
+// it. A failed query leaves *value alone.
+bool Ovrix_Ask(const char *line, int *value);
+
+// The slide handler's steps 1..12 (another step does nothing); both
+// return 1.
+int SlideZ_Teach(int step);
+int SlideZ_Go(int step);
+
+// The slide loader: 1 while the next PUT/GET press appends a get, 0 a put.
+extern int slide_toggle;
+
+// The piezo module's output: the frame {11, '>', the value's low byte, ':'}.
+// Returns 1.
+int set_piezo_output(int channel, int value);
+
+OPSDECK_CALLBACK(Ovrix_Setup_Axis);
+OPSDECK_CALLBACK(Ovrix_Setup_Set_Axis);
+OPSDECK_CALLBACK(Ovrix_Setup_Save);
+OPSDECK_CALLBACK(Ovrix_Joy);
+OPSDECK_CALLBACK(SlideZ_Store);
+OPSDECK_CALLBACK(SlideZ_Move);
+OPSDECK_CALLBACK(Macro_Slide_Handler_Save_Setup);
+OPSDECK_CALLBACK(Nose_Go);
+OPSDECK_CALLBACK(Nose_Home);
+OPSDECK_CALLBACK(Stage_XYStore);
+OPSDECK_CALLBACK(Stage_Getxy);
+OPSDECK_CALLBACK(Macro_Slide_Operate);
+OPSDECK_CALLBACK(Piezo_Control);
+OPSDECK_CALLBACK(Piezo_Save1);
+OPSDECK_CALLBACK(Piezo_Save2);
+OPSDECK_CALLBACK(Piezo_Go1);
+OPSDECK_CALLBACK(Piezo_Go2);
+OPSDECK_CALLBACK(Robot_Scara_Compute);
+OPSDECK_CALLBACK(Robot_Scara_Make_List);
+OPSDECK_CALLBACK(Scara_Robot_Arm_Add_Move);
+OPSDECK_CALLBACK(Scara_Robot_Motors_Off);
+OPSDECK_CALLBACK(Scara_Robot_Motors_On);
+OPSDECK_CALLBACK(Scara_Robot_Zero_Arms);

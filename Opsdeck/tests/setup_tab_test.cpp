@@ -1,0 +1,192 @@
+// The Setup and Joystick sheets against the simulated controller: an
+// axis's settings shown, set and added to the run list; the joystick's
+// directions; the slide handler's steps, its Z table and the save of its
+// registers, with failed queries never written back.
+#include "OpsdeckTabs.h"
+#include "opsdeck_fixture.h"
+
+#include "ovx_file.h"
+
+namespace {
+
+struct SetupTabTest : OpsdeckTest {
+    void SetUp() override {
+        OpsdeckTest::SetUp();
+        goOnline();
+    }
+    void chooseAxis(int n) {
+        SetCtrlVal(setupPanel, SETUP_AXIS, n);
+        panel::test::fire(setupPanel, SETUP_AXIS, EVENT_VAL_CHANGED);
+    }
+    int dimmed(int panel, int control) {
+        int d = 0;
+        GetCtrlAttribute(panel, control, ATTR_DIMMED, &d);
+        return d;
+    }
+    void teach(int step) {
+        SetCtrlVal(joystickPanel, JOY_SLIDE_STEP, step);
+        panel::test::fire(joystickPanel, JOY_TEACH, EVENT_COMMIT);
+    }
+    int32_t reg(const std::string &name) {
+        return sim.edit([&](sim::Controller &c) { return c.axes.values[name]; });
+    }
+    void refuse(const std::string &line) { sim.addFault(sim::Fault::onLine(sim::FaultKind::Refuse, line)); }
+};
+
+TEST_F(SetupTabTest, ChoosingAnAxisShowsItsSettings) {
+    sim.edit([](sim::Controller &c) {
+        c.module(4)->speed = 2000;
+        c.module(4)->accel = 10;
+    });
+    chooseAxis(4);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"SPEED R", "ACCEL R"}));
+    EXPECT_EQ(intVal(setupPanel, SETUP_ACCEL), 10);
+    EXPECT_EQ(intVal(setupPanel, SETUP_SPEED), 2000);
+    EXPECT_EQ(text(setupPanel, SETUP_MODULE), "VRAK ");
+    EXPECT_EQ(text(setupPanel, SETUP_VERSION), module[4].version);
+    for (int c : {SETUP_MODULE, SETUP_VERSION, SETUP_ACCEL, SETUP_SPEED})
+        EXPECT_EQ(dimmed(setupPanel, c), 0) << c;
+
+    // Index 0 dims the fields and sends nothing.
+    sim.clearTranscript();
+    chooseAxis(0);
+    EXPECT_TRUE(lines().empty());
+    EXPECT_EQ(dimmed(setupPanel, SETUP_SPEED), 1);
+    EXPECT_EQ(intVal(setupPanel, SETUP_SPEED), 2000);
+
+    // A refused query leaves the fields dimmed and as they were.
+    refuse("ACCEL");
+    chooseAxis(6);
+    EXPECT_EQ(dimmed(setupPanel, SETUP_ACCEL), 1);
+    EXPECT_EQ(intVal(setupPanel, SETUP_ACCEL), 10);
+}
+
+TEST_F(SetupTabTest, SettingAndAddingAnAxis) {
+    chooseAxis(6);
+    SetCtrlVal(setupPanel, SETUP_SPEED, 5000);
+    SetCtrlVal(setupPanel, SETUP_ACCEL, 20);
+    sim.clearTranscript();
+    panel::test::fire(setupPanel, SETUP_ACCEL, EVENT_VAL_CHANGED);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"SPEED Z=5000", "ACCEL Z=20"}));
+    EXPECT_EQ(sim.edit([](sim::Controller &c) { return c.module(6)->speed; }), 5000u);
+
+    setRunList({"first"});
+    sim.clearTranscript();
+    panel::test::fire(setupPanel, SETUP_SAVE, EVENT_COMMIT);
+    EXPECT_EQ(runList(), (std::vector<std::string>{"first", "SPEED Z=5000", "ACCEL Z=20"}));
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(SetupTabTest, JoystickDirections) {
+    SetCtrlVal(joystickPanel, JOY_XY, 1);
+    SetCtrlVal(joystickPanel, JOY_R, 0);
+    SetCtrlVal(joystickPanel, JOY_T, 1);
+    SetCtrlVal(joystickPanel, JOY_Z, 0);
+    panel::test::fire(joystickPanel, JOY_R, EVENT_VAL_CHANGED);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"JOYSTICK X+ Y+ C+ R- T+ Z- "}));
+}
+
+TEST_F(SetupTabTest, SlideStepsTeachAndGo) {
+    sim.edit([](sim::Controller &c) {
+        c.module(1)->position = 11;
+        c.module(2)->position = -22;
+        c.module(3)->position = 33;
+        c.module(4)->position = 44;
+    });
+    teach(1);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"WHERE X", "WRITE X1=11", "WHERE Y", "WRITE Y1=-22",
+                                                 "WHERE B", "WRITE B1=33"}));
+    teach(6);
+    EXPECT_EQ(reg("R0"), 44);
+    SetCtrlVal(joystickPanel, JOY_Z26, 77);
+    teach(11);
+    EXPECT_EQ(reg("Z26"), 77);
+
+    sim.clearTranscript();
+    SetCtrlVal(joystickPanel, JOY_SLIDE_STEP, 2);
+    panel::test::fire(joystickPanel, JOY_GO, EVENT_COMMIT);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"MOVE X2 Y2 B2"}));
+
+    // Step 11 reads Z26 into the sheet; a failed read leaves it.
+    sim.edit([](sim::Controller &c) { c.axes.values["Z26"] = 5; });
+    SlideZ_Go(11);
+    EXPECT_EQ(intVal(joystickPanel, JOY_Z26), 5);
+    refuse("READ Z26");
+    SlideZ_Go(11);
+    EXPECT_EQ(intVal(joystickPanel, JOY_Z26), 5);
+
+    // Steps out of range and failed WHEREs send no WRITE.
+    sim.clearTranscript();
+    EXPECT_EQ(SlideZ_Teach(0), 1);
+    EXPECT_EQ(SlideZ_Go(13), 1);
+    EXPECT_TRUE(lines().empty());
+    refuse("WHERE R");
+    SlideZ_Teach(5);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"WHERE R"}));
+}
+
+TEST_F(SetupTabTest, ZTable) {
+    struct Case {
+        int z1, bottom, z2, z25;
+    } cases[] = {
+        {1000, 3400, 1100, 3400}, {1000, 3410, 1100, 3400}, {1000, 990, 1000, 1000}, {1000, -200, 950, -200}};
+    for (const auto &c : cases) {
+        sim.edit([&](sim::Controller &k) {
+            k.axes.values["Z1"] = c.z1;
+            k.module(6)->position = c.bottom;
+        });
+        sim.clearTranscript();
+        SlideZ_Teach(4);
+        ASSERT_EQ(lines().size(), 26u) << c.bottom;
+        EXPECT_EQ(lines()[2], "WRITE Z2=" + std::to_string(c.z2));
+        EXPECT_EQ(reg("Z25"), c.z25) << c.bottom;
+    }
+    // A failed query writes nothing.
+    refuse("READ Z1");
+    sim.clearTranscript();
+    SlideZ_Teach(4);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"WHERE Z", "READ Z1"}));
+}
+
+TEST_F(SetupTabTest, SavingTheSlideHandlerSetup) {
+    sim.edit([](sim::Controller &c) {
+        c.axes.values["R99"] = -4;
+        c.axes.values["Z25"] = 2500;
+    });
+    setRunList({"HOME"});
+    std::string path = dir + "/setup.ovx";
+    script.answerFile(path);
+    panel::test::fire(joystickPanel, JOY_SAVE_SETUP, EVENT_COMMIT);
+    auto list = runList();
+    ASSERT_EQ(list.size(), 44u);
+    EXPECT_EQ(list[1], "WRITE X0=0");
+    EXPECT_EQ(list[13], "WRITE R99=-4");
+    EXPECT_EQ(list[43], "WRITE Z25=2500");
+    EXPECT_EQ(lines()[0], "READ X0 ");
+    std::vector<std::string> saved;
+    std::string error;
+    ASSERT_TRUE(ovx_read(path, saved, error)) << error;
+    EXPECT_EQ(saved, list);
+
+    // One register without a value: nothing appended, nothing saved.
+    refuse("READ Z7");
+    std::filesystem::remove(path);
+    script.answerBox(ui::IDOK);
+    panel::test::fire(joystickPanel, JOY_SAVE_SETUP, EVENT_COMMIT);
+    EXPECT_EQ(runList().size(), 44u);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_FALSE(script.boxes().empty());
+    EXPECT_EQ(script.boxes().back().caption, "Save Setup");
+    EXPECT_NE(script.boxes().back().text.find("READ Z7"), std::string::npos);
+}
+
+TEST_F(SetupTabTest, OfflineQueriesWriteNothing) {
+    run_mode = 1; // mute
+    sim.clearTranscript();
+    SlideZ_Teach(4);
+    SlideZ_Teach(3);
+    EXPECT_TRUE(lines().empty());
+    EXPECT_EQ(text(runPanel, RUN_INPUT), "WHERE Z");
+}
+
+} // namespace
