@@ -80,12 +80,18 @@ TEST_F(PromptsTest, BankPromptKeepsTheCountWithinFourToFifteen) {
     EXPECT_EQ(prompt.DoModal(), ui::IDOK);
     EXPECT_EQ(prompt.m_Banks, 15);
 
+    // The mode prompt's picture, for a person to look at: written whole, and
+    // the prompt still gives no mode when cancelled afterwards.
     CGetModeDialog mode;
+    std::string picture = picturePath("mode-prompt");
+    std::filesystem::remove(picture);
     script_.onModal([&](ui::Dialog &d) {
-        EXPECT_TRUE(ui::test::grab(d, picturePath("mode-prompt")));
+        EXPECT_TRUE(ui::test::grab(d, picture));
         ui::test::click(d, ui::IDCANCEL);
     });
-    mode.DoModal();
+    EXPECT_EQ(mode.DoModal(), 0);
+    ASSERT_TRUE(std::filesystem::exists(picture));
+    EXPECT_GT(std::filesystem::file_size(picture), 0u);
 }
 
 } // namespace
