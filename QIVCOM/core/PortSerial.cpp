@@ -1,9 +1,9 @@
 // The RS-232 transport.
 #include "QivCom.h"
+#include "serial/baud_rates.h"
 
 namespace {
 
-constexpr uint32_t BaudRates[] = {110, 300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 constexpr uint8_t FALLBACK_BAUD_INDEX = 5;
 
 std::string PortName(uint8_t number) {
@@ -16,9 +16,9 @@ int CQivCom::OpenRS232() {
     if (m_Serial.open(PortName(m_Settings.RS232Port)) != 0)
         return 0;
     serial::Settings settings; // 8 data bits, no handshake
-    if (m_Settings.Baud >= std::size(BaudRates))
+    if (serial::baudRateOfIndex(m_Settings.Baud) == 0)
         m_Settings.Baud = FALLBACK_BAUD_INDEX;
-    settings.baud = BaudRates[m_Settings.Baud];
+    settings.baud = serial::baudRateOfIndex(m_Settings.Baud);
     switch (m_Settings.Parity) {
     case 0:
         settings.parity = serial::Parity::None;

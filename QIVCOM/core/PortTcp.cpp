@@ -1,35 +1,16 @@
 // The TCP/IP transport and the controller's login.
 #include "QivCom.h"
+#include "net/text_exchange.h"
 #include "sys/sys.h"
 
 #include <algorithm>
-#include <cstring>
-
-namespace {
-
-constexpr size_t LOGIN_TEXT_SIZE = 1024;
-
-} // namespace
 
 // Receives the controller's text until `prompt` appears in it (or, with no
-// prompt, the first text), the buffer is full, the peer closes or RxTimeOut
-// passes, so that a prompt split across segments is still seen.
-bool CQivCom::ReceiveLogin(net::Socket &socket, char (&text)[LOGIN_TEXT_SIZE + 1], const char *prompt) {
-    size_t used = 0;
-    sys::Deadline deadline(m_Settings.RxTimeOut);
-    while (used < LOGIN_TEXT_SIZE) {
-        long got = socket.receive(text + used, LOGIN_TEXT_SIZE - used,
-                                  static_cast<int>(std::min<uint32_t>(deadline.remaining(), 0x7FFFFFFF)));
-        if (got <= 0)
-            break;
-        used += static_cast<size_t>(got);
-        text[used] = '\0';
-        if (!prompt || strstr(text, prompt) || deadline.expired())
-            break;
-    }
-    text[used] = '\0';
-    LogFormat(LogColour::Blue, "Rcd Characters:[%d]%s\r\n", static_cast<int>(used), text);
-    return used > 0;
+// prompt, the first text), the peer closes or RxTimeOut passes, and logs it.
+std::string CQivCom::ReceiveLogin(net::Socket &socket, const char *prompt) {
+    std::string text = net::receiveUntil(socket, prompt ? prompt : "", m_Settings.RxTimeOut);
+    LogFormat(LogColour::Blue, "Rcd Characters:[%d]%s\r\n", static_cast<int>(text.size()), text.c_str());
+    return text;
 }
 
 int CQivCom::OpenTCPIP() {
@@ -45,16 +26,14 @@ int CQivCom::OpenTCPIP() {
         return 0;
     }
     LogText(LogColour::Blue, "Socket connect:1\r\n");
-    char text[LOGIN_TEXT_SIZE + 1];
-    if (ReceiveLogin(*socket, text, "Login: ") && strstr(text, "Login: ")) {
+    int bound = static_cast<int>(std::min<uint32_t>(m_Settings.TxTimeOut, 0x7FFFFFFF));
+    if (ReceiveLogin(*socket, "Login: ").find("Login: ") != std::string::npos) {
         LogText(LogColour::Blue, "Found Login\r\n");
-        std::string line = m_LoginUser + "\r\n";
-        socket->send(line.data(), line.size());
-        if (ReceiveLogin(*socket, text, "Password: ") && strstr(text, "Password: ")) {
+        net::sendLine(*socket, m_LoginUser, bound);
+        if (ReceiveLogin(*socket, "Password: ").find("Password: ") != std::string::npos) {
             LogText(LogColour::Blue, "Found Password\r\n");
-            line = m_LoginPassword + "\r\n";
-            socket->send(line.data(), line.size());
-            ReceiveLogin(*socket, text, nullptr);
+            net::sendLine(*socket, m_LoginPassword, bound);
+            ReceiveLogin(*socket, nullptr);
         }
     }
     m_pSocket = std::move(socket);

@@ -219,7 +219,7 @@ private:
     // A serial or USB transfer failed: close the link once and show one box.
     void FailLink(int error, const char *caption);
     void DropPort();
-    bool ReceiveLogin(net::Socket &socket, char (&text)[1025], const char *prompt);
+    std::string ReceiveLogin(net::Socket &socket, const char *prompt);
     // Blocks until the link may have bytes for the next pull, or `ms` pass.
     void BlockOnLink(uint32_t ms);
     // The descriptor of the link that reads use, or -1.

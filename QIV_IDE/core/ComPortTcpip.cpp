@@ -2,6 +2,7 @@
 #include "ComPort.h"
 
 #include "net/socket.h"
+#include "net/text_exchange.h"
 #include "sys/sys.h"
 
 #include <algorithm>
@@ -16,29 +17,8 @@ constexpr uint32_t kGreetingWait = 1000;
 // again) right behind its answer.
 constexpr int kRefusalSettle = 50;
 
-// Collects what the controller sends until `prompt` shows or `ms` pass. The
-// prompt may come split over several segments.
 bool collectUntil(net::Socket &socket, const std::string &prompt, uint32_t ms) {
-    sys::Deadline deadline(ms);
-    std::string text;
-    char buffer[kLoginText];
-    while (!deadline.expired()) {
-        long n = socket.receive(buffer, sizeof buffer, static_cast<int>(deadline.remaining()));
-        if (n <= 0)
-            return false;
-        text.append(buffer, static_cast<size_t>(n));
-        if (text.find(prompt) != std::string::npos)
-            return true;
-        // Keep only the tail in which a split prompt could still begin.
-        if (text.size() > kLoginText)
-            text.erase(0, text.size() - prompt.size());
-    }
-    return false;
-}
-
-bool sendLine(net::Socket &socket, const std::string &text) {
-    std::string line = text + "\r\n";
-    return socket.send(line.data(), line.size()) == static_cast<long>(line.size());
+    return net::receiveUntil(socket, prompt, ms, kLoginText).find(prompt) != std::string::npos;
 }
 
 } // namespace
@@ -49,8 +29,8 @@ int CComPort::OpenTcpip() {
     if (socket->connect(m_Settings.IPAddress, m_Settings.IPPort, bound) != 0)
         return 0;
     LoginCredentials login = LoadLoginCredentials();
-    if (!collectUntil(*socket, "Login: ", bound) || !sendLine(*socket, login.user) ||
-        !collectUntil(*socket, "Password: ", bound) || !sendLine(*socket, login.password))
+    if (!collectUntil(*socket, "Login: ", bound) || !net::sendLine(*socket, login.user) ||
+        !collectUntil(*socket, "Password: ", bound) || !net::sendLine(*socket, login.password))
         return 0;
     char greeting[kLoginText + 1];
     long n = socket->receive(greeting, kLoginText, static_cast<int>(std::min(bound, kGreetingWait)));

@@ -1,6 +1,7 @@
 #include "IdeComStruct.h"
 
 #include "registry/registry.h"
+#include "serial/baud_rates.h"
 
 #include <cstddef>
 #include <cstring>
@@ -79,6 +80,5 @@ LoginCredentials LoadLoginCredentials() {
 }
 
 uint32_t BaudRateOfIndex(unsigned index) {
-    static const uint32_t rates[] = {110, 300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
-    return index < 10 ? rates[index] : 0;
+    return serial::baudRateOfIndex(index);
 }
