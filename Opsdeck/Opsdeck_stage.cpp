@@ -1,12 +1,14 @@
 // The Stage sheet: the nosepiece, the X/Y stage position read from its
 // motors and stored as a MOVE line, and the slide loader's lines.
 #include "K3_vrak.h"
+#include "Kyv300.h"
 #include "OpsdeckPanels.h"
 #include "OpsdeckTabs.h"
 
 #include "panel/panel.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -62,11 +64,14 @@ int Stage_XYStore(int, int, int event, void *, int, int) {
 int Stage_Getxy(int, int, int event, void *, int, int) {
     if (event != EVENT_COMMIT)
         return 0;
-    int x = 0, y = 0;
-    motor_cmd(STAGE_X_MODULE, MOT_READ_POSITION_OP, &x);
-    motor_cmd(STAGE_Y_MODULE, MOT_READ_POSITION_OP, &y);
-    SetCtrlVal(stagePanel, STAGE_X, x);
-    SetCtrlVal(stagePanel, STAGE_Y, y);
+    // A position that did not come leaves its field as it was, so that
+    // Store XY cannot make a MOVE of it.
+    for (auto [module, control] : {std::pair{STAGE_X_MODULE, STAGE_X}, std::pair{STAGE_Y_MODULE, STAGE_Y}}) {
+        int position = 0;
+        motor_cmd(module, MOT_READ_POSITION_OP, &position);
+        if (!QIV_error)
+            SetCtrlVal(stagePanel, control, position);
+    }
     return 0;
 }
 

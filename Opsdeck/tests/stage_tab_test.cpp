@@ -47,6 +47,14 @@ TEST_F(StageTabTest, XYReadAndStored) {
     EXPECT_TRUE(lines().empty()); // frames, not lines
     press(stagePanel, STAGE_STORE_XY);
     EXPECT_EQ(runList(), (std::vector<std::string>{"MOVE X=-5 Y=12 "}));
+    // A position that does not come leaves its field.
+    sim.edit([](sim::Controller &c) {
+        c.module(1)->position = 7;
+        c.removeModule(2);
+    });
+    press(stagePanel, STAGE_GET_XY);
+    EXPECT_EQ(intVal(stagePanel, STAGE_X), 7);
+    EXPECT_EQ(intVal(stagePanel, STAGE_Y), 12);
 }
 
 TEST_F(StageTabTest, SlideLoaderAlternatesGetAndPut) {
