@@ -34,10 +34,12 @@ public:
     virtual void ClearList() = 0;
     virtual void AddMacroRow(const MacroRow &row) = 0;
     virtual int RowCount() = 0;
-    // The selection mark; when none is set, the list's warning box and -1.
+    // The highlighted row, which the commands act on; when none is, the
+    // list's warning box and -1.
     virtual int GetSelectedRow() = 0;
-    // The selection mark without a box (-1 when none).
+    // The highlighted row without a box (-1 when none).
     virtual int SelectionMark() = 0;
+    // Highlights the row and makes it the one the commands act on.
     virtual void SelectRow(int row) = 0;
     // The Name column, empty when the row has none.
     virtual std::string GetMacroName(int row) = 0;

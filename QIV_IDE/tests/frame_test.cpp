@@ -205,8 +205,8 @@ TEST(MainFrame, DirectoryListAndItsContextMenu) {
     EXPECT_TRUE(t.f.sim.waitForLine("SCAN ", 2000));
     ASSERT_EQ(t.script.popups().size(), 1u);
 
-    // No marked row: the list's warning, nothing sent.
-    frame.m_List.SetSelectionMark(-1);
+    // No highlighted row: the list's warning, nothing sent.
+    frame.m_List.SetItemState(frame.m_List.HighlightedRow(), 0, ui::LVIS_SELECTED);
     t.f.sim.clearTranscript();
     t.script.answerBox([](const ui::test::BoxRecord &b) {
         EXPECT_EQ(b.caption, "Warning");
@@ -239,11 +239,45 @@ TEST(MainFrame, CommandsActOnTheHighlightedRow) {
     EXPECT_TRUE(t.f.sim.waitForLine("SCAN ", 2000));
 }
 
+// The row the commands act on is the highlighted one: a new macro comes
+// highlighted, a refresh keeps the highlight on its macro, and with no row
+// highlighted the commands say so and send nothing.
+TEST(MainFrame, CommandsActOnlyOnTheRowShownHighlighted) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    CMainFrame &frame = *t.frame;
+    t.refresh();
+    t.script.onModal([&](ui::Dialog &d) {
+        ui::test::setText(d, CMacroNewDialog::IDC_NAME, "NEWONE");
+        ui::test::click(d, CMacroNewDialog::IDC_OK);
+    });
+    ui::test::command(frame, ID_MACRO_NEW);
+    int row = t.rowNamed("NEWONE");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(frame.m_List.HighlightedRow(), row);
+    ui::test::command(frame, ID_MACRO_REFRESH);
+    EXPECT_EQ(frame.m_List.HighlightedRow(), t.rowNamed("NEWONE"));
+    t.f.sim.clearTranscript();
+    ui::test::command(frame, ID_MACRO_RUN);
+    EXPECT_TRUE(t.f.sim.waitForLine("NEWONE ", 2000));
+
+    frame.m_List.SetItemState(frame.m_List.HighlightedRow(), 0, ui::LVIS_SELECTED);
+    t.f.sim.clearTranscript();
+    for (int command : {ID_MACRO_RUN, ID_MACRO_STOP, ID_MACRO_DELETE, ID_MACRO_UPLOAD}) {
+        t.script.answerBox([](const ui::test::BoxRecord &b) {
+            EXPECT_EQ(b.text, "Please select a macro from the directory list\nbefore using this command.");
+            return ui::IDOK;
+        });
+        ui::test::command(frame, command);
+    }
+    EXPECT_TRUE(t.f.lines().empty());
+}
+
 TEST(MainFrame, ControllerErrorBoxOwnedByTheFrame) {
     FrameFixture t;
     ASSERT_TRUE(t.ok);
     t.refresh();
-    t.frame->m_List.SetSelectionMark(0);
+    t.frame->m_List.SelectRow(0);
     t.f.sim.edit([](sim::Controller &c) { c.macros.remove("HOME"); });
     t.script.answerBox(ui::IDYES);
     t.script.answerBox([&](const ui::test::BoxRecord &b) {

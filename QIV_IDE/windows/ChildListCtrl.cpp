@@ -38,7 +38,7 @@ int CChildListCtrl::AddMacroRow(int number, int type, int size, int inSize, int 
 }
 
 int CChildListCtrl::GetSelectedRow() {
-    int row = GetSelectionMark();
+    int row = HighlightedRow();
     if (row < 0)
         ui::MessageBox(this, "Please select a macro from the directory list\nbefore using this command.",
                        "Warning", ui::MB_OK);
@@ -47,7 +47,7 @@ int CChildListCtrl::GetSelectedRow() {
 
 void CChildListCtrl::GetSelectedName(char *out) {
     out[0] = '\0';
-    int row = GetSelectionMark();
+    int row = HighlightedRow();
     if (row >= 0)
         GetMacroName(row, out);
 }
@@ -76,7 +76,14 @@ void CChildListCtrl::OnNMRclick() {
 }
 
 void CChildListCtrl::OnItemChanged() {
-    int row = GetNextItem(-1, ui::LVNI_SELECTED);
-    if (row >= 0)
-        SetSelectionMark(row);
+    SetSelectionMark(HighlightedRow());
+}
+
+void CChildListCtrl::SelectRow(int row) {
+    for (int other = HighlightedRow(); other >= 0; other = GetNextItem(other, ui::LVNI_SELECTED))
+        if (other != row)
+            SetItemState(other, 0, ui::LVIS_SELECTED);
+    SetItemState(row, ui::LVIS_SELECTED | ui::LVIS_FOCUSED, ui::LVIS_SELECTED | ui::LVIS_FOCUSED);
+    SetSelectionMark(row);
+    EnsureVisible(row);
 }

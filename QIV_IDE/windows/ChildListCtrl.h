@@ -1,5 +1,6 @@
-// The macro directory: one row per macro of the controller, the row the
-// macro commands act on being the list's selection mark.
+// The macro directory: one row per macro of the controller. The row the
+// macro commands act on is the highlighted one; the selection mark follows
+// the highlight, so that the row shown chosen is always the row acted on.
 #pragma once
 
 #include "ReplyParsers.h"
@@ -17,19 +18,21 @@ public:
     void ClearList();
     int AddMacroRow(int number, int type, int size, int inSize, int outSize, int args, int labels,
                     const char *name);
-    // The selection mark; with none, the warning box first.
+    // The highlighted row; with none, the warning box first.
     int GetSelectedRow();
+    // The highlighted row, -1 when none is.
+    int HighlightedRow() const { return GetNextItem(-1, ui::LVNI_SELECTED); }
     void GetSelectedName(char *out);
-    void SelectRow(int row) { SetSelectionMark(row); }
+    // Highlights the row (and only it) and makes it the selection mark.
+    void SelectRow(int row);
     int GetMacroName(int row, char *out);
     int GetMacroSize(int row) const { return Number(row, COL_SIZE); }
     int GetMacroInSize(int row) const { return Number(row, COL_INSIZE); }
     int GetMacroLabels(int row) const { return Number(row, COL_LABELS); }
     // The context menu at the cursor; the command picked goes to the frame.
     void OnNMRclick();
-    // A row highlighted by the right button or the arrow keys becomes the
-    // selection mark, as a left click makes it: the commands act on the row
-    // the user sees chosen.
+    // The selection mark follows the highlight, however it moved (left or
+    // right button, arrow keys, the program), and goes when it goes.
     void OnItemChanged();
 
 private:

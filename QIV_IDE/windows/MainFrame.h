@@ -65,7 +65,7 @@ public:
     void AddMacroRow(const MacroRow &row) override;
     int RowCount() override { return m_List.GetItemCount(); }
     int GetSelectedRow() override { return m_List.GetSelectedRow(); }
-    int SelectionMark() override { return m_List.GetSelectionMark(); }
+    int SelectionMark() override { return m_List.HighlightedRow(); }
     void SelectRow(int row) override { m_List.SelectRow(row); }
     std::string GetMacroName(int row) override;
     int GetMacroSize(int row) override { return m_List.GetMacroSize(row); }
