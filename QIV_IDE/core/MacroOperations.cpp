@@ -116,6 +116,7 @@ void MacroOperations::OnCommClose() {
     Print(kInfoColor, "Closing Comm port\n");
     m_Link.Close();
     m_View.SetCommCommands(true, false);
+    m_View.SetInterfacePane(kNoLinkInterfaceText);
     m_View.UpdatePortPane();
 }
 
@@ -147,11 +148,15 @@ void MacroOperations::OnMacroRefresh() {
     int marked = m_View.SelectionMark();
     std::string markedName = marked >= 0 ? m_View.GetMacroName(marked) : std::string();
     m_View.ClearList();
+    // The memory line of an earlier listing does not describe this one.
+    m_View.SetListCaption(kListCaption);
     Send("MDIR *\r");
     Echo(kTxColor, "MDIR *\r\n");
     int previousType = 0;
     for (bool first = true;; first = false) {
         std::string line = ReadReply(1000);
+        if (line.empty() && first)
+            Print(kErrorColor, "WARNING: No macro directory received.\n");
         if (line.empty())
             break;
         Echo(kRxColor, line);

@@ -11,6 +11,9 @@
 
 inline constexpr const char *kMacroFileFilter = "Qiv Macro Files (*.qiv)|*.qiv|All Files (*.*)|*.*||";
 inline constexpr const char *kAppName = "QIV_IDE";
+inline constexpr const char *kListCaption = "Macro Directory";
+// The interface pane while no link is open: no interface can answer.
+inline constexpr const char *kNoLinkInterfaceText = "Interface: closed\n";
 inline constexpr const char *kLinkClosedText =
     "Communication not openned.\nPlease open a communication port first.\n";
 

@@ -115,9 +115,15 @@ TEST(MainFrame, ShowsTheLinkClosedWhenItIsLostOrLeftClosed) {
     frame.m_Link.WriteString("VER\r");
     ASSERT_TRUE(ui::test::pumpUntil([&] { return !frame.m_Link.IsOpen(); }, 3000));
     EXPECT_EQ(caption, "Closing Device! Failed to read Device");
+    EXPECT_EQ(frame.GetPaneText(1), "Interface: closed\n");
     EXPECT_EQ(frame.GetPaneText(2), "COM: Closed");
     EXPECT_TRUE(frame.IsMenuItemEnabled(ID_COMM_OPEN));
     EXPECT_FALSE(frame.IsMenuItemEnabled(ID_COMM_CLOSE));
+
+    // A line typed on the closed link says that it was not sent.
+    frame.m_Terminal.FocusEnd();
+    ui::test::type(frame, IDC_TERMINAL, "VER\r");
+    EXPECT_TRUE(t.terminalHas("Comm port not opened. Command not sent."));
 
     ui::test::command(frame, ID_COMM_OPEN);
     ASSERT_TRUE(frame.m_Link.IsOpen());
@@ -128,6 +134,45 @@ TEST(MainFrame, ShowsTheLinkClosedWhenItIsLostOrLeftClosed) {
     EXPECT_EQ(frame.GetPaneText(2), "COM: Closed");
     EXPECT_TRUE(frame.IsMenuItemEnabled(ID_COMM_OPEN));
     EXPECT_FALSE(frame.IsMenuItemEnabled(ID_COMM_CLOSE));
+}
+
+// Save&Open to a dead port says so; a link opened from the setup dialog
+// gets its interface checked, so a stale "MISSING!" goes; a refresh that
+// brings nothing says so and leaves no old memory figure.
+TEST(MainFrame, FailuresSayWhatFailedAndThePanesShowTheLinkAsItIs) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    CMainFrame &frame = *t.frame;
+    t.refresh();
+    ASSERT_NE(ui::test::text(frame, IDC_LIST_CAPTION).find("MemUsed"), std::string::npos);
+    t.f.sim.addFault(lineFault(sim::FaultKind::Silence, "MDIR"));
+    ui::test::command(frame, ID_MACRO_REFRESH);
+    EXPECT_EQ(ui::test::text(frame, IDC_LIST_CAPTION), "Macro Directory");
+    EXPECT_TRUE(t.terminalHas("WARNING: No macro directory received."));
+    t.f.sim.clearFaults();
+
+    t.f.sim.addFault(lineFault(sim::FaultKind::Silence, "VER"));
+    t.script.answerBox(ui::IDOK); // the version query's time-out
+    ui::test::command(frame, ID_COMM_RESCAN);
+    EXPECT_EQ(frame.GetPaneText(1), "Interface: MISSING!\n");
+    t.f.sim.clearFaults();
+    t.script.onModal([&](ui::Dialog &d) { ui::test::click(d, CComSetupDialog::IDC_SAVEOPEN); });
+    ui::test::command(frame, ID_COMM_SETUP);
+    ASSERT_TRUE(frame.m_Link.IsOpen());
+    EXPECT_EQ(frame.GetPaneText(1), "Interface: v8.4\n");
+
+    ui::test::command(frame, ID_COMM_CLOSE);
+    t.f.sim.stop();
+    t.script.answerBox([](const ui::test::BoxRecord &b) {
+        EXPECT_EQ(b.text, "Failed to open Com port.");
+        EXPECT_EQ(b.caption, "Save&Open");
+        return ui::IDOK;
+    });
+    t.script.onModal([&](ui::Dialog &d) { ui::test::click(d, CComSetupDialog::IDC_SAVEOPEN); });
+    ui::test::command(frame, ID_COMM_SETUP);
+    EXPECT_FALSE(frame.m_Link.IsOpen());
+    EXPECT_EQ(frame.GetPaneText(1), "Interface: closed\n");
+    EXPECT_EQ(frame.GetPaneText(2), "COM: Closed");
 }
 
 TEST(MainFrame, ToolbarButtonsShowTheirPictures) {

@@ -194,6 +194,8 @@ void CComSetupDialog::OnSaveAndOpen() {
     int opened = m_Link.Open();
     if (m_UpdatePortPane)
         m_UpdatePortPane();
+    if (!opened)
+        ui::MessageBox(this, "Failed to open Com port.", "Save&Open", ui::MB_OK);
     EndDialog(opened);
 }
 

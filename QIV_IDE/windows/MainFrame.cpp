@@ -24,8 +24,11 @@ CMainFrame::CMainFrame()
     m_Link.SetSetupDialog([this] {
         m_SetupDialog.SetSettings(&m_Link.m_Settings);
         m_SetupDialog.DoModal();
-        // The dialog closes the link while it is shown and may leave it so.
+        // The dialog closes the link while it is shown and may leave it so,
+        // or open another: the panes show the link as it now is.
         ShowLinkState();
+        if (m_Link.IsOpen())
+            m_Ops.CheckInterfaceVersion();
     });
     m_Link.SetLinkLost([this] { ShowLinkState(); });
     BindCommands();
@@ -61,7 +64,7 @@ int CMainFrame::OnCreate() {
     }
     ui::Rect none{};
     if (!m_HorBar.Create(this, IDC_HORBAR, none) || !m_VerBar.Create(this, IDC_VERBAR, none) ||
-        !m_ListCaption.Create(this, IDC_LIST_CAPTION, none, ui::Center, "Macro Directory") ||
+        !m_ListCaption.Create(this, IDC_LIST_CAPTION, none, ui::Center, kListCaption) ||
         !m_List.Create(this, IDC_LIST, none, ui::SingleSelect | ui::HScroll | ui::VScroll) ||
         !m_Editor.Create(this, IDC_EDITOR, none,
                          ui::MultiLine | ui::WantReturn | ui::Border | ui::HScroll | ui::VScroll) ||
@@ -71,7 +74,13 @@ int CMainFrame::OnCreate() {
     m_List.InitColumns();
     m_Editor.onCaretMoved = [this](int column, int line) { SetLineColPane(column, line); };
     m_Editor.onDiagnostic = [this](const std::string &text) { TermPrint(kErrorColor, text); };
-    m_Terminal.sendLine = [this](const std::string &line) { m_Link.WriteString(line.c_str()); };
+    m_Terminal.sendLine = [this](const std::string &line) {
+        if (!m_Link.IsOpen()) {
+            TermPrint(kErrorColor, "Comm port not opened. Command not sent.\n");
+            return;
+        }
+        m_Link.WriteString(line.c_str());
+    };
     ApplyFont();
     LayoutPanes();
 
@@ -228,6 +237,8 @@ void CMainFrame::ShowLinkState() {
         return;
     bool open = m_Link.IsOpen();
     SetCommCommands(!open, open);
+    if (!open)
+        SetInterfacePane(kNoLinkInterfaceText);
     UpdatePortPane();
 }
 
