@@ -10,6 +10,10 @@
 // it. A failed query leaves *value alone.
 bool Ovrix_Ask(const char *line, int *value);
 
+// Sends "JOYSTICK X%c Y%c C%c R%c T%c Z%c " with each sign '+' or '-'
+// (X and Y always alike).
+void send_joystick(char xy, char c, char r, char t, char z);
+
 // The slide handler's steps 1..12 (another step does nothing); both
 // return 1.
 int SlideZ_Teach(int step);

@@ -96,14 +96,17 @@ int Ovrix_Setup_Save(int, int, int event, void *, int, int) {
     return 0;
 }
 
+void send_joystick(char xy, char c, char r, char t, char z) {
+    char line[64];
+    std::snprintf(line, sizeof line, "JOYSTICK X%c Y%c C%c R%c T%c Z%c ", xy, xy, c, r, t, z);
+    Ovrix_Send_Cmd(line);
+}
+
 int Ovrix_Joy(int, int, int event, void *, int, int) {
     if (event != EVENT_VAL_CHANGED)
         return 0;
-    char xy = sign(joystickPanel, JOY_XY);
     // The sheet has no switch for C: it always drives C the plus way.
-    char line[64];
-    std::snprintf(line, sizeof line, "JOYSTICK X%c Y%c C%c R%c T%c Z%c ", xy, xy, '+',
-                  sign(joystickPanel, JOY_R), sign(joystickPanel, JOY_T), sign(joystickPanel, JOY_Z));
-    Ovrix_Send_Cmd(line);
+    send_joystick(sign(joystickPanel, JOY_XY), '+', sign(joystickPanel, JOY_R), sign(joystickPanel, JOY_T),
+                  sign(joystickPanel, JOY_Z));
     return 0;
 }
