@@ -634,20 +634,6 @@ TEST(NewMacroDialog, ChecksAndCreates) {
 TEST(Dialogs, LabelsShowTheirWholeText) {
     FrameFixture t;
     ASSERT_TRUE(t.ok);
-    auto cutLabels = [](ui::Dialog &d) {
-        std::vector<std::string> cut;
-        for (QLabel *label : d.widget()->findChildren<QLabel *>()) {
-            if (!label->isVisible() || label->text().isEmpty())
-                continue;
-            QRect room = label->contentsRect();
-            int flags = label->wordWrap() ? int(Qt::TextWordWrap) : 0;
-            QRect need = label->fontMetrics().boundingRect(0, 0, label->wordWrap() ? room.width() : 100000,
-                                                           100000, flags, label->text());
-            if (need.width() > room.width() || need.height() > room.height())
-                cut.push_back(label->text().toStdString());
-        }
-        return cut;
-    };
     std::vector<std::string> families{""};
     for (const QString &family : QFontDatabase::families(QFontDatabase::Latin))
         if (!QFontDatabase::isPrivateFamily(family))
@@ -660,20 +646,20 @@ TEST(Dialogs, LabelsShowTheirWholeText) {
         } restore;
         t.script.onModal([&](ui::Dialog &d) {
             EXPECT_EQ(d.GetWindowText(), "About QIV_IDE");
-            EXPECT_EQ(cutLabels(d), std::vector<std::string>{});
+            EXPECT_EQ(ui::test::cutLabels(d), std::vector<std::string>{});
             auto *icon = static_cast<QLabel *>(d.GetDlgItem(CAboutDlg::IDC_ABOUT_ICON)->widget());
             EXPECT_FALSE(icon->pixmap().isNull()) << "the program's icon shows";
             ui::test::click(d, ui::IDOK);
         });
         ui::test::command(*t.frame, ID_APP_ABOUT);
         t.script.onModal([&](ui::Dialog &d) {
-            EXPECT_EQ(cutLabels(d), std::vector<std::string>{});
+            EXPECT_EQ(ui::test::cutLabels(d), std::vector<std::string>{});
             ui::test::click(d, ui::IDCANCEL);
         });
         ui::test::command(*t.frame, ID_COMM_SETUP);
         t.script.onModal([&](ui::Dialog &d) {
             EXPECT_EQ(d.GetWindowText(), "New macro");
-            EXPECT_EQ(cutLabels(d), std::vector<std::string>{});
+            EXPECT_EQ(ui::test::cutLabels(d), std::vector<std::string>{});
             ui::test::click(d, CMacroNewDialog::IDC_CANCEL);
         });
         ui::test::command(*t.frame, ID_MACRO_NEW);

@@ -12,6 +12,10 @@
 #include "ui/controls.h"
 #include "ui/list_controls.h"
 #include "ui/test_driver.h"
+#include "ui/test_hooks.h"
+
+#include <QFontDatabase>
+#include <QWidget>
 
 #include <cstdlib>
 #include <ctime>
@@ -479,6 +483,41 @@ TEST_F(DialogTest, TheAboutBoxShowsTheReleaseHistory) {
         ui::test::click(d, ui::IDOK);
     });
     ui::test::systemCommand(dialog, IDM_ABOUTBOX);
+}
+
+// Every label shows whole in the font dialogs choose by themselves and in
+// each installed font that writes Latin, on every tab; the About box and the
+// password dialog open centred on the configurator.
+TEST_F(DialogTest, TextsFitInAnyFontAndDialogsOpenCentred) {
+    std::vector<std::string> families{""};
+    for (const QString &family : QFontDatabase::families(QFontDatabase::Latin))
+        if (!QFontDatabase::isPrivateFamily(family))
+            families.push_back(family.toStdString());
+    for (const std::string &family : families) {
+        SCOPED_TRACE("font family \"" + family + "\"");
+        ui::hooks::dialogFontFamily = family;
+        struct Restore {
+            ~Restore() { ui::hooks::dialogFontFamily.clear(); }
+        } restore;
+        CUsbPort other;
+        CQiv1WireDlg main(other);
+        ASSERT_TRUE(main.Create(nullptr, true));
+        for (int tab = 0; tab < DEVICE_TAB_COUNT; ++tab) {
+            ui::test::choose(main, IDC_DEVICE_TAB, tab);
+            EXPECT_EQ(ui::test::cutLabels(main), std::vector<std::string>{}) << tab;
+        }
+        const QPoint centre = main.widget()->frameGeometry().center();
+        for (int command : {IDM_ABOUTBOX, IDM_PASSWORD}) {
+            script.onModal([&](ui::Dialog &d) {
+                EXPECT_EQ(ui::test::cutLabels(d), std::vector<std::string>{}) << d.GetWindowText();
+                EXPECT_LE((d.widget()->frameGeometry().center() - centre).manhattanLength(), 2)
+                    << d.GetWindowText();
+                ui::test::pressKey(d, ui::VK_ESCAPE);
+            });
+            ui::test::systemCommand(main, command);
+        }
+        main.DestroyWindow();
+    }
 }
 
 TEST_F(DialogTest, EnterEndsTheProgramAndClosesTheDevice) {

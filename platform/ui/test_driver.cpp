@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -316,6 +317,23 @@ std::vector<ColorRun> colorRuns(Window &parent, int id) {
         return {};
     }
     return rich->colorRuns();
+}
+
+std::vector<std::string> cutLabels(Window &window) {
+    std::vector<std::string> cut;
+    if (!window.widget())
+        return cut;
+    for (QLabel *label : window.widget()->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        QRect room = label->contentsRect();
+        int flags = label->wordWrap() ? int(Qt::TextWordWrap) : 0;
+        QRect need = label->fontMetrics().boundingRect(0, 0, label->wordWrap() ? room.width() : 100000,
+                                                       100000, flags, label->text());
+        if (need.width() > room.width() || need.height() > room.height())
+            cut.push_back(label->text().toStdString());
+    }
+    return cut;
 }
 
 bool grab(Window &window, const std::string &pngPath) {

@@ -128,6 +128,9 @@ bool enabled(Window &parent, int id);
 bool visible(Window &parent, int id);
 std::vector<ColorRun> colorRuns(Window &parent, int id);
 
+// The texts of the window's visible labels that their room cuts (in width or
+// height), in the font each label has.
+std::vector<std::string> cutLabels(Window &window);
 // Saves a picture of the window to a PNG (for a person to look at); false on failure.
 bool grab(Window &window, const std::string &pngPath);
 
