@@ -433,26 +433,36 @@ TEST_F(DialogTest, AShortReadLeavesTheEditorAlone) {
 }
 
 TEST_F(DialogTest, ChoosingAnotherControllerOpensAndScansIt) {
-    sim::Simulator second("framed");
-    const std::string node2 = second.serveUsb(dir + "/usb", "qiv10");
+    // Two controllers, qiv2 and qiv10: found in that order, listed (sorted as
+    // text) the other way round.
+    sim.stop();
+    std::filesystem::remove(node);
+    sim::Simulator first("onewire"), second("framed");
+    const std::string node2 = first.serveUsb(dir + "/usb", "qiv2");
+    const std::string node10 = second.serveUsb(dir + "/usb", "qiv10");
     ASSERT_TRUE(open());
     auto *list = dialog.item<ui::ComboBox>(IDC_INTERFACE);
     ASSERT_EQ(list->GetCount(), 2);
-    // The first enumerated (qiv0) is opened and shown selected.
-    EXPECT_EQ(text(IDC_INTERFACE), node);
-    ui::test::chooseText(dialog, IDC_INTERFACE, node2);
-    EXPECT_EQ(list->GetCount(), 2) << "the list is not refilled";
+    EXPECT_EQ(list->GetLBText(0), node10);
+    // The one shown selected is the one opened: the first found.
+    EXPECT_EQ(text(IDC_INTERFACE), node2);
     auto *modules = dialog.item<ui::ComboBox>(IDC_MODULE);
+    EXPECT_EQ(modules->GetCount(), 4);
+
+    ui::test::chooseText(dialog, IDC_INTERFACE, node10);
+    EXPECT_EQ(list->GetCount(), 2) << "the list is not refilled";
     ASSERT_EQ(modules->GetCount(), 3);
     EXPECT_EQ(modules->GetLBText(1), "1 VRAK  V1.2");
     EXPECT_TRUE(second.waitForLine("VER", 5000));
     // A close that fails shows why; the next controller opens all the same.
     usb::test::failClose(EIO);
     script.answerBox(ui::IDOK);
-    ui::test::chooseText(dialog, IDC_INTERFACE, node);
+    ui::test::chooseText(dialog, IDC_INTERFACE, node2);
     ASSERT_EQ(script.boxes().size(), 1u);
     EXPECT_EQ(script.boxes()[0].caption, "Failed to close Device");
     EXPECT_EQ(modules->GetCount(), 4);
+    dialog.DestroyWindow();
+    first.stop();
     second.stop();
 }
 
