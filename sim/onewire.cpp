@@ -48,7 +48,7 @@ void holdOneWireBusy(const Controller &c, Module &m) {
 
 void oneWireProfile(Controller &c) {
     c.version = 11.5;
-    c.oneWireBusyMs = 20;
+    c.oneWireBusyMs = 2;
     Module &wheel = c.addModule(2, filterWheelKind(), 12);
     Module &stage = c.addModule(10, motorKind(), 12);
     Module &far = c.addModule(25, motorKind(), 11);

@@ -16,7 +16,7 @@ bool oneWireBusy(const Module &m);
 void holdOneWireBusy(const Controller &c, Module &m);
 // Interface 11.5 with a filter wheel at 2, motors at 10 and 25, each chip
 // holding a record of its own device type (all five types appear) with a
-// matching page CRC; 20 ms of busy time after a select or write.
+// matching page CRC; 2 ms of busy time after a select or write.
 void oneWireProfile(Controller &c);
 
 } // namespace sim

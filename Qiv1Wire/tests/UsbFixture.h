@@ -3,6 +3,7 @@
 // a port shows, recorded with an answer queue.
 #pragma once
 
+#include "sim/controller.h"
 #include "sim/simulator.h"
 #include "sys/message_box.h"
 #include "usb/faults.h"
@@ -56,6 +57,9 @@ protected:
         setenv("QIV_REGISTRY", (dir + "/registry").c_str(), 1);
         setenv("QIV_USB_DIR", (dir + "/usb").c_str(), 1);
         node = sim.serveUsb(dir + "/usb");
+        // However fast a machine polls, a module is idle by the last busy
+        // query after a write; tests of the busy time set their own.
+        sim.edit([](sim::Controller &c) { c.oneWireBusyMs = 0; });
     }
     void TearDown() override {
         sim.stop();
