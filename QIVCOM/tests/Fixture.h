@@ -123,6 +123,7 @@ public:
         if (master_ >= 0)
             ::close(master_);
     }
+    const std::string &slavePath() const { return slavePath_; }
     void send(const std::string &bytes) const {
         ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }

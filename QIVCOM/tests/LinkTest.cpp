@@ -1,10 +1,13 @@
 // Opening, detection, framed mode and closing against the simulated
 // controller on each transport.
 #include "Fixture.h"
+#include "core/VersionLine.h"
 #include "sim/simulator.h"
 
 #include <chrono>
+#include <cstring>
 #include <functional>
+#include <map>
 
 using namespace qivtest;
 
@@ -297,6 +300,84 @@ TEST_F(SimLink, WaitSeesBytesTheUsbLayerAlreadyHolds) {
     int position = 0;
     EXPECT_LT(SecondsFor([&] { position = com.Wait4LF(3000); }), 1.5);
     EXPECT_EQ(position, 10);
+}
+
+} // namespace
+
+namespace {
+
+// The interface's answer to VER: the first number is the version; BOOT in
+// any case after it marks the boot code, but only where the line goes on for
+// at least one character behind it.
+TEST(VersionLine, CaseTable) {
+    struct Case {
+        const char *line;
+        float version;
+        uint32_t boot;
+    } cases[] = {
+        {"OXU Interface V11.50\n", 11.5f, 0},
+        {"OXU Interface V3.20 boot\n", 3.2f, 1},
+        {"OXU Interface V3.20 Boot Code\n", 3.2f, 1},
+        {"OXU Interface\n", 0.0f, 0},
+        {"BOOT V2.00\n", 2.0f, 0},
+        {"V2.0 BOOT\n", 2.0f, 1},
+        {"V2.0 BOOT", 2.0f, 0},
+        {"", 0.0f, 0},
+    };
+    for (const Case &c : cases) {
+        VersionLine parsed = ParseVersionLine(c.line, static_cast<int>(strlen(c.line)));
+        EXPECT_EQ(parsed.version, c.version) << c.line;
+        EXPECT_EQ(parsed.bootCode, c.boot) << c.line;
+    }
+    // Only the first `length` characters count.
+    EXPECT_EQ(ParseVersionLine("OXU V7.90", 4).version, 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+using SerialPortChoice = LibraryTest;
+
+// RS232Port names COM2 to COM10; anything else opens COM1. A baud index
+// outside the table opens at 9600 and is stored back as such.
+TEST_F(SerialPortChoice, PortNumberAndBaudIndexFallBack) {
+    struct Case {
+        uint32_t port;
+        uint32_t baud;
+        int com;       // the port that gets the bytes
+        uint32_t rate; // the line's rate
+        uint8_t baudAfter;
+    } cases[] = {{1, 9, 1, 115200, 9},
+                 {5, 0, 5, 110, 0},
+                 {10, 5, 10, 9600, 5},
+                 {0, 10, 1, 9600, 5},
+                 {11, 255, 1, 9600, 5}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE("port " + std::to_string(c.port) + " baud " + std::to_string(c.baud));
+        std::vector<std::unique_ptr<PtyPeer>> peers;
+        std::map<int, PtyPeer *> byCom;
+        // Each peer names itself COM1 as it is made: the names are set after.
+        for (int com : {1, 5, 10}) {
+            peers.push_back(std::make_unique<PtyPeer>());
+            byCom[com] = peers.back().get();
+        }
+        for (const auto &[number, peer] : byCom)
+            setenv(("QIV_COM" + std::to_string(number)).c_str(), peer->slavePath().c_str(), 1);
+        store("Type", 1);
+        store("AutoDetect", 0);
+        store("RS232Port", c.port);
+        store("Baud", c.baud);
+        CQivCom &com = makeCom();
+        ASSERT_EQ(com.Open(), 1);
+        EXPECT_EQ(com.m_Serial.current().baud, c.rate);
+        EXPECT_EQ(com.m_Settings.Baud, c.baudAfter);
+        ASSERT_EQ(com.WriteString("VER\r"), 4);
+        EXPECT_EQ(byCom[c.com]->receive(4), "VER\r");
+        com_.reset();
+        for (int other : {5, 10})
+            unsetenv(("QIV_COM" + std::to_string(other)).c_str());
+    }
 }
 
 } // namespace
