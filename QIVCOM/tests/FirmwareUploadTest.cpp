@@ -1,5 +1,6 @@
 #include "FirmwareFixture.h"
 
+#include <functional>
 #include <regex>
 
 namespace qivtest {
@@ -243,6 +244,50 @@ TEST_F(FirmwareTest, FailsAfterFiveReadsAtTheWrongAddress) {
     EXPECT_EQ(script_.boxes().back().text, "Failed to read data(0x0) at address(0x0)");
     EXPECT_EQ(ui::test::text(*upload_, CUpLoadDialog::IDC_STATUS), "Reading failed: Failed to write data");
     EXPECT_EQ(firmware([](Firmware &f) { return f.lastEnd[MODULE]; }), 0);
+}
+
+// The upload's own texts for the failures that end it.
+TEST_F(FirmwareTest, UploadFailuresShowTheirOwnTexts) {
+    struct Case {
+        uint32_t error;
+        std::function<void(sim::Simulator &)> fault;
+        const char *box;
+        const char *status;
+    } cases[] = {
+        {1002,
+         [](sim::Simulator &s) {
+             s.edit([](sim::Controller &c) { c.firmware.faults.errorAfterStart = true; });
+         },
+         "Report Error found during Upload.\r\nReport Index:0x102,  Report Data:0xDEAD.",
+         "Programming failed: Report Error Found"},
+        {1003,
+         [](sim::Simulator &s) {
+             s.edit([](sim::Controller &c) { c.firmware.faults.errorInsteadOfStart = true; });
+         },
+         "PGM_START Response not received.\nDevice error or failed to erase flash.",
+         "Programming failed: RD_PGM_START Response not received"},
+        {1005,
+         [](sim::Simulator &s) {
+             s.addFault(sim::Fault::onModule(sim::FaultKind::Silence, MODULE, PGM_EXTADDRESS));
+         },
+         "PGM_EXTADDRESS Fail to response", "Reading failed: PGM_EXTADDRESS Fail to response"},
+        {1007,
+         [](sim::Simulator &s) {
+             s.edit([](sim::Controller &c) { c.firmware.faults.wrongSegmentEchoes = 1; });
+         },
+         "Failed to read Extended Address(0x0)", "Reading failed: Failed to write Extended Address"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.error);
+        connect();
+        c.fault(*sim_);
+        uploadDialog();
+        ASSERT_TRUE(upload(files_.Path("out_M60"), MODULE, "Upload Failed(" + std::to_string(c.error) + ")"));
+        EXPECT_EQ(script_.boxes().back().text, c.box);
+        EXPECT_EQ(ui::test::text(*upload_, CUpLoadDialog::IDC_STATUS), c.status);
+        upload_.reset();
+        com_.reset();
+    }
 }
 
 } // namespace
