@@ -290,5 +290,26 @@ TEST_F(FirmwareTest, UploadFailuresShowTheirOwnTexts) {
     }
 }
 
+// An upload across a 64 KiB boundary: the file holds the second segment
+// behind an extended-address record, and srec_cat reads back every byte.
+TEST_F(FirmwareTest, UploadAcrossASegmentBoundary) {
+    connect();
+    std::vector<uint8_t> bytes = pattern(0x20000, 5);
+    firmware([&](Firmware &f) {
+        f.dataBanks = 2;
+        Firmware::Flash &flash = f.flash(32, 11);
+        for (uint32_t a = 0; a < bytes.size(); ++a)
+            flash[a] = bytes[a];
+        return 0;
+    });
+    uploadDialog();
+    script_.onModal([](ui::Dialog &prompt) { ui::test::click(prompt, ui::IDOK); });
+    ASSERT_TRUE(upload(files_.Path("data_M11"), 32, "Completed", 120000));
+    std::string path = uploadedFile(*upload_);
+    EXPECT_EQ(upload_->LastAddress(), 0x1FFFFu);
+    EXPECT_EQ(readBack(files_, path), bytes);
+    EXPECT_NE(ReadText(path).find(":020000040001F9"), std::string::npos);
+}
+
 } // namespace
 } // namespace qivtest
