@@ -87,6 +87,19 @@ TEST_F(Events, AListsCurrentLineMovesBeforeItsLeftClick) {
     EXPECT_EQ(eventsOf(7), (std::vector<int>{EVENT_RIGHT_CLICK}));
 }
 
+TEST_F(Events, TickingAStepOfACheckedListIsAChange) {
+    int p = load("Sample.uir", 1);
+    DisplayPanel(p);
+    ui::Window &w = *panel::test::window(p);
+    ui::test::choose(w, 13, 0);
+    events().clear();
+    ui::test::pressKey(w, ui::VK_SPACE);
+    int checked = 0;
+    IsListItemChecked(p, 13, 0, &checked);
+    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(eventsOf(13), (std::vector<int>{EVENT_VAL_CHANGED}));
+}
+
 TEST_F(Events, LeavingANumericFieldTakesItsValue) {
     int p = load("Sample.uir", 1);
     DisplayPanel(p);
