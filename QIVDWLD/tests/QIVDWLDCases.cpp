@@ -42,6 +42,23 @@ TEST(Program, RefusesAnInterfaceWithoutDownloads) {
     EXPECT_EQ(RunProgram(""), 0);
 }
 
+TEST(Program, SaysWhenTheLinkDoesNotOpen) {
+    ui::test::Script script;
+    // The library offers its setup window first; the user closes it.
+    script.onModal([](ui::Dialog &setup) {
+        EXPECT_EQ(setup.GetWindowText(), "QIV DLL Communication Setup ");
+        ui::test::click(setup, ui::IDCANCEL);
+    });
+    script.answerBox([](const ui::test::BoxRecord &box) {
+        EXPECT_EQ(box.text, "Failed to open device.\nCheck communication port and connections.");
+        EXPECT_EQ(box.caption, "QIV Downloader: Unable to open communication port.");
+        EXPECT_EQ(box.icon(), ui::MB_ICONWARNING);
+        return ui::IDOK;
+    });
+    EXPECT_EQ(RunProgram(""), 0);
+    EXPECT_EQ(script.boxes().size(), 1u);
+}
+
 TEST(Program, EndsWhenNoInterfaceAnswersAndTheUserCancels) {
     ui::test::Script script;
     script.answerBox([](const ui::test::BoxRecord &box) {

@@ -77,6 +77,10 @@ TEST_F(QivdwldProgram, TellsAnInterfaceBelowVersion10ItCannotTakeDownloads) {
     EXPECT_TRUE(runChild("RefusesAnInterfaceWithoutDownloads", controller.servePty()));
 }
 
+TEST_F(QivdwldProgram, SaysWhenThePortDoesNotOpen) {
+    EXPECT_TRUE(runChild("SaysWhenTheLinkDoesNotOpen", (registry_ / "no-such-port").string()));
+}
+
 TEST_F(QivdwldProgram, OffersTheSetupWhenNoInterfaceAnswers) {
     sim::Simulator controller("demo");
     controller.addFault(sim::Fault::onLine(sim::FaultKind::Silence, "VER"));
