@@ -1,7 +1,8 @@
 // Round trips of "VER\r" through libQIVCOM.so against the same exchange made
-// by a raw client on the same transport and simulated controller, for TCP/IP,
-// a pseudo-terminal and the USB socket; and the processor time of an idle
-// line wait. Each figure is printed as a ratio against its baseline.
+// by a raw client on the same transport to a twin simulated controller, for
+// TCP/IP, a pseudo-terminal and the USB socket; and the processor time of an
+// idle line wait. The library's and the raw exchanges alternate one by one,
+// and the figure is the median of the ratios of each pair, with its spread.
 #include "QIVCOM.h"
 #include "sim/simulator.h"
 #include "sys/sys.h"
@@ -27,25 +28,23 @@
 
 namespace {
 
-constexpr int BLOCKS = 6;
-constexpr int ROUNDS = 100; // per block; library and raw blocks alternate
-constexpr double ROUND_TRIP_BOUND = 1.2;
+constexpr int PAIRS = 600;
+constexpr double ROUND_TRIP_BOUND = 1.1;
 constexpr double IDLE_BOUND = 0.02;
 const std::string REPLY_END = ":A\n";
 
 using Clock = std::chrono::steady_clock;
 
-double Median(std::vector<double> values) {
+// The value at fraction `q` of the sorted values.
+double Quantile(std::vector<double> values, double q) {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return values[static_cast<size_t>(q * static_cast<double>(values.size() - 1))];
 }
 
-template <typename Exchange> void Measure(std::vector<double> &times, Exchange exchange) {
-    for (int i = 0; i < ROUNDS; ++i) {
-        auto start = Clock::now();
-        exchange();
-        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    }
+template <typename Exchange> double Time(Exchange exchange) {
+    auto start = Clock::now();
+    exchange();
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
 // The exports, bound once the library is loaded: it reads the registry when
@@ -156,14 +155,6 @@ _QivComStruct Settings(uint8_t type, uint16_t port) {
     return s;
 }
 
-bool Compare(const char *name, double library, double raw) {
-    double ratio = library / raw;
-    bool ok = ratio <= ROUND_TRIP_BOUND;
-    printf("round trip %-4s library %8.1f us  raw %8.1f us  ratio %.2f (bound %.1f) %s\n", name, library, raw,
-           ratio, ROUND_TRIP_BOUND, ok ? "ok" : "OVER");
-    return ok;
-}
-
 double ProcessorSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -171,20 +162,36 @@ double ProcessorSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Alternating blocks of library and raw exchanges on one transport, so that
-// drift of the machine hits both alike; returns whether the bound holds.
+// Library and raw exchanges one by one, each to its own twin controller,
+// the first of each pair taking turns; returns whether the median of the
+// pairs' ratios keeps the bound.
 template <typename OpenRaw> bool RoundTrips(const char *name, _QivComStruct settings, OpenRaw openRaw) {
-    std::vector<double> library, raw;
-    for (int block = 0; block < BLOCKS; ++block) {
-        int fd = openRaw();
-        Measure(raw, [&] { RawExchange(fd); });
-        close(fd);
-        if (lib.OpenEx(&settings, 0) != 1)
-            exit(8);
-        Measure(library, LibraryExchange);
-        lib.Close();
+    int fd = openRaw();
+    if (lib.OpenEx(&settings, 0) != 1)
+        exit(8);
+    std::vector<double> ratios, library, raw;
+    for (int pair = 0; pair < PAIRS; ++pair) {
+        double l = 0, r = 0;
+        if (pair % 2 == 0) {
+            l = Time(LibraryExchange);
+            r = Time([&] { RawExchange(fd); });
+        } else {
+            r = Time([&] { RawExchange(fd); });
+            l = Time(LibraryExchange);
+        }
+        library.push_back(l);
+        raw.push_back(r);
+        ratios.push_back(l / r);
     }
-    return Compare(name, Median(library), Median(raw));
+    lib.Close();
+    close(fd);
+    double ratio = Quantile(ratios, 0.5);
+    bool ok = ratio <= ROUND_TRIP_BOUND;
+    printf(
+        "round trip %-4s library %8.1f us  raw %8.1f us  ratio %.2f (quartiles %.2f..%.2f, bound %.1f) %s\n",
+        name, Quantile(library, 0.5), Quantile(raw, 0.5), ratio, Quantile(ratios, 0.25),
+        Quantile(ratios, 0.75), ROUND_TRIP_BOUND, ok ? "ok" : "OVER");
+    return ok;
 }
 
 } // namespace
@@ -207,14 +214,14 @@ int main() {
 
     bool ok = true;
     {
-        sim::Simulator sim("v7.9");
-        uint16_t port = sim.serveTcp();
-        ok &= RoundTrips("tcp", Settings(3, port), [&] { return RawTcp(port); });
+        sim::Simulator sim("v7.9"), twin("v7.9");
+        uint16_t port = twin.serveTcp();
+        ok &= RoundTrips("tcp", Settings(3, sim.serveTcp()), [&] { return RawTcp(port); });
     }
     {
-        sim::Simulator sim("v7.9");
-        std::string pty = sim.servePty();
-        setenv("QIV_COM1", pty.c_str(), 1);
+        sim::Simulator sim("v7.9"), twin("v7.9");
+        setenv("QIV_COM1", sim.servePty().c_str(), 1);
+        std::string pty = twin.servePty();
         ok &= RoundTrips("pty", Settings(1, 0), [&] { return RawPty(pty); });
 
         // Idle: a line wait with nothing arriving.
@@ -232,9 +239,14 @@ int main() {
         lib.Close();
     }
     {
-        sim::Simulator sim("v7.9");
-        std::string node = sim.serveUsb(getenv("QIV_USB_DIR"));
+        // The library opens the first device of the folder; the twin's is
+        // in a folder of its own.
+        char twinFolder[] = "/tmp/qivcom-bench-twin-XXXXXX";
+        sim::Simulator sim("v7.9"), twin("v7.9");
+        sim.serveUsb(getenv("QIV_USB_DIR"));
+        std::string node = twin.serveUsb(mkdtemp(twinFolder));
         ok &= RoundTrips("usb", Settings(2, 0), [&] { return RawUsb(node); });
+        std::filesystem::remove_all(twinFolder);
     }
     lib = {};
     std::filesystem::remove_all(registryFolder);
