@@ -8,6 +8,7 @@
 #include "sim/firmware.h"
 #include "sim/macro_store.h"
 #include "sim/module.h"
+#include "sim/robot_io.h"
 #include "sim/sequences.h"
 
 #include <array>
@@ -71,6 +72,7 @@ public:
     // lines are unknown commands.
     bool axisCommands = false;
     AxisRegisters axes;
+    RobotIo robot; // with the axis commands: vacuum outputs and TEACH
 
     Module *module(int address);
     const Module *module(int address) const;

@@ -171,9 +171,12 @@ std::string execute(Controller &c, ConnectionState &s, const std::string &line) 
     std::vector<std::string> upperWords;
     for (const auto &word : w)
         upperWords.push_back(upper(word));
-    if (c.axisCommands)
+    if (c.axisCommands) {
+        if (auto reply = c.robot.run(c, upperWords))
+            return *reply;
         if (auto reply = c.axes.run(c, upperWords))
             return *reply;
+    }
     if (auto reply = c.sequences.run(upperWords, c.multiTask, now()))
         return *reply;
     if (Macro *m = c.macros.find(cmd)) {

@@ -259,4 +259,36 @@ TEST_F(WorkcellTest, AxisCommandsAndRegisters) {
     EXPECT_EQ(sim::AxisRegisters::axisModule('Q'), 0);
 }
 
+TEST_F(WorkcellTest, VacuumOutputsAndTeachPoints) {
+    sim.edit([](sim::Controller &k) {
+        k.axes.inputs = 0x100;       // another input, left as it is
+        k.module(7)->position = 30;  // T
+        k.module(6)->position = -4;  // Z
+        k.module(4)->position = 900; // R
+    });
+    struct Case {
+        const char *line, *reply;
+    } cases[] = {
+        {"WRITE O4=1 O5=0 O1=1\r", ":A\n"},
+        {"READ I\r", ":A 259\n"}, // O1 bit 0, O4 bit 1
+        {"WRITE O4=0 O5=1 O1=0\r", ":A\n"},
+        {"READ I\r", ":A 320\n"}, // O5 bit 6
+        {"WRITE O4=1 O5=x\r", ":N -1\n"},
+        {"READ I\r", ":A 320\n"}, // a refused line changes no output
+        {"TEACH 5 3\r", ":A\n"},
+        {"READ T50\r", ":A 30\n"},
+        {"READ Z53\r", ":A -4\n"},
+        {"READ R50\r", ":A 900\n"},
+        {"TEACH RL\r", ":A\n"},
+        {"READ R9\r", ":A 900\n"},
+        {"READ R8\r", ":A 0\n"},
+        {"TEACH 5\r", ":N -3\n"},
+        {"TEACH A B\r", ":N -1\n"},
+    };
+    for (const auto &k : cases)
+        EXPECT_EQ(askLine(k.line), k.reply) << k.line;
+    EXPECT_EQ(sim.edit([](sim::Controller &k) { return k.robot.outputs; }),
+              (std::map<int, int>{{1, 0}, {4, 0}, {5, 1}}));
+}
+
 } // namespace
