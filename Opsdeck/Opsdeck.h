@@ -93,9 +93,11 @@ enum { RUN_TICK = 1, RUN_STOP = 2, RUN_RESET_LIST = 3, RUN_NOTHING = 4, RUN_STAR
 int run_ctrl(int code, int arg);
 void cmd_execute(void);
 // 0 done, 1 busy (also when no reply came), -1 error; task -1 asks for the
-// general status.
-int K3rom_Seq_Status_Cmd(int task);
+// general status. *answered, when given, is false when no reply came.
+int K3rom_Seq_Status_Cmd(int task, bool *answered = nullptr);
 int Slide_Seq_Status_Cmd(void);
+// Tells the user that a sequence failed.
+void seq_status_popup(void);
 
 // ---------------------------------------------------------------- start-up and files
 

@@ -125,6 +125,40 @@ enum {
     SETUP_JOYSTICK_BUTTONS = 8, // the joystick's buttons drive the executor
     READOUT_DIM_FIRST = 2,      // 2..4 are dimmed at every scan
     READOUT_DIM_LAST = 4,
-    ROBOT_SLOT_A = 13, // hidden at every scan
-    ROBOT_SLOT_B = 14, // shown at every scan
+};
+
+// The read-out sheet.
+enum {
+    READOUT_Z = 2,
+    READOUT_Y = 3,
+    READOUT_X = 4,
+    READOUT_ZERO_X = 5,
+    READOUT_ZERO_Y = 6,
+    READOUT_ZERO_Z = 7,
+    READOUT_POWER = 8,
+    READOUT_SCALE = 9, // counts per unit shown
+    READOUT_TIMER = 10,
+};
+
+// The Robot sheet.
+enum {
+    ROBOT_VAC_IN_BIT0 = 2, // vacuum sensor indicators: input bits 0, 6 and 1
+    ROBOT_VAC_IN_BIT6 = 3,
+    ROBOT_VAC_IN_BIT1 = 4,
+    ROBOT_VAC_O1 = 5, // vacuum output switches
+    ROBOT_VAC_O5 = 6,
+    ROBOT_VAC_O4 = 7,
+    ROBOT_JOY_T = 8, // joystick direction switches
+    ROBOT_JOY_XY = 9,
+    ROBOT_JOY_C = 10,
+    ROBOT_JOY_Z = 11,
+    ROBOT_JOY_R = 12,
+    ROBOT_SLOT_A = 13, // the slot of stations above 100; hidden at every scan
+    ROBOT_SLOT_B = 14, // the slot of numbered stations; shown at every scan
+    ROBOT_STATION = 15,
+    ROBOT_GOTO = 16,
+    ROBOT_TEACH = 17,
+    ROBOT_VAC_TIMER = 18, // the vacuum sensor poll
+    ROBOT_SLOT6 = 19,     // the slot number taught for slot 6
+    ROBOT_GOTO_TIMER = 20,
 };

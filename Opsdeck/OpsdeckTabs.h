@@ -14,6 +14,9 @@ bool Ovrix_Ask(const char *line, int *value);
 // (X and Y always alike).
 void send_joystick(char xy, char c, char r, char t, char z);
 
+// '+' for a direction switch at 1, else '-'.
+char switch_sign(int panel, int control);
+
 // The slide handler's steps 1..12 (another step does nothing); both
 // return 1.
 int SlideZ_Teach(int step);
@@ -43,6 +46,27 @@ OPSDECK_CALLBACK(Piezo_Save1);
 OPSDECK_CALLBACK(Piezo_Save2);
 OPSDECK_CALLBACK(Piezo_Go1);
 OPSDECK_CALLBACK(Piezo_Go2);
+OPSDECK_CALLBACK(Ovrix_Vac);
+OPSDECK_CALLBACK(Ovrix_Vac_Poll);
+OPSDECK_CALLBACK(Ovrix_Robot_Joy);
+OPSDECK_CALLBACK(Ovrix_Robot_Goto);
+OPSDECK_CALLBACK(Ovrix_Robot_Goto_Tick);
+OPSDECK_CALLBACK(Ovrix_Teach_Teach);
+OPSDECK_CALLBACK(Ovrix_Teach_Control_Context);
+// Mode 1 starts a goto to the station and slot, any other mode teaches
+// them; returns 1. Stations above 100 are the two fixed reaches (slot 1
+// or another).
+int Ovrix_Teach_Control(int mode, int station, int slot);
+// 1 while a goto moves the robot.
+int robot_goto_running(void);
+// The read-out: 0 zeroes X, 1 zeroes Y, 2 only reads, 3 shows X and Y
+// relative to their zeros in the sheet's units. Returns 1.
+int DRO_Ctrl(int what);
+OPSDECK_CALLBACK(DRO_Poll);
+OPSDECK_CALLBACK(DRO_Zero_X);
+OPSDECK_CALLBACK(DRO_Zero_Y);
+OPSDECK_CALLBACK(DRO_Zero_Z);
+OPSDECK_CALLBACK(DRO_Power);
 OPSDECK_CALLBACK(Robot_Scara_Compute);
 OPSDECK_CALLBACK(Robot_Scara_Make_List);
 OPSDECK_CALLBACK(Scara_Robot_Arm_Add_Move);

@@ -40,7 +40,7 @@ void busy_led(int on) {
 
 void sequence_error() {
     exec_data.state = STATE_IDLE;
-    MessagePopup("Seq Status", "Sequence Error !!!");
+    seq_status_popup();
 }
 
 void send_line() {
@@ -217,7 +217,13 @@ int Ovrix_Timer(int /*panel*/, int /*control*/, int event, void * /*callbackData
     return 0;
 }
 
-int K3rom_Seq_Status_Cmd(int task) {
+void seq_status_popup(void) {
+    MessagePopup("Seq Status", "Sequence Error !!!");
+}
+
+int K3rom_Seq_Status_Cmd(int task, bool *answered) {
+    if (answered)
+        *answered = true;
     if (!online())
         return 0;
     char command[32];
@@ -227,8 +233,11 @@ int K3rom_Seq_Status_Cmd(int task) {
         std::snprintf(command, sizeof command, "STATUS %d \r ", task);
     put_high_level(command);
     char reply[STATUS_REPLY_MAX + 1];
-    if (get_high_level(reply, STATUS_REPLY_MAX) <= 0)
+    if (get_high_level(reply, STATUS_REPLY_MAX) <= 0) {
+        if (answered)
+            *answered = false;
         return 1; // no reply: still busy as far as anyone knows
+    }
     int err = 0;
     switch (parse_high_status_error(reply, &err)) {
     case 'A':

@@ -36,13 +36,13 @@ void dim_setup_fields(bool dimmed) {
         SetCtrlAttribute(setupPanel, c, ATTR_DIMMED, dimmed ? 1 : 0);
 }
 
-char sign(int panel, int control) {
+} // namespace
+
+char switch_sign(int panel, int control) {
     int on = 0;
     GetCtrlVal(panel, control, &on);
     return on == 1 ? '+' : '-';
 }
-
-} // namespace
 
 bool Ovrix_Ask(const char *line, int *value) {
     Ovrix_Send_Cmd(line);
@@ -106,7 +106,7 @@ int Ovrix_Joy(int, int, int event, void *, int, int) {
     if (event != EVENT_VAL_CHANGED)
         return 0;
     // The sheet has no switch for C: it always drives C the plus way.
-    send_joystick(sign(joystickPanel, JOY_XY), '+', sign(joystickPanel, JOY_R), sign(joystickPanel, JOY_T),
-                  sign(joystickPanel, JOY_Z));
+    send_joystick(switch_sign(joystickPanel, JOY_XY), '+', switch_sign(joystickPanel, JOY_R),
+                  switch_sign(joystickPanel, JOY_T), switch_sign(joystickPanel, JOY_Z));
     return 0;
 }

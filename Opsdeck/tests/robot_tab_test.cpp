@@ -1,0 +1,244 @@
+// The Robot and read-out sheets against the simulated controller: the
+// vacuum outputs and their sensors, the robot's joystick, goto and teach
+// on the multi-task firmware (done, refused, failed, silent), and the
+// read-out's polls, zeros and scale.
+#include "OpsdeckTabs.h"
+#include "opsdeck_fixture.h"
+
+#include "sim/faults.h"
+
+namespace {
+
+constexpr int ROBOT_SHEET = 4, READOUT_SHEET = 5; // their places in the tab control
+
+struct RobotTabTest : OpsdeckTest {
+    void SetUp() override {
+        OpsdeckTest::SetUp();
+        sim.edit([](sim::Controller &c) {
+            c.multiTask = true;
+            c.sequences.nextTask = 3;
+        });
+        goOnline();
+        ASSERT_EQ(k3rom_mode, 1);
+        // Tests tick the vacuum poll themselves.
+        SetCtrlAttribute(robotPanel, ROBOT_VAC_TIMER, ATTR_ENABLED, 0);
+    }
+    void TearDown() override {
+        if (robot_goto_running())
+            SetCtrlAttribute(robotPanel, ROBOT_GOTO_TIMER, ATTR_ENABLED, 0);
+        OpsdeckTest::TearDown();
+    }
+    void press(int panel, int control) { panel::test::fire(panel, control, EVENT_COMMIT); }
+    void change(int panel, int control, int value) {
+        SetCtrlVal(panel, control, value);
+        panel::test::fire(panel, control, EVENT_VAL_CHANGED);
+    }
+    void gotoTick() { panel::test::fire(robotPanel, ROBOT_GOTO_TIMER, EVENT_TIMER_TICK); }
+    void vacTick() { panel::test::fire(robotPanel, ROBOT_VAC_TIMER, EVENT_TIMER_TICK); }
+    std::vector<int> sensors() {
+        return {intVal(robotPanel, ROBOT_VAC_IN_BIT0), intVal(robotPanel, ROBOT_VAC_IN_BIT6),
+                intVal(robotPanel, ROBOT_VAC_IN_BIT1)};
+    }
+    void station(int s, int slot) {
+        SetCtrlVal(robotPanel, ROBOT_STATION, s);
+        press(robotPanel, ROBOT_STATION);
+        SetCtrlVal(robotPanel, s > 100 ? ROBOT_SLOT_A : ROBOT_SLOT_B, slot);
+    }
+    void hold(bool on) {
+        sim.edit([&](sim::Controller &c) { c.sequences.hold = on; });
+    }
+    double shown(int control) {
+        double v = 0;
+        GetCtrlVal(readoutPanel, control, &v);
+        return v;
+    }
+};
+
+TEST_F(RobotTabTest, VacuumOutputsAndTheirSensors) {
+    change(robotPanel, ROBOT_VAC_O1, 1);
+    change(robotPanel, ROBOT_VAC_O4, 1);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"WRITE O4=0 O5=0 O1=1", "WRITE O4=1 O5=0 O1=1"}));
+    // Read only while the Robot sheet is on top.
+    sim.clearTranscript();
+    vacTick();
+    EXPECT_TRUE(lines().empty());
+    EXPECT_EQ(sensors(), (std::vector<int>{0, 0, 0}));
+    panel::test::chooseTab(mainPanel, tabCtrl, ROBOT_SHEET);
+    vacTick();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"READ I"}));
+    EXPECT_EQ(sensors(), (std::vector<int>{1, 0, 1}));
+    // Input word 0x43: bits 0, 1 and 6.
+    sim.edit([](sim::Controller &c) { c.axes.inputs = 0x43; });
+    press(robotPanel, ROBOT_VAC_TIMER);
+    EXPECT_EQ(sensors(), (std::vector<int>{1, 1, 1}));
+    sim.edit([](sim::Controller &c) { c.axes.inputs = 0x40; });
+    vacTick();
+    EXPECT_EQ(sensors(), (std::vector<int>{0, 1, 0}));
+    // A refusal reads -1: every sensor lit.
+    sim.addFault(sim::Fault::onLine(sim::FaultKind::Refuse, "READ I"));
+    vacTick();
+    EXPECT_EQ(sensors(), (std::vector<int>{1, 1, 1}));
+    // The poll leaves the run list's record alone.
+    EXPECT_STREQ(exec_data.cmd, "WRITE O4=1 O5=0 O1=1");
+}
+
+TEST_F(RobotTabTest, JoystickDirections) {
+    change(robotPanel, ROBOT_JOY_R, 0);
+    change(robotPanel, ROBOT_JOY_T, 0);
+    EXPECT_EQ(lines().back(), "JOYSTICK X+ Y+ C+ R- T- Z+ ");
+    change(robotPanel, ROBOT_JOY_XY, 0);
+    change(robotPanel, ROBOT_JOY_Z, 0);
+    EXPECT_EQ(lines().back(), "JOYSTICK X- Y- C+ R- T- Z- ");
+}
+
+TEST_F(RobotTabTest, TeachPoints) {
+    sim.edit([](sim::Controller &c) {
+        c.module(7)->position = 30;
+        c.module(6)->position = 44;
+    });
+    station(5, 3);
+    press(robotPanel, ROBOT_TEACH);
+    station(5, 6);
+    SetCtrlVal(robotPanel, ROBOT_SLOT6, 17);
+    press(robotPanel, ROBOT_TEACH);
+    station(101, 1);
+    EXPECT_EQ(intVal(robotPanel, ROBOT_SLOT_A), 1);
+    press(robotPanel, ROBOT_TEACH);
+    station(102, 2);
+    press(robotPanel, ROBOT_TEACH);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"TEACH 5 3", "TEACH 5 17", "TEACH RL", "TEACH RE"}));
+    EXPECT_EQ(sim.edit([](sim::Controller &c) { return c.axes.values["Z53"]; }), 44);
+    // The slot selector follows the station.
+    int visibleA = 0, visibleB = 0;
+    GetCtrlAttribute(robotPanel, ROBOT_SLOT_A, ATTR_VISIBLE, &visibleA);
+    GetCtrlAttribute(robotPanel, ROBOT_SLOT_B, ATTR_VISIBLE, &visibleB);
+    EXPECT_EQ(std::pair(visibleA, visibleB), std::pair(1, 0));
+    // Without the multi-task firmware neither goto nor teach does anything.
+    sim.clearTranscript();
+    k3rom_mode = 0;
+    press(robotPanel, ROBOT_TEACH);
+    press(robotPanel, ROBOT_GOTO);
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(RobotTabTest, GotoMovesOneStepAtATime) {
+    sim.edit([](sim::Controller &c) {
+        c.axes.values["R9"] = 5, c.axes.values["T50"] = 500, c.axes.values["Z53"] = 53;
+        c.axes.values["R50"] = 50;
+    });
+    station(5, 3);
+    hold(true);
+    press(robotPanel, ROBOT_GOTO);
+    EXPECT_EQ(robot_goto_running(), 1);
+    gotoTick();
+    press(robotPanel, ROBOT_GOTO); // ignored while the goto runs
+    press(robotPanel, ROBOT_TEACH);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"MOVE R9", "STATUS 3 "}));
+    hold(false);
+    for (int i = 0; i < 3; ++i)
+        gotoTick();
+    EXPECT_EQ(robot_goto_running(), 0);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"MOVE R9", "STATUS 3 ", "STATUS 3 ", "MOVE T50 Z53",
+                                                 "STATUS 4 ", "MOVE R50", "STATUS 5 "}));
+    EXPECT_EQ(sim.edit([](sim::Controller &c) { return c.module(4)->position; }), 50);
+    EXPECT_EQ(sim.edit([](sim::Controller &c) { return c.module(7)->position; }), 500);
+    // The fixed reaches are one move without a wait.
+    sim.clearTranscript();
+    station(101, 1);
+    press(robotPanel, ROBOT_GOTO);
+    station(102, 2);
+    press(robotPanel, ROBOT_GOTO);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"MOVE R9", "MOVE R8"}));
+    EXPECT_EQ(robot_goto_running(), 0);
+}
+
+TEST_F(RobotTabTest, GotoStopsOnRefusalErrorAndSilence) {
+    station(5, 3);
+    // A refused move.
+    sim.addFault(sim::Fault::onLine(sim::FaultKind::Refuse, "MOVE T"));
+    script.answerBox(ui::IDOK);
+    press(robotPanel, ROBOT_GOTO);
+    gotoTick();
+    EXPECT_EQ(robot_goto_running(), 0);
+    ASSERT_EQ(script.boxes().size(), 1u);
+    EXPECT_EQ(script.boxes().back().text, "Sequence Error !!!");
+    EXPECT_EQ(lines().back(), "MOVE T50 Z53");
+    sim.clearFaults();
+    // A task that ends in error.
+    sim.edit([](sim::Controller &c) { c.sequences.errorCode = 2; });
+    script.answerBox(ui::IDOK);
+    press(robotPanel, ROBOT_GOTO);
+    gotoTick();
+    EXPECT_EQ(robot_goto_running(), 0);
+    ASSERT_EQ(script.boxes().size(), 2u);
+    EXPECT_EQ(script.boxes().back().text, "Sequence Error !!!");
+    sim.edit([](sim::Controller &c) { c.sequences.errorCode = 0; });
+    // No reply to the status query: the link is lost.
+    sim.clearTranscript();
+    press(robotPanel, ROBOT_GOTO);
+    sim.addFault(sim::Fault::onLine(sim::FaultKind::Silence, "STATUS"));
+    script.answerBox(ui::IDOK);
+    gotoTick();
+    EXPECT_EQ(robot_goto_running(), 0);
+    ASSERT_EQ(script.boxes().size(), 3u);
+    EXPECT_EQ(script.boxes().back().text, "No reply from the controller: the goto has stopped.");
+    ASSERT_EQ(lines().size(), 2u);
+    EXPECT_EQ(lines()[0], "MOVE R9");
+    EXPECT_EQ(lines()[1].rfind("STATUS ", 0), 0u);
+}
+
+TEST_F(RobotTabTest, ReadoutPollsZerosAndScales) {
+    auto at = [&](int x, int y) {
+        sim.edit([&](sim::Controller &c) {
+            c.module(1)->position = x;
+            c.module(2)->position = y;
+        });
+    };
+    at(1000, -200);
+    press(readoutPanel, READOUT_ZERO_X);
+    press(readoutPanel, READOUT_ZERO_Y);
+    SetCtrlVal(readoutPanel, READOUT_SCALE, 100.0);
+    at(1500, 300);
+    SetCtrlVal(readoutPanel, READOUT_POWER, 1);
+    press(readoutPanel, READOUT_POWER);
+    int enabled = 0, dimmed = 1;
+    GetCtrlAttribute(readoutPanel, READOUT_TIMER, ATTR_ENABLED, &enabled);
+    GetCtrlAttribute(readoutPanel, READOUT_X, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(std::pair(enabled, dimmed), std::pair(1, 0));
+    sim.clearTranscript();
+    panel::test::fire(readoutPanel, READOUT_TIMER, EVENT_TIMER_TICK);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"WHERE X", "WHERE Y"}));
+    EXPECT_DOUBLE_EQ(shown(READOUT_X), 5.0);
+    EXPECT_DOUBLE_EQ(shown(READOUT_Y), 5.0);
+    // A negative scale turns the sign; a scale of 0 leaves the displays.
+    SetCtrlVal(readoutPanel, READOUT_SCALE, -50.0);
+    panel::test::fire(readoutPanel, READOUT_TIMER, EVENT_TIMER_TICK);
+    EXPECT_DOUBLE_EQ(shown(READOUT_X), -10.0);
+    SetCtrlVal(readoutPanel, READOUT_SCALE, 0.0);
+    at(0, 0);
+    panel::test::fire(readoutPanel, READOUT_TIMER, EVENT_TIMER_TICK);
+    EXPECT_DOUBLE_EQ(shown(READOUT_X), -10.0);
+    // Zero Z reads both positions and changes nothing.
+    sim.clearTranscript();
+    press(readoutPanel, READOUT_ZERO_Z);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"WHERE X", "WHERE Y"}));
+    EXPECT_DOUBLE_EQ(shown(READOUT_Y), -10.0);
+    // The polls leave the run list's record alone.
+    EXPECT_STRNE(exec_data.cmd, "WHERE Y");
+    // Off: dimmed, no more polls.
+    SetCtrlVal(readoutPanel, READOUT_POWER, 0);
+    press(readoutPanel, READOUT_POWER);
+    GetCtrlAttribute(readoutPanel, READOUT_TIMER, ATTR_ENABLED, &enabled);
+    GetCtrlAttribute(readoutPanel, READOUT_Z, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(std::pair(enabled, dimmed), std::pair(0, 1));
+}
+
+TEST_F(RobotTabTest, SheetsLookRight) {
+    for (int sheet : {ROBOT_SHEET, READOUT_SHEET}) {
+        panel::test::chooseTab(mainPanel, tabCtrl, sheet);
+        std::string png = std::string(OPSDECK_BUILD) + "/tab_" + std::to_string(sheet) + ".png";
+        EXPECT_TRUE(panel::test::grab(mainPanel, png)) << sheet;
+    }
+}
+
+} // namespace
