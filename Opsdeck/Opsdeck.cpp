@@ -2,6 +2,7 @@
 // list named on the command line, the event loop. The controller's port
 // opens only when a '*com' line asks for it.
 #include "Opsdeck.h"
+#include "K3_comm.h"
 #include "Kyv300.h"
 #include "OpsdeckPanels.h"
 #include "OpsdeckTabs.h"
@@ -12,7 +13,7 @@ int auto_load_flag = 0;
 std::string auto_load_fname;
 int mainPanel = 0, tabCtrl = 0;
 int runPanel = 0, setupPanel = 0, joystickPanel = 0, stagePanel = 0, robotPanel = 0, readoutPanel = 0,
-    piezoPanel = 0, armPanel = 0;
+    piezoPanel = 0, armPanel = 0, rotationPanel = 0;
 
 namespace {
 
@@ -68,6 +69,18 @@ const NamedCallback CALLBACKS[] = {
     {"DRO_Zero_Y", DRO_Zero_Y},
     {"DRO_Zero_Z", DRO_Zero_Z},
     {"DRO_Power", DRO_Power},
+    {"Test_Zero_Cmd", Test_Zero_Cmd},
+    {"Test_Reset_Cmd", Test_Reset_Cmd},
+    {"Test_Read_Cmd", Test_Read_Cmd},
+    {"Test_Auto_Sw", Test_Auto_Sw},
+    {"Test_Timer", Test_Timer},
+    {"Ovrix_Comm_Config", Ovrix_Comm_Config},
+    {"CloseConfigCallback", CloseConfigCallback},
+    {"ErrorCallBack", ErrorCallBack},
+    {"ReadCallBack", ReadCallBack},
+    {"StatusCallBack", StatusCallBack},
+    {"InputQCallBack", InputQCallBack},
+    {"QuitCallBack", QuitCallBack},
     {"Robot_Scara_Compute", Robot_Scara_Compute},
     {"Robot_Scara_Make_List", Robot_Scara_Make_List},
     {"Scara_Robot_Arm_Add_Move", Scara_Robot_Arm_Add_Move},
@@ -86,7 +99,8 @@ bool load_sheets() {
            EasyTab_LoadPanels(mainPanel, tabCtrl, 1, OPSDECK_UIR, PANEL_ROBOT, &robotPanel, 0) >= 0 &&
            EasyTab_LoadPanels(mainPanel, tabCtrl, 1, OPSDECK_UIR, PANEL_READOUT, &readoutPanel, 0) >= 0 &&
            EasyTab_LoadPanels(mainPanel, tabCtrl, 1, OPSDECK_UIR, PANEL_PIEZO, &piezoPanel, 0) >= 0 &&
-           EasyTab_LoadPanels(mainPanel, tabCtrl, 1, OPSDECK_UIR, PANEL_ARM, &armPanel, 0) >= 0;
+           EasyTab_LoadPanels(mainPanel, tabCtrl, 1, OPSDECK_UIR, PANEL_ARM, &armPanel, 0) >= 0 &&
+           EasyTab_LoadPanels(mainPanel, tabCtrl, 1, OPSDECK_UIR, PANEL_ROTATION, &rotationPanel, 0) >= 0;
 }
 
 } // namespace

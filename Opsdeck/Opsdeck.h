@@ -34,7 +34,8 @@ extern std::string auto_load_fname; // the whole name, however long
 
 // Panel handles.
 extern int mainPanel, tabCtrl;
-extern int runPanel, setupPanel, joystickPanel, stagePanel, robotPanel, readoutPanel, piezoPanel, armPanel;
+extern int runPanel, setupPanel, joystickPanel, stagePanel, robotPanel, readoutPanel, piezoPanel, armPanel,
+    rotationPanel;
 
 // ---------------------------------------------------------------- dispatcher
 

@@ -26,6 +26,7 @@ enum {
     PANEL_READOUT = 3,
     PANEL_PIEZO = 6,
     PANEL_ARM = 9,
+    PANEL_ROTATION = 12,
 };
 
 // The Run sheet.
@@ -55,6 +56,7 @@ enum {
     SETUP_AXIS = 5,    // the axis selector: module address 0..10
     SETUP_MODULE = 6,  // the module's identity
     SETUP_VERSION = 7, // its firmware version
+    SETUP_SERIAL = 9,  // opens the serial settings panel
 };
 
 // The Joystick sheet: the joystick's directions and the slide handler.
@@ -138,6 +140,17 @@ enum {
     READOUT_POWER = 8,
     READOUT_SCALE = 9, // counts per unit shown
     READOUT_TIMER = 10,
+};
+
+// The rotation sheet.
+enum {
+    ROTATION_B_CHANGE = 3, // B's turn, in counts, since the last correction
+    ROTATION_ZERO = 4,
+    ROTATION_RESET = 5,
+    ROTATION_READ = 6,
+    ROTATION_AUTO = 8,
+    ROTATION_BUSY = 9,
+    ROTATION_TIMER = 10,
 };
 
 // The Robot sheet.

@@ -67,6 +67,19 @@ OPSDECK_CALLBACK(DRO_Zero_X);
 OPSDECK_CALLBACK(DRO_Zero_Y);
 OPSDECK_CALLBACK(DRO_Zero_Z);
 OPSDECK_CALLBACK(DRO_Power);
+// Turns (x, y) about the origin by `angle` radians, each coordinate cut
+// toward zero.
+void compute_offs(double angle, int *x, int *y);
+// One rotation correction: the stage's X/Y position turned through B's
+// turn since the last one; no move when a position did not come.
+void correct_theta(void);
+// Forgets the B position of the last correction.
+void rotation_reset(void);
+OPSDECK_CALLBACK(Test_Zero_Cmd);
+OPSDECK_CALLBACK(Test_Reset_Cmd);
+OPSDECK_CALLBACK(Test_Read_Cmd);
+OPSDECK_CALLBACK(Test_Auto_Sw);
+OPSDECK_CALLBACK(Test_Timer);
 OPSDECK_CALLBACK(Robot_Scara_Compute);
 OPSDECK_CALLBACK(Robot_Scara_Make_List);
 OPSDECK_CALLBACK(Scara_Robot_Arm_Add_Move);

@@ -65,6 +65,7 @@ int Ovrix_Init(int port) {
     dim_tab(robotPanel, !all_present({4, 5, 6, 7}));
     dim_tab(piezoPanel, !all_present({11}));
     dim_tab(readoutPanel, !all_present({1, 2}));
+    dim_tab(rotationPanel, !all_present({1, 2, 3}));
     for (int c = READOUT_DIM_FIRST; c <= READOUT_DIM_LAST; ++c)
         SetCtrlAttribute(readoutPanel, c, ATTR_DIMMED, 1);
     SetCtrlAttribute(robotPanel, ROBOT_SLOT_B, ATTR_VISIBLE, 1);

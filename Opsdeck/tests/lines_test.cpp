@@ -1,6 +1,7 @@
 // The run-list line parsers, the keyword table and the sequence test.
 #include "OpsDeckMacro.h"
 #include "cmd_parse.h"
+#include "script_keywords.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,26 @@ TEST(SequenceTest, FirstWordInsideTheList) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(is_sequence_command(c.list, c.line), c.sequence) << c.line;
+}
+
+TEST(ScriptKeywords, FirstKeywordInTableOrderAnywhereInTheLine) {
+    struct Case {
+        const char *line;
+        int index;
+    } cases[] = {
+        {"HERE X=0", 13}, {"WHERE X", 11},   {"PICKWAF 3 6", 6}, {"STATUS", -1}, {"", -1},
+        {"PUSH", 0},      {"TEACH 5 3", 14}, {"XMOVE", 9},       {"move", -1},   {"POPCLR", 1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(parse_script_line(c.line), c.index) << c.line;
+    const char *order[] = {"PUSH", "POP",  "CLR",  "LABEL", "INCR",  "DECR", "PICKWAF", "PLACEWAF",
+                           "XFER", "MOVE", "READ", "WHERE", "WRITE", "HERE", "TEACH"};
+    const int codes[] = {1, 2, 3, 5, 10, 11, 130, 130, 130, 130, 110, 110, 120, 120, 100};
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_STREQ(cmd_list[i].keyword, order[i]);
+        EXPECT_EQ(cmd_list[i].code, codes[i]) << order[i];
+    }
+    EXPECT_EQ(cmd_list[15].keyword, nullptr);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ protected:
     void TearDown() override {
         if (mainPanel > 0)
             DiscardPanel(mainPanel);
-        mainPanel = runPanel = setupPanel = robotPanel = readoutPanel = piezoPanel = 0;
+        mainPanel = runPanel = setupPanel = robotPanel = readoutPanel = piezoPanel = rotationPanel = 0;
         SimLinkTest::TearDown();
     }
 

@@ -62,7 +62,7 @@ TEST_F(OpsdeckTest, ComScansTheModulesOnline) {
     EXPECT_EQ(module[11].type, 3); // piezo
     EXPECT_EQ(module[12].type, 1); // VRAKL
     EXPECT_EQ(module[15].type, 3); // a filter wheel
-    for (int sheet : {robotPanel, piezoPanel, readoutPanel})
+    for (int sheet : {robotPanel, piezoPanel, readoutPanel, rotationPanel})
         EXPECT_FALSE(tabDimmed(sheet));
     // Per present module: busy, identify, busy, identify, identify (reads
     // are noted once their count came).
@@ -99,6 +99,7 @@ TEST_F(OpsdeckTest, MissingModulesDimTheirTabsUntilAScanFindsThem) {
     EXPECT_TRUE(tabDimmed(robotPanel));
     EXPECT_TRUE(tabDimmed(piezoPanel));
     EXPECT_TRUE(tabDimmed(readoutPanel));
+    EXPECT_TRUE(tabDimmed(rotationPanel));
     EXPECT_EQ(module[2].present, 0);
     EXPECT_STREQ(module[2].id, ""); // never found
 
@@ -129,7 +130,7 @@ TEST_F(OpsdeckTest, AMissingPortGoesOnInMuteMode) {
               "Failure to communicate with KYV 302 controller\n Continue in mute mode ?");
     EXPECT_EQ(run_mode, 1);
     EXPECT_EQ(ledLabel(), "COM:2");
-    for (int sheet : {robotPanel, piezoPanel, readoutPanel})
+    for (int sheet : {robotPanel, piezoPanel, readoutPanel, rotationPanel})
         EXPECT_TRUE(tabDimmed(sheet));
 
     // Lines that need the controller are only shown; '*com' tries again.

@@ -1,0 +1,209 @@
+// The rotation sheet against the simulated controller (good and failed
+// position queries) and the serial settings panel on pseudo-terminals of
+// its own (open, reopen, read, time-out, its messages).
+#include "K3_comm.h"
+#include "OpsdeckTabs.h"
+#include "opsdeck_fixture.h"
+
+#include "panel/rs232.h"
+#include "sim/faults.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int ROTATION_SHEET = 8;
+
+struct RotationTest : OpsdeckTest {
+    void SetUp() override {
+        OpsdeckTest::SetUp();
+        rotation_reset();
+        goOnline();
+    }
+    void press(int control) { panel::test::fire(rotationPanel, control, EVENT_COMMIT); }
+    void at(int x, int y, int b) {
+        sim.edit([&](sim::Controller &c) {
+            c.module(1)->position = x;
+            c.module(2)->position = y;
+            c.module(3)->position = b;
+        });
+    }
+    double bChange() {
+        double v = 0;
+        GetCtrlVal(rotationPanel, ROTATION_B_CHANGE, &v);
+        return v;
+    }
+};
+
+TEST_F(RotationTest, AQuarterTurnOfBTurnsTheStagePosition) {
+    at(1000, 0, 15000);
+    press(ROTATION_READ);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"WHERE B", "WHERE X", "WHERE Y", "MOVE X=0 Y=1000 "}));
+    EXPECT_DOUBLE_EQ(bChange(), 15000);
+    EXPECT_EQ(intVal(rotationPanel, ROTATION_BUSY), 0);
+    // An eighth of a turn more: truncated toward zero.
+    at(1000, 0, 22500);
+    sim.clearTranscript();
+    press(ROTATION_READ);
+    EXPECT_EQ(lines().back(), "MOVE X=707 Y=707 ");
+    // The auto switch runs the correction on the timer's ticks.
+    SetCtrlVal(rotationPanel, ROTATION_AUTO, 1);
+    panel::test::fire(rotationPanel, ROTATION_AUTO, EVENT_VAL_CHANGED);
+    int enabled = 0;
+    GetCtrlAttribute(rotationPanel, ROTATION_TIMER, ATTR_ENABLED, &enabled);
+    EXPECT_EQ(enabled, 1);
+    SetCtrlAttribute(rotationPanel, ROTATION_TIMER, ATTR_ENABLED, 0);
+    at(0, -500, 22500 + 30000);
+    sim.clearTranscript();
+    panel::test::fire(rotationPanel, ROTATION_TIMER, EVENT_TIMER_TICK);
+    EXPECT_EQ(lines().back(), "MOVE X=0 Y=500 ");
+    sim.clearTranscript();
+    press(ROTATION_ZERO);
+    press(ROTATION_RESET);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"HERE X=0 Y=0", "HERE B=0"}));
+}
+
+TEST_F(RotationTest, AFailedQueryMakesNoMove) {
+    at(1000, 0, 15000);
+    sim.addFault(sim::Fault::onLine(sim::FaultKind::Refuse, "WHERE Y"));
+    press(ROTATION_READ);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"WHERE B", "WHERE X", "WHERE Y"}));
+    EXPECT_EQ(intVal(rotationPanel, ROTATION_BUSY), 0);
+    sim.clearFaults();
+    sim.addFault(sim::Fault::onLine(sim::FaultKind::Silence, "WHERE B"));
+    sim.clearTranscript();
+    press(ROTATION_READ);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"WHERE B"}));
+    // The change of B not yet made up comes with the next correction.
+    sim.clearFaults();
+    sim.clearTranscript();
+    press(ROTATION_READ);
+    EXPECT_EQ(lines().back(), "MOVE X=0 Y=1000 ");
+}
+
+TEST_F(RotationTest, SheetLooksRight) {
+    panel::test::chooseTab(mainPanel, tabCtrl, ROTATION_SHEET);
+    EXPECT_TRUE(panel::test::grab(mainPanel, std::string(OPSDECK_BUILD) + "/tab_8.png"));
+}
+
+// A pseudo-terminal that COMn names: the test writes at its far end.
+struct Pty {
+    int master = -1, slave = -1;
+    Pty(int n) {
+        char name[256];
+        EXPECT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+        setenv(("QIV_COM" + std::to_string(n)).c_str(), name, 1);
+    }
+    ~Pty() {
+        close(master);
+        close(slave);
+    }
+};
+
+struct CommPanelTest : OpsdeckTest {
+    Pty com3{3}, com4{4};
+    void SetUp() override {
+        OpsdeckTest::SetUp();
+        comport = 0, baudrate = 9600, parity = 0, databits = 8, stopbits = 2, inputq = 128, outputq = 128;
+        port_open = 0, RS232Error = 0, comm_timeout = 0;
+        start();
+    }
+    void TearDown() override {
+        if (port_open)
+            CloseCom(comport);
+        OpsdeckTest::TearDown();
+    }
+    void press(int control) { panel::test::fire(k3_comm_panel(), control, EVENT_COMMIT); }
+    // Opens the panel and chooses the port COMn with the ring's labels.
+    void openWith(int n) {
+        K3_comm_config();
+        ASSERT_GT(k3_comm_panel(), 0);
+        SetCtrlIndex(k3_comm_panel(), COMM_PORT, n - 1);
+    }
+    std::string lastBox() { return script.boxes().empty() ? "" : script.boxes().back().text; }
+};
+
+TEST_F(CommPanelTest, OpensReadsAndReopensItsPort) {
+    openWith(3);
+    press(COMM_CLOSE);
+    EXPECT_EQ(k3_comm_panel(), 0); // discarded
+    ASSERT_EQ(port_open, 1);
+    EXPECT_EQ(comport, 3);
+    EXPECT_EQ(std::make_tuple(baudrate, parity, databits, stopbits), std::make_tuple(9600, 0, 8, 2));
+    ASSERT_EQ(write(com3.master, "OK 42", 5), 5);
+    ASSERT_EQ(WaitInQLen(3, 5, 5.0), 5);
+    // The second opening shows the settings in force.
+    K3_comm_config();
+    int index = -1;
+    GetCtrlIndex(k3_comm_panel(), COMM_PORT, &index);
+    EXPECT_EQ(index, 2);
+    press(COMM_READ);
+    EXPECT_EQ(text(k3_comm_panel(), COMM_RECEIVED), "OK 42");
+    // Another port: the first is closed before the second opens.
+    SetCtrlIndex(k3_comm_panel(), COMM_PORT, 3);
+    SetCtrlVal(k3_comm_panel(), COMM_BAUD, 19200);
+    press(COMM_CLOSE);
+    EXPECT_EQ(std::make_pair(comport, baudrate), std::make_pair(4, 19200));
+    EXPECT_EQ(GetInQLen(3), RS232_ERR_NOT_OPEN);
+    EXPECT_EQ(GetInQLen(4), 0);
+    EXPECT_TRUE(script.boxes().empty());
+    // Quit closes the port (no loop runs here to end).
+    K3_comm_config();
+    press(COMM_QUIT);
+    EXPECT_EQ(port_open, 0);
+    EXPECT_EQ(GetInQLen(4), RS232_ERR_NOT_OPEN);
+    script.answerBox(ui::IDOK);
+    panel::test::fire(k3_comm_panel(), COMM_QUIT, EVENT_RIGHT_CLICK);
+    EXPECT_EQ(script.boxes().back().caption, "Quit Help");
+    DiscardPanel(k3_comm_panel());
+}
+
+TEST_F(CommPanelTest, ReadTimesOutAndErrorsAreTold) {
+    comm_timeout = 0.05;
+    openWith(3);
+    press(COMM_CLOSE);
+    ASSERT_EQ(port_open, 1);
+    K3_comm_config();
+    script.answerBox(ui::IDOK);
+    press(COMM_READ); // nothing comes
+    EXPECT_EQ(lastBox().rfind("Timeout error.", 0), 0u) << lastBox();
+    // A port that does not exist.
+    SetCtrlIndex(k3_comm_panel(), COMM_PORT, 1);
+    script.answerBox(ui::IDOK);
+    press(COMM_CLOSE);
+    EXPECT_EQ(lastBox(), "Invalid port number (must be in the range 1 to 8).");
+    EXPECT_EQ(port_open, 0);
+    EXPECT_EQ(GetInQLen(3), RS232_ERR_NOT_OPEN);
+    struct Case {
+        int code;
+        const char *text;
+    } cases[] = {{0, "No errors."},
+                 {-3, "No port is open.\nCheck COM Port setting in Configure."},
+                 {-5, "<RS232 error number -5"}};
+    for (const auto &c : cases) {
+        RS232Error = c.code;
+        script.answerBox(ui::IDOK);
+        DisplayRS232Error();
+        EXPECT_EQ(lastBox(), c.text);
+    }
+    size_t shown = script.boxes().size();
+    RS232Error = 5;
+    DisplayRS232Error();
+    EXPECT_EQ(script.boxes().size(), shown);
+    script.answerBox(ui::IDOK);
+    DisplayComStatus(0);
+    EXPECT_EQ(lastBox(), "No status bits are set.");
+    script.answerBox(ui::IDOK);
+    DisplayComStatus(0x0011);
+    EXPECT_EQ(lastBox(), "Input lost: Input queue filled and characters were lost.\nParity error.\n");
+}
+
+TEST_F(CommPanelTest, PanelLooksRight) {
+    K3_comm_config();
+    EXPECT_TRUE(panel::test::grab(k3_comm_panel(), std::string(OPSDECK_BUILD) + "/k3_comm.png"));
+    DiscardPanel(k3_comm_panel());
+}
+
+} // namespace
