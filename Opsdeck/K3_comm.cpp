@@ -1,5 +1,7 @@
 #include "K3_comm.h"
 
+#include "Kyv300.h"
+
 #include "panel/panel.h"
 #include "panel/rs232.h"
 
@@ -63,6 +65,15 @@ void GetConfigParms(void) {
 
 void SetupComPort(void) {
     std::snprintf(comport_name, sizeof comport_name, "COM%1d", comport);
+    // Opening the controller link's port here would close the link under
+    // the program.
+    if (comport == c_port && run_mode != RUN_MODE_CLOSED) {
+        char message[96];
+        std::snprintf(message, sizeof message, "%s is the controller's link.\nChoose another port.",
+                      comport_name);
+        MessagePopup(TITLE, message);
+        return;
+    }
     RS232Error = OpenComConfig(comport, comport_name, baudrate, parity, databits, stopbits, inputq, outputq);
     if (RS232Error == 0) {
         port_open = 1;

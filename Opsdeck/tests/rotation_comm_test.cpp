@@ -200,6 +200,18 @@ TEST_F(CommPanelTest, ReadTimesOutAndErrorsAreTold) {
     EXPECT_EQ(lastBox(), "Input lost: Input queue filled and characters were lost.\nParity error.\n");
 }
 
+TEST_F(CommPanelTest, TheControllersLinkIsNotTakenOver) {
+    send("*com 1");
+    ASSERT_EQ(run_mode, RUN_MODE_ONLINE);
+    openWith(1);
+    script.answerBox(ui::IDOK);
+    press(COMM_CLOSE);
+    EXPECT_EQ(lastBox(), "COM1 is the controller's link.\nChoose another port.");
+    EXPECT_EQ(port_open, 0);
+    send("WHERE X");
+    EXPECT_EQ(Ovrix_Reply_Status, REPLY_ACCEPTED);
+}
+
 TEST_F(CommPanelTest, PanelLooksRight) {
     K3_comm_config();
     EXPECT_TRUE(panel::test::grab(k3_comm_panel(), std::string(OPSDECK_BUILD) + "/k3_comm.png"));
