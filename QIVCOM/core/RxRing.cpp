@@ -89,8 +89,12 @@ int CQivCom::RxBufferSearch(CanPacket &record, uint32_t timeout, uint32_t *posit
     if (m_RxSize == 0)
         return -8;
     sys::Deadline deadline(timeout);
-    for (;;) {
-        RxBufferUpdate();
+    // A packet already in the ring is taken without asking the port: the
+    // first pass looks at the ring alone, which saves a query of the port
+    // for every reply that the wait before it pulled in already.
+    for (int pass = 0;; ++pass) {
+        if (pass > 0)
+            RxBufferUpdate();
         for (uint32_t p = m_RxTail; p != m_RxHead; p = Advance(p, 1)) {
             CanPacket found;
             if (m_pRxBuffer[p] != CAN_START || ReadPacketAt(found, p, m_RxHead) != 0)
@@ -111,6 +115,8 @@ int CQivCom::RxBufferSearch(CanPacket &record, uint32_t timeout, uint32_t *posit
             LogTransaction(LogColour::Green, reinterpret_cast<const uint8_t *>(&found), sizeof found);
             return 0;
         }
+        if (pass == 0)
+            continue;
         if (deadline.expired())
             return -8;
         BlockOnLink(deadline.remaining());
