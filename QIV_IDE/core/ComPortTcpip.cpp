@@ -16,6 +16,10 @@ constexpr uint32_t kGreetingWait = 1000;
 // A refused login shows as the controller closing the connection (or asking
 // again) right behind its answer.
 constexpr int kRefusalSettle = 50;
+// RxTimeOut bounds the connect and each login wait, but a connection and a
+// login need a moment whatever it says: 0, which the setup dialog allows,
+// would otherwise make the link unopenable.
+constexpr uint32_t kLoginWaitFloor = 2000;
 
 bool collectUntil(net::Socket &socket, const std::string &prompt, uint32_t ms) {
     return net::receiveUntil(socket, prompt, ms, kLoginText).find(prompt) != std::string::npos;
@@ -25,7 +29,8 @@ bool collectUntil(net::Socket &socket, const std::string &prompt, uint32_t ms) {
 
 int CComPort::OpenTcpip() {
     auto socket = std::make_unique<net::Socket>();
-    uint32_t bound = m_Settings.RxTimeOut;
+    uint32_t bound =
+        std::max(uint32_t{m_Settings.RxTimeOut}, kLoginWaitFloor); // a copy: the record is packed
     if (socket->connect(m_Settings.IPAddress, m_Settings.IPPort, bound) != 0)
         return 0;
     LoginCredentials login = LoadLoginCredentials();

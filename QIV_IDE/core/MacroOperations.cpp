@@ -89,7 +89,11 @@ void MacroOperations::OnCommOpen() {
         Print(kErrorColor, "Device already open.\n");
         return;
     }
-    if (!m_Link.OpenEx(nullptr, 0)) {
+    // The busy cursor while the link opens: a TCP/IP login may take its time.
+    m_View.SetCursorType(CURSOR_WAIT);
+    int opened = m_Link.OpenEx(nullptr, 0);
+    m_View.SetCursorType(CURSOR_ARROW);
+    if (!opened) {
         Print(kErrorColor, "Failed to Open Comm Port.\n");
         m_View.SetCommCommands(true, false);
         m_View.UpdatePortPane();

@@ -12,8 +12,12 @@
 #include "ui/test_driver.h"
 
 #include <fcntl.h>
+
+#include <cstdio>
+#include <fstream>
 #include <signal.h>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +28,9 @@ namespace {
 // The script as a child process with a pipe on each of stdin and stdout.
 class DemoScript {
 public:
-    explicit DemoScript(const std::string &home) {
+    // `serve`: only the simulator and the settings; else the IDE too, on
+    // Qt's offscreen platform.
+    explicit DemoScript(const std::string &home, bool serve = true) {
         int in[2], out[2];
         EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
         EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
@@ -34,12 +40,13 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         std::string script = std::string(QIV_SOURCE_DIR) + "/scripts/demo";
         std::vector<std::string> env = {"QIV_DEMO_BUILD=" + std::string(QIV_BUILD_DIR),
-                                        "QIV_DEMO_HOME=" + home, "QIV_DEMO_PORT=0", "PATH=/usr/bin:/bin"};
+                                        "QIV_DEMO_HOME=" + home, "QIV_DEMO_PORT=0", "PATH=/usr/bin:/bin",
+                                        "QT_QPA_PLATFORM=offscreen"};
         std::vector<char *> envp;
         for (auto &e : env)
             envp.push_back(e.data());
         envp.push_back(nullptr);
-        char *argv[] = {script.data(), const_cast<char *>("--serve"), nullptr};
+        char *argv[] = {script.data(), serve ? const_cast<char *>("--serve") : nullptr, nullptr};
         EXPECT_EQ(posix_spawn(&pid_, script.c_str(), &actions, nullptr, argv, envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
@@ -64,6 +71,7 @@ public:
         }
         return {};
     }
+    pid_t pid() const { return pid_; }
     // Closes its input, which ends it, and returns its exit status.
     int finish() {
         if (pid_ <= 0)
@@ -81,7 +89,59 @@ private:
     int stdout_ = -1;
 };
 
+// The simulator's side of an established TCP connection on `port`.
+bool connectedTo(uint16_t port) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    char local[16];
+    std::snprintf(local, sizeof local, ":%04X ", port);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, localAddress, remoteAddress, state;
+        fields >> slot >> localAddress >> remoteAddress >> state;
+        if ((localAddress + " ").find(local) != std::string::npos && state == "01")
+            return true;
+    }
+    return false;
+}
+
+// The child of `parent` whose command name is `name`, 0 when none.
+pid_t childNamed(pid_t parent, const std::string &name) {
+    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                           "/children");
+    pid_t child = 0;
+    while (children >> child) {
+        std::string comm;
+        std::getline(std::ifstream("/proc/" + std::to_string(child) + "/comm") >> std::ws, comm);
+        if (comm == name)
+            return child;
+    }
+    return 0;
+}
+
 } // namespace
+
+// The first command as a user runs it: the script starts the simulator and
+// the real IDE, which logs in; when the IDE ends, the simulator stops too.
+TEST(Demo, RunsTheIdeAndStopsTheSimulatorWithIt) {
+    TempDir home;
+    DemoScript demo(home.path(), false);
+    std::string line = demo.readLine(20000);
+    const std::string start = "demo: simulated controller on 127.0.0.1:";
+    ASSERT_EQ(line.substr(0, start.size()), start) << line;
+    uint16_t port = static_cast<uint16_t>(std::stoi(line.substr(start.size())));
+    sys::Deadline deadline(20000);
+    pid_t ide = 0;
+    while (!deadline.expired() && (!(ide = childNamed(demo.pid(), "QIV_IDE")) || !connectedTo(port)))
+        demo.readLine(50); // the script prints nothing more: this only paces the look
+    ASSERT_NE(ide, 0) << "the IDE runs";
+    ASSERT_TRUE(connectedTo(port)) << "the IDE logged in to the simulator";
+    ASSERT_EQ(kill(ide, SIGTERM), 0);
+    demo.finish();
+    EXPECT_NE(readFile(home.path() + "/qivsim.out").find("stopped"), std::string::npos);
+    net::Socket socket;
+    EXPECT_NE(socket.connect(0x7F000001, port, 1000), 0) << "the simulator still listens";
+}
 
 TEST(Demo, StartUpListsTheSimulatedMacros) {
     TempDir home;
@@ -130,8 +190,8 @@ TEST(Demo, ASecondRunFollowsTheSimulatorsNewPort) {
 }
 
 TEST(Demo, WithoutDisplayExplainsTheRealController) {
-    std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(QIV_SOURCE_DIR) + "/scripts/demo 2>&1";
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                          std::string(QIV_SOURCE_DIR) + "/scripts/demo 2>&1";
     FILE *out = popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string text;

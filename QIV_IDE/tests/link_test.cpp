@@ -5,6 +5,11 @@
 #include "sys/sys.h"
 #include "usb/device.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <ctime>
 
 class LinkOnEachTransport : public ::testing::TestWithParam<Transport> {};
@@ -80,16 +85,41 @@ TEST(Link, LoginUsesTheSharedCredentials) {
         EXPECT_EQ(e.text.find("s3cret"), std::string::npos) << sim::describe(e);
 }
 
-TEST(Link, PeerWithoutLoginPromptIsNoLink) {
+// A peer that accepts the connection and never prompts is no link; the
+// wait for its prompt ends.
+TEST(Link, PeerThatAcceptsAndStaysSilentIsNoLink) {
     SimFixture f("v8.4");
-    // Nothing listens where the settings point after the port is moved.
+    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0); // the kernel accepts; nothing is ever sent
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
     _IdeComStruct s = IdeComDefaults();
     ASSERT_TRUE(LoadIdeComSettings(s));
-    s.IPPort = 1; // refused at once on loopback
+    s.IPPort = ntohs(address.sin_port);
+    s.RxTimeOut = 300;
     SaveIdeComSettings(s);
     CComPort link;
     EXPECT_EQ(link.Open(), 0);
     EXPECT_FALSE(link.IsOpen());
+    close(listener);
+}
+
+// RxTimeOut 0, which the setup dialog allows, still leaves the connect and
+// the login their moment: the link opens.
+TEST(Link, NoReadTimeOutStillLogsIn) {
+    SimFixture f("v8.4");
+    _IdeComStruct s = IdeComDefaults();
+    ASSERT_TRUE(LoadIdeComSettings(s));
+    s.RxTimeOut = 0;
+    SaveIdeComSettings(s);
+    CComPort link;
+    EXPECT_EQ(link.Open(), 1);
+    EXPECT_TRUE(link.IsOpen());
 }
 
 TEST(LinkSettings, StoredValuesAndTheirLimits) {

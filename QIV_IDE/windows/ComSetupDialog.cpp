@@ -1,5 +1,6 @@
 #include "ComSetupDialog.h"
 
+#include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/list_controls.h"
 #include "ui/message_box.h"
@@ -188,10 +189,15 @@ bool CComSetupDialog::OnSave() {
     return true;
 }
 
+int CComSetupDialog::OpenLink() {
+    ui::WaitCursor busy; // a TCP/IP login may take its time
+    return m_Link.Open();
+}
+
 void CComSetupDialog::OnSaveAndOpen() {
     if (!OnSave())
         return;
-    int opened = m_Link.Open();
+    int opened = OpenLink();
     if (m_UpdatePortPane)
         m_UpdatePortPane();
     if (!opened)
@@ -202,7 +208,7 @@ void CComSetupDialog::OnSaveAndOpen() {
 void CComSetupDialog::OnTest() {
     if (!OnSave())
         return;
-    if (m_Link.Open()) {
+    if (OpenLink()) {
         ui::MessageBox(this, "Com Connection Ok.", "Testing...", ui::MB_OK);
         m_Link.Close();
     } else {

@@ -37,6 +37,8 @@ public:
     CComSetupDialog(ui::Window *owner, CComPort &link, std::function<void()> updatePortPane);
 
     void SetSettings(_IdeComStruct *target);
+    // Opens the link under the busy cursor: 1 open, 0 failed.
+    int OpenLink();
     bool OnInitDialog() override;
     void WriteControls();
     // False when a field holds a value the record cannot take (a box said so).

@@ -23,6 +23,7 @@ CMainFrame::CMainFrame()
                                 BoxIcon icon) { return ShowBox(text, caption, buttons, icon); });
     m_Link.SetSetupDialog([this] {
         m_SetupDialog.SetSettings(&m_Link.m_Settings);
+        SetCursorType(CURSOR_ARROW); // not the busy cursor of a failed open over the dialog
         m_SetupDialog.DoModal();
         // The dialog closes the link while it is shown and may leave it so,
         // or open another: the panes show the link as it now is.

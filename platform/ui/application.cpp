@@ -94,6 +94,11 @@ std::string AfxGetAppName() {
 WaitCursor::WaitCursor() {
     ensureEventLoop();
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    // What waits to be drawn is drawn now, before the wait holds the
+    // program: no window is left half painted (a closed dialog's hole, a
+    // pane not yet updated) while it runs. Nothing else is dispatched.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 WaitCursor::~WaitCursor() {
