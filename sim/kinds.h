@@ -33,6 +33,11 @@ ModuleKind withRegisterCommands(ModuleKind kind, const std::string &reads, const
 BinaryCommand dspRead();
 BinaryCommand dspWrite();
 
+// The filter wheel's memory set-up, read and one-byte write, and its DSP
+// block writes; `memoryKey` names a byte of `Module::memory`.
+void addFilterWheelMemory(ModuleKind &kind);
+uint32_t memoryKey(uint8_t space, uint16_t address);
+
 const ModuleKind &motorKind();
 const ModuleKind &motorVariantKind(); // the "VRAKU" motor
 const ModuleKind &motorLKind();       // "VRAKL"

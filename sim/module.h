@@ -89,6 +89,13 @@ struct Module {
     uint32_t oneWireBusyStart = 0;    // tick of the last select or record write
     uint32_t oneWireBusyMs = 0;       // how long it keeps the module busy
     bool identifyVersionNext = false; // identify alternates between identity and version
+    // Filter-wheel modules: their memories by `memoryKey` (bytes never
+    // written read 0) and where the last read set-up points.
+    std::map<uint32_t, uint8_t> memory;
+    struct MemoryWindow {
+        uint8_t space = 0;
+        uint16_t address = 0;
+    } memoryRead;
 };
 
 } // namespace sim

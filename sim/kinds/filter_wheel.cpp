@@ -107,6 +107,7 @@ ModuleKind makeFilterWheel() {
                                      return littleEndian(m.registers[FW_WRITE_PARAM] & 0xFF, *f.count);
                                  }};
     k.commands[LL_READ_DSP] = dspRead();
+    addFilterWheelMemory(k);
     return k;
 }
 
