@@ -42,7 +42,9 @@ Panel::Panel(const PanelDef &def, const std::string &fileName, QWidget *containe
         }
         controls_.push_back(std::move(c));
     }
-    if (!container)
+    if (container)
+        grid_->setAlignment(Qt::AlignTop); // a small sheet keeps its rows together under the tabs
+    else
         w->adjustSize();
 }
 

@@ -22,6 +22,7 @@ TabControl::TabControl(PanelControl &canvas) : canvas_(canvas), id_(canvas.GetDl
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
     box->addWidget(tabs_->widget());
+    static_cast<QTabBar *>(tabs_->widget())->setUsesScrollButtons(false);
     pages_ = new QStackedWidget(frame);
     box->addWidget(pages_, 1);
     canvas.onNotifyInfo(id_, ui::Notify::SelChange, [this](const ui::Notification &n) { show(n.item); });
@@ -42,7 +43,13 @@ void TabControl::addSheet(int sheet, const std::string &title) {
     pages_->addWidget(p->widget());
     if (sheets_.size() == 1)
         show(0);
-    // The panel grows to hold its largest sheet.
+    // The canvas is at least as wide as the row of tabs (its own minimum
+    // size would otherwise hide the later tabs), and the panel grows to hold
+    // its largest sheet.
+    QWidget *frame = canvas_.widget();
+    const QMargins edge = frame->contentsMargins();
+    frame->setMinimumWidth(
+        std::max(frame->minimumWidth(), tabs_->widget()->sizeHint().width() + edge.left() + edge.right()));
     QWidget *top = canvas_.widget()->window();
     top->resize(top->size().expandedTo(top->sizeHint()));
 }

@@ -1,7 +1,9 @@
 #include "fixture.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QTabBar>
 #include <cstring>
 #include <filesystem>
 
@@ -264,6 +266,28 @@ TEST_F(Controls, TabControlShowsOneSheetAndDimsTabs) {
     // Sheets are child panels: they go with their panel.
     DiscardPanel(main);
     EXPECT_EQ(SetCtrlVal(run, 2, "x"), UIE_BAD_PANEL_HANDLE);
+}
+
+// Many sheets: every tab stays in view, and a short sheet keeps its row at the
+// top instead of spreading it over the height of the tallest sheet.
+TEST_F(Controls, TabControlShowsEveryTabAndPacksShortSheets) {
+    int main = load("Sample.uir", 1);
+    EasyTab_ConvertFromCanvas(main, 14);
+    int run = 0, setup = 0, tall = 0, tall2 = 0, tall3 = 0;
+    ASSERT_EQ(
+        EasyTab_LoadPanels(main, 14, 1, "Sample.uir", 2, &run, 3, &setup, 4, &tall, 4, &tall2, 4, &tall3, 0),
+        0);
+    DisplayPanel(main);
+    ui::test::pump();
+    auto *bar = panel::test::window(main)->widget()->findChild<QTabBar *>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->count(), 5);
+    for (int i = 0; i < bar->count(); ++i)
+        EXPECT_LE(bar->tabRect(i).right(), bar->width()) << "tab " << i << " is out of view";
+
+    QWidget *line = panel::test::window(run)->widget()->findChild<QLineEdit *>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_LT(line->geometry().top(), 3 * line->height()) << "the Run sheet's one row was spread out";
 }
 
 TEST_F(Controls, APanelGrabsToAPicture) {
