@@ -360,6 +360,42 @@ TEST(DeleteRunStop, EachCommandAndItsRefusal) {
     EXPECT_TRUE(t.view.timerOn);
 }
 
+// A refused NLOAD, MLOAD or MSTOP shows the controller's error under the
+// command's name; NLOAD's refusal also ends the load with MEND.
+TEST(Refusals, NloadMloadAndMstopShowTheirError) {
+    struct Case {
+        const char *command;
+        void (*run)(Ops &);
+        const char *box;
+        const char *terminal;
+    };
+    const Case cases[] = {
+        {"NLOAD",
+         [](Ops &t) {
+             t.view.editor = "A\n";
+             t.ops.OnMacroDownload();
+         },
+         "QIV Error: NLOAD Error Found: -5 \nSyntax error\n", "Error: NLOAD setup command error.\r\n"},
+        {"MLOAD", [](Ops &t) { t.ops.CreateMacro("NEWONE", 0, 256, 10); },
+         "QIV Error: MLOAD Error Found: -5 \nSyntax error\n", ""},
+        {"MSTOP", [](Ops &t) { t.ops.OnMacroStop(); }, "QIV Error: MSTOP Error Found: -5 \nSyntax error\n",
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        Ops t;
+        t.openAndList("HOME");
+        t.f.sim.addFault(lineFault(sim::FaultKind::Refuse, c.command, -5));
+        c.run(t);
+        EXPECT_EQ(t.boxTexts(), c.box);
+        EXPECT_NE(t.view.terminal.find(c.terminal), std::string::npos);
+        EXPECT_TRUE(t.view.timerOn);
+        if (std::string(c.command) == "NLOAD") {
+            EXPECT_TRUE(t.f.sim.waitForLine("MEND", 2000));
+        }
+    }
+}
+
 TEST(BinaryTransfer, UploadInChunksOf256) {
     Ops t;
     t.openAndList();
