@@ -38,6 +38,10 @@ BinaryCommand dspWrite();
 void addFilterWheelMemory(ModuleKind &kind);
 uint32_t memoryKey(uint8_t space, uint16_t address);
 
+// The joystick commands of motor modules: speeds written and read back, the
+// joystick on and off, its status byte.
+void addJoystickCommands(ModuleKind &kind);
+
 const ModuleKind &motorKind();
 const ModuleKind &motorVariantKind(); // the "VRAKU" motor
 const ModuleKind &motorLKind();       // "VRAKL"

@@ -91,6 +91,7 @@ ModuleKind makeMotor(const char *key, const char *name, int code) {
     k.commands[MOT_GO_TARGET_B] = goToTarget();
     k.commands[LL_READ_DSP] = dspRead();
     k.commands[MOT_WRITE_DSP] = dspWrite();
+    addJoystickCommands(k);
     return k;
 }
 
