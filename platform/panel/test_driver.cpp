@@ -31,12 +31,12 @@ struct PopupHooks {
             current->popups_.push_back(record);
         return {record.button, record.text};
     }
-    PopupHooks() { hooks::popup = answer; }
 };
 
-static PopupHooks installHooks;
-
 Script::Script() {
+    // Set here, not by a static object: the hook's own static may be
+    // initialised after such an object in another program's link order.
+    hooks::popup = PopupHooks::answer;
     current = this;
     core().stdioCapture = [this](const std::string &s) { stdio_ += s; };
     core().debugCapture = [this](const std::string &s) { debug_ += s; };
