@@ -1,0 +1,5 @@
+#include "joystick.h"
+
+int main(int argc, char *argv[]) {
+    return joystick_main(argc, argv);
+}
