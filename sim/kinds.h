@@ -37,6 +37,9 @@ BinaryCommand dspWrite();
 // block writes; `memoryKey` names a byte of `Module::memory`.
 void addFilterWheelMemory(ModuleKind &kind);
 uint32_t memoryKey(uint8_t space, uint16_t address);
+// The filter wheel's damping values behind the index frame (its index
+// command must be in the table already).
+void addFilterWheelDamping(ModuleKind &kind);
 
 // The joystick commands of motor modules: speeds written and read back, the
 // joystick on and off, its status byte.

@@ -108,6 +108,7 @@ ModuleKind makeFilterWheel() {
                                  }};
     k.commands[LL_READ_DSP] = dspRead();
     addFilterWheelMemory(k);
+    addFilterWheelDamping(k);
     return k;
 }
 

@@ -1,6 +1,7 @@
 // A filter wheel's memories: read set-ups in spaces 7 and 8 (the parameter
 // records from 0xF000), one-byte writes through spaces 1..3, reads that
-// answer the count asked for and wrap at 16 bits; the DSP block's writes.
+// answer the count asked for and wrap at 16 bits; the DSP block's writes;
+// the damping values saved and asked for through the index frame.
 #include "client.h"
 #include "sim/kinds.h"
 #include "sim/simulator.h"
@@ -85,6 +86,26 @@ TEST_F(FilterWheelMemoryTest, DspBlockAndItsExtensionBytesAreWritten) {
     // A short extension write changes nothing.
     c.send(Bytes{FILTER, '(', 1, 0x99, ':'});
     EXPECT_EQ(dsp(), (Bytes{1, 2, 3, 4, 5, 6, 7, 0x77, 0x88, 10}));
+}
+
+TEST_F(FilterWheelMemoryTest, DampingReadIndexesAnswerTheValuesLastSavedForTheirAxis) {
+    c.send(Bytes{FILTER, 5, 5, 62, 11, 22, 33, 44, ':'}); // axis 1
+    c.send(Bytes{FILTER, 5, 5, 60, 1, 2, 3, 4, ':'});     // axis 0
+    c.send(Bytes{FILTER, 5, 5, 63, 0, 0, 0, 0, ':'});
+    c.send(Bytes{FILTER, 5, 5, 65, 0, 0, 0, 0, ':'}); // axis 2: nothing saved
+    c.send(Bytes{FILTER, '?', ':'});
+    ASSERT_EQ(c.read(1, 2000), Bytes{'b'});
+    sim.edit([](sim::Controller &k) {
+        EXPECT_EQ(k.getIndex(FILTER, 63), 0x2C21160Bu);
+        EXPECT_EQ(k.getIndex(FILTER, 65), 0u);
+        EXPECT_EQ(k.getIndex(FILTER, 60), 0x04030201u);
+    });
+    // Asking again after a new save answers the new values.
+    c.send(Bytes{FILTER, 5, 5, 62, 9, 9, 9, 9, ':'});
+    c.send(Bytes{FILTER, 5, 5, 63, 0, 0, 0, 0, ':'});
+    c.send(Bytes{FILTER, '?', ':'});
+    ASSERT_EQ(c.read(1, 2000), Bytes{'b'});
+    sim.edit([](sim::Controller &k) { EXPECT_EQ(k.getIndex(FILTER, 63), 0x09090909u); });
 }
 
 } // namespace
