@@ -86,7 +86,7 @@ int checkSettings(long baudRate, int parity, int dataBits, int stopBits, serial:
     static constexpr serial::Parity parities[] = {serial::Parity::None, serial::Parity::Odd,
                                                   serial::Parity::Even, serial::Parity::Mark,
                                                   serial::Parity::Space};
-    if (baudRate <= 0 || baudRate > 0xFFFFFFFFL)
+    if (baudRate <= 0 || baudRate > 0xFFFFFFFFL || !serial::isSupportedRate(static_cast<uint32_t>(baudRate)))
         return RS232_ERR_BAUD;
     if (parity < 0 || parity > 4)
         return RS232_ERR_PARITY;
@@ -119,6 +119,7 @@ int OpenComConfig(int portNumber, const char *deviceName, long baudRate, int par
     auto open = std::make_unique<serial::Port>();
     if (int error = open->open(name))
         return result(openError(error));
+    // A device may still refuse a standard rate.
     if (int error = open->configure(settings))
         return result(error == EINVAL ? RS232_ERR_BAUD : openError(error));
     open->setTimeouts(DefaultTimeoutMs, DefaultTimeoutMs);

@@ -2,10 +2,11 @@
 // each with a callback that the panel event loop calls when data arrives or
 // the server closes the connection.
 //
-// Callbacks run only from the panel event loop, on the program's one thread,
-// one at a time and under the same rule as timer ticks: never inside
-// another callback's blocking call, never from another thread, and never for
-// something that did not happen. A data-ready event is delivered once for
+// Callbacks run only from the panel event loop (RunUserInterface,
+// ProcessSystemEvents, GetUserEvent), on the program's one thread, under the
+// same rule as timer ticks (panel.h): never inside a popup, Delay or
+// blocking wait, never from another thread, and never for something that did
+// not happen. A data-ready event is delivered once for
 // the data that raised it; the next one comes only after the program has
 // called TcpClientRead (in the callback or later) and data is still or again
 // waiting. A callback that reads nothing, or reads less than there is, is

@@ -45,6 +45,9 @@ struct LineCounts {
 // Which errors happened between two readings of the counters (counters wrap).
 LineErrors lineErrorsBetween(const LineCounts &before, const LineCounts &after);
 
+// Whether a port can run at `baud` (one of the standard rates 110 .. 115200).
+bool isSupportedRate(uint32_t baud);
+
 // The device path for a port name: "COM3" -> $QIV_COM3 or /dev/ttyS2;
 // any other name is taken as a path.
 std::string devicePath(const std::string &name);

@@ -18,12 +18,21 @@ constexpr Rate rates[] = {{110, B110},     {300, B300},     {600, B600},      {1
 
 constexpr tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
 
+const Rate *rateOf(uint32_t baud) {
+    const Rate *rate =
+        std::find_if(std::begin(rates), std::end(rates), [&](const Rate &r) { return r.baud == baud; });
+    return rate == std::end(rates) ? nullptr : rate;
+}
+
 } // namespace
 
+bool isSupportedRate(uint32_t baud) {
+    return rateOf(baud) != nullptr;
+}
+
 int applySettings(termios &t, const Settings &settings) {
-    const Rate *rate = std::find_if(std::begin(rates), std::end(rates),
-                                    [&](const Rate &r) { return r.baud == settings.baud; });
-    if (rate == std::end(rates) || settings.dataBits < 5 || settings.dataBits > 8)
+    const Rate *rate = rateOf(settings.baud);
+    if (!rate || settings.dataBits < 5 || settings.dataBits > 8)
         return EINVAL;
     const tcflag_t before = t.c_cflag;
     cfmakeraw(&t);

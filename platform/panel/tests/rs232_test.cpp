@@ -93,6 +93,7 @@ TEST_F(RS232, ReopenAppliesTheNewSettingsAndABadOneKeepsThePort) {
     EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B19200));
 
     EXPECT_EQ(OpenComConfig(Port, "", 9600, 0, 9, 1, 512, 512), RS232_ERR_DATA_BITS);
+    EXPECT_EQ(OpenComConfig(Port, "", 12345, 0, 8, 1, 512, 512), RS232_ERR_BAUD);
     pty_.send("x");
     awaitQueued(1);
     EXPECT_EQ(ComRdByte(Port), 'x');
