@@ -20,7 +20,8 @@
 //   * Command buttons: EVENT_LEFT_CLICK on press, EVENT_COMMIT on release.
 //   * Numeric controls: the user's value is taken when the user presses Enter,
 //     an arrow (key or button) or leaves the field, never on each keystroke;
-//     then EVENT_VAL_CHANGED (when the value changed) and EVENT_COMMIT.
+//     when it differs from the value taken before, EVENT_VAL_CHANGED then
+//     EVENT_COMMIT follow. A value left as it was reports nothing.
 //   * String controls: on Enter, EVENT_VAL_CHANGED (when the text changed)
 //     and EVENT_COMMIT. Text boxes report nothing but clicks.
 //   * Toggles, switches, rings: EVENT_VAL_CHANGED then EVENT_COMMIT on each
