@@ -1,6 +1,7 @@
 #include "sim/controller.h"
 #include "sim/onewire.h"
 
+#include "sim/kinds.h"
 #include "sys/sys.h"
 
 #include <cmath>
@@ -104,7 +105,7 @@ std::optional<uint32_t> Controller::getIndex(int device, uint16_t index) const {
     case AXIS_ACCEL_B:
         return m->accel;
     case AXIS_STATUS:
-        return uint32_t(m->moduleStatus) | uint32_t(m->motorStatus) << 8;
+        return uint32_t(moduleStatusOf(*m)) | uint32_t(motorStatusOf(*this, *m)) << 8;
     default: {
         auto it = m->params.find(index);
         return it == m->params.end() ? 0u : it->second;

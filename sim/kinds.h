@@ -45,6 +45,12 @@ void addFilterWheelDamping(ModuleKind &kind);
 // joystick on and off, its status byte.
 void addJoystickCommands(ModuleKind &kind);
 
+// A motor's status bytes, unless a test pinned them: the module status has
+// bit 6 set while the CW limit switch is off and bit 7 while the CCW one is
+// off; the motor status has bit 0 set while the axis stands idle.
+uint8_t moduleStatusOf(const Module &m);
+uint8_t motorStatusOf(const Controller &c, const Module &m);
+
 const ModuleKind &motorKind();
 const ModuleKind &motorVariantKind(); // the "VRAKU" motor
 const ModuleKind &motorLKind();       // "VRAKL"

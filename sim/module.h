@@ -69,8 +69,14 @@ struct Module {
     int32_t target = 0;
     uint32_t speed = 5400;  // pulses per second
     uint32_t accel = 14280; // pulses per second squared
-    uint8_t moduleStatus = 0;
-    uint8_t motorStatus = 0;
+    // The status bytes follow the motion and the limit switches (motors:
+    // motorStatusOf, moduleStatusOf) unless a test pins them.
+    std::optional<uint8_t> moduleStatus;
+    std::optional<uint8_t> motorStatus;
+    // Limit switches: the CW switch is active at and above cwLimit, the CCW
+    // switch at and below ccwLimit; without a position the switch never trips.
+    std::optional<int32_t> cwLimit;
+    std::optional<int32_t> ccwLimit;
     uint8_t outputs = 0; // I/O modules: the output byte
     // The ten-byte DSP parameter block, as it travels on the wire.
     std::array<uint8_t, 10> dsp{};

@@ -70,7 +70,8 @@ BinaryCommand moveTo(bool main, uint8_t position) {
 
 BinaryCommand shutter(uint8_t bit, bool open) {
     return {FrameShape::Write, [bit, open](Controller &, Module &m, const BinaryFrame &) {
-                m.moduleStatus = static_cast<uint8_t>(open ? m.moduleStatus | bit : m.moduleStatus & ~bit);
+                uint8_t status = m.moduleStatus.value_or(0);
+                m.moduleStatus = static_cast<uint8_t>(open ? status | bit : status & ~bit);
                 return std::vector<uint8_t>{};
             }};
 }
@@ -85,7 +86,8 @@ ModuleKind makeFilterWheel() {
     }
     k.commands[FW_READ_MAIN_POSITION] = readerOf([](const Module &m) -> uint32_t { return m.mainWheel; });
     k.commands[FW_READ_AUX_POSITION] = readerOf([](const Module &m) -> uint32_t { return m.auxWheel; });
-    k.commands[FW_READ_STATUS] = readerOf([](const Module &m) -> uint32_t { return m.moduleStatus; });
+    k.commands[FW_READ_STATUS] =
+        readerOf([](const Module &m) -> uint32_t { return m.moduleStatus.value_or(0); });
     k.commands[FW_HOME_MAIN] = action([](Module &m) { m.mainWheel = 1; });
     k.commands[FW_HOME_AUX] = action([](Module &m) { m.auxWheel = 1; });
     k.commands[FW_MAIN_STEP_UP] = action([](Module &m) { m.mainWheel = stepped(m, m.mainWheel, 1); });

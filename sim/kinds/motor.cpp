@@ -1,6 +1,7 @@
 // Motor modules: position counter, target, speed and acceleration, the two
-// status bytes, go and stop, the DSP block; the workcell's other motor
-// commands, whose meaning is the module firmware's, as registers.
+// status bytes (from the motion and the limit switches), go and stop, the
+// DSP block; the workcell's other motor commands, whose meaning is the module
+// firmware's, as registers.
 #include "sim/bytes.h"
 #include "sim/controller.h"
 #include "sim/kinds.h"
@@ -43,6 +44,11 @@ BinaryCommand goToTarget() {
             }};
 }
 
+// Status bits: a limit switch's bit is set while the switch is off.
+constexpr uint8_t MODULE_STATUS_CW_FREE = 0x40;
+constexpr uint8_t MODULE_STATUS_CCW_FREE = 0x80;
+constexpr uint8_t MOTOR_STATUS_IDLE = 0x01;
+
 // Speeds travel as a raw divider of this clock.
 constexpr uint32_t SPEED_CLOCK = 5529600;
 // Accelerations travel in a unit that is this constant over pulses/s^2.
@@ -62,8 +68,11 @@ uint32_t accelUnit(uint32_t pulses) {
 ModuleKind makeMotor(const char *key, const char *name, int code) {
     ModuleKind k = withRegisterCommands(withCommonCommands({key, name, code, {}}), MOTOR_REGISTER_READS,
                                         MOTOR_REGISTER_WRITES);
-    k.commands[MOT_READ_STATUS] = readerOf([](const Module &m) -> uint32_t { return m.moduleStatus; });
-    k.commands[MOT_READ_MOTOR_STATUS] = readerOf([](const Module &m) -> uint32_t { return m.motorStatus; });
+    k.commands[MOT_READ_STATUS] = readerOf([](const Module &m) -> uint32_t { return moduleStatusOf(m); });
+    k.commands[MOT_READ_MOTOR_STATUS] = {FrameShape::Read,
+                                         [](Controller &c, Module &m, const BinaryFrame &f) {
+                                             return littleEndian(motorStatusOf(c, m), *f.count);
+                                         }};
     k.commands[MOT_READ_POSITION] =
         readerOf([](const Module &m) { return static_cast<uint32_t>(m.position); });
     k.commands[MOT_WRITE_POSITION] = writerOf([](Module &m, uint32_t v) { m.position = signExtend(v, 3); });
@@ -96,6 +105,23 @@ ModuleKind makeMotor(const char *key, const char *name, int code) {
 }
 
 } // namespace
+
+uint8_t moduleStatusOf(const Module &m) {
+    if (m.moduleStatus)
+        return *m.moduleStatus;
+    uint8_t status = 0;
+    if (!m.cwLimit || m.position < *m.cwLimit)
+        status |= MODULE_STATUS_CW_FREE;
+    if (!m.ccwLimit || m.position > *m.ccwLimit)
+        status |= MODULE_STATUS_CCW_FREE;
+    return status;
+}
+
+uint8_t motorStatusOf(const Controller &c, const Module &m) {
+    if (m.motorStatus)
+        return *m.motorStatus;
+    return m.moving || c.stuckBusy[static_cast<size_t>(m.address)] ? 0 : MOTOR_STATUS_IDLE;
+}
 
 const ModuleKind &motorKind() {
     static const ModuleKind kind = makeMotor("motor", "VRAK ", 1);

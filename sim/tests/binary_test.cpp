@@ -60,6 +60,44 @@ TEST_F(BinaryTest, MotorValuesTravelLittleEndianAndConvert) {
     EXPECT_EQ(ask({3, 0x88, 1, ':'}, 1), Bytes{0x21});
 }
 
+// Unpinned, a motor's status bytes come from its motion and its limit
+// switches, in the binary reads and in the framed status parameter alike.
+TEST_F(BinaryTest, MotorStatusFollowsTheMotionAndTheLimitSwitches) {
+    auto statusIndex = [this] {
+        return sim.edit([](sim::Controller &k) { return *k.getIndex(3, sim::AXIS_STATUS); });
+    };
+    EXPECT_EQ(ask({3, '~', 1, ':'}, 1), Bytes{0xC0}); // no switch configured: both off
+    EXPECT_EQ(ask({3, 0x88, 1, ':'}, 1), Bytes{0x01});
+    sim.edit([](sim::Controller &k) {
+        k.module(3)->cwLimit = 1000;
+        k.module(3)->ccwLimit = -1000;
+    });
+    struct Case {
+        Bytes position; // 24 bits, low byte first
+        uint8_t status;
+    };
+    for (const Case &row : {Case{{0xE7, 0x03, 0x00}, 0xC0},    // 999: between the switches
+                            Case{{0xE8, 0x03, 0x00}, 0x80},    // 1000: on the CW switch
+                            Case{{0x18, 0xFC, 0xFF}, 0x40},    // -1000: on the CCW switch
+                            Case{{0x19, 0xFC, 0xFF}, 0xC0}}) { // -999
+        Bytes write{3, 'A', 3};
+        write.insert(write.end(), row.position.begin(), row.position.end());
+        write.push_back(':');
+        c.send(write);
+        EXPECT_EQ(ask({3, '~', 1, ':'}, 1), Bytes{row.status});
+        EXPECT_EQ(statusIndex(), 0x100u | row.status);
+    }
+    sim.edit([](sim::Controller &k) { k.module(3)->speed = 1; });
+    c.send(Bytes{3, 'T', 3, 0x10, 0x27, 0x00, ':'}); // a long way at 1 pulse/s
+    c.send(Bytes{3, 'G', ':'});
+    EXPECT_EQ(ask({3, 0x88, 1, ':'}, 1), Bytes{0x00});
+    EXPECT_EQ(statusIndex() >> 8, 0u);
+    c.send(Bytes{3, 'B', ':'});
+    EXPECT_EQ(ask({3, 0x88, 1, ':'}, 1), Bytes{0x01});
+    sim.edit([](sim::Controller &k) { k.stuckBusy[3] = true; });
+    EXPECT_EQ(ask({3, 0x88, 1, ':'}, 1), Bytes{0x00});
+}
+
 // The demo's filter wheel (12) reads its status byte, its I/O module (14)
 // writes and reads its output byte.
 TEST_F(BinaryTest, FilterWheelStatusAndIoOutputs) {
