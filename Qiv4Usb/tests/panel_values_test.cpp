@@ -1,0 +1,31 @@
+// How the panel reads its fields and its poll rate.
+#include "PanelValues.h"
+
+#include <gtest/gtest.h>
+
+TEST(PanelValues, FieldsReadTheirLeadingNumberIn64Bits) {
+    struct Case {
+        const char *text;
+        int64_t value;
+    };
+    for (const Case &c : {Case{"100", 100}, Case{" -42x", -42}, Case{"abc", 0}, Case{"", 0},
+                          Case{"99999999999", 99999999999}, Case{"999999999999999999999", INT64_MAX}})
+        EXPECT_EQ(FieldValue(c.text), c.value) << c.text;
+}
+
+TEST(PanelValues, PollPeriodKeepsToTenMsToAMinute) {
+    struct Case {
+        int64_t rate;
+        uint32_t period;
+    };
+    for (const Case &c : {Case{0, 10}, Case{-5, 10}, Case{9, 10}, Case{10, 10}, Case{100, 100},
+                          Case{60000, 60000}, Case{60001, 10}, Case{INT64_MAX, 10}})
+        EXPECT_EQ(PollPeriod(c.rate), c.period) << c.rate;
+}
+
+TEST(PanelValues, PositionsFitIn24Bits) {
+    EXPECT_TRUE(FitsPosition(8388607));
+    EXPECT_TRUE(FitsPosition(-8388608));
+    EXPECT_FALSE(FitsPosition(8388608));
+    EXPECT_FALSE(FitsPosition(-8388609));
+}

@@ -1,0 +1,46 @@
+// One of the panel's four axes: its controls in the dialog (the axis-1 ids
+// plus its id base), the module bound to it, its busy flag and its loop
+// between PosA and PosB.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ui {
+class Dialog;
+}
+class CUsbPort;
+
+class CAxisPanel {
+public:
+    virtual ~CAxisPanel() = default;
+
+    void Attach(ui::Dialog &dialog, CUsbPort &port, int idBase);
+
+    // Binds module `a` (0 unbinds) and enables the controls to match.
+    void SetModule(int a);
+    int Module() const { return m_Module; }
+    // Fills the module list with lines 0..count and resets the fields.
+    void FillModuleList(const std::vector<std::string> &lines, int count);
+    bool UpdateBusy();
+    void UpdateStatus();
+    void LoopStep();
+    void ShowSpeedAccel();
+    void ApplySpeedAccel();
+    void OnLoopButton();
+    // Asks, then sets the position counter to `position`.
+    void Zero(int position);
+    // The leading number of the module list's selected line.
+    int SelectedModule() const;
+
+private:
+    int Id(int axis1Id) const { return axis1Id + m_IdBase; }
+    void StopLoop();
+
+    int m_Module = 0;
+    bool m_Busy = false;
+    int m_IdBase = 0;
+    int m_LoopState = 0; // 0 off; 1 the next move goes to PosA; 2 to PosB
+    ui::Dialog *m_Dialog = nullptr;
+    CUsbPort *m_Port = nullptr;
+};

@@ -1,0 +1,4 @@
+// The panel's strings and its icon.
+#pragma once
+
+void RegisterQiv4UsbResources();
