@@ -83,6 +83,15 @@ struct Module {
     // Filter-wheel modules: the main and auxiliary wheel positions (1..the
     // wheel's position count).
     uint8_t mainWheel = 1, auxWheel = 1;
+    // Their positions per wheel (1..10; 0: DSP byte 9 holds the count), the
+    // 32-bit error flags they report, and the index their last index
+    // request named (answered by the index reply).
+    uint8_t mainPositions = 0, auxPositions = 0;
+    uint32_t wheelErrors = 0;
+    uint8_t indexAsked = 0;
+    // The six bytes of the identify reply's type text when a test gives
+    // other ones than the kind's name (cut or filled with NULs to six).
+    std::optional<std::string> identity;
 
     bool moving = false;
     int32_t moveFrom = 0;

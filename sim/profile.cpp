@@ -35,6 +35,16 @@ void workcell(Controller &c, bool multiTask) {
         c.addModule(a, *others[static_cast<size_t>(a - 12) % others.size()], 11);
 }
 
+// The bench: the module a bench test program tests, at the address the
+// programs start with.
+void bench(Controller &c) {
+    c.version = 11.5;
+    Module &wheel = c.addModule(17, filterWheelKind(), 30);
+    wheel.dsp[9] = 6;
+    wheel.mainPositions = wheel.auxPositions = 6;
+    motors(c, {1});
+}
+
 void demoMacros(Controller &c) {
     c.macros.create("HOME", 0, 1024, 2);
     c.macros.find("HOME")->lines = {"10 MOVE 1 0", "20 WAIT 1", "RETURN"};
@@ -94,6 +104,7 @@ const std::map<std::string, std::function<void(Controller &)>> &profiles() {
          }},
         {"empty", [](Controller &c) { c.version = 11.5; }},
         {"onewire", oneWireProfile},
+        {"bench", bench},
         {"workcell", [](Controller &c) { workcell(c, false); }},
         {"workcell-multi", [](Controller &c) { workcell(c, true); }},
     };

@@ -21,6 +21,8 @@ class Controller;
 //  empty   framed interface 11.5, no modules
 //  onewire interface 11.5, a filter wheel at 2 and motors at 10 and 25 whose 1-Wire chips hold
 //          records of every device type; selects and record writes keep a module busy 2 ms
+//  bench   interface 11.5, a filter wheel at 17 (firmware 3.0, six positions per wheel) and a
+//          motor at 1
 //  workcell
 //          framed interface 11.5 with the standard firmware, motors at 1..10 (a VRAKU at 10),
 //          piezo at 11, modules of the other kinds on every address above; unknown

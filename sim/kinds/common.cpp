@@ -31,7 +31,10 @@ std::vector<uint8_t> identify(Controller &, Module &m, const BinaryFrame &) {
     std::vector<uint8_t> reply;
     if (m.identifyVersionNext)
         reply = {'0', m.month, m.day, m.year, static_cast<uint8_t>(static_cast<int8_t>(m.version)), 0};
-    else {
+    else if (m.identity) {
+        reply.assign(m.identity->begin(), m.identity->end());
+        reply.resize(6, 0);
+    } else {
         reply.assign(m.kind->name.begin(), m.kind->name.end());
         reply.resize(5, ' ');
         reply.push_back(0);

@@ -1,9 +1,12 @@
 // Filter-wheel and shutter modules: a main and an auxiliary wheel moved to
 // a position by one command byte per position, stepped (wrapping at the
 // wheel's ends) and homed; three shutters that show in status bits 2..4;
-// the byte and 16-bit parameters, the mode byte and the DSP block. Moves
+// the byte and 16-bit parameters, the mode byte, the settle time and the
+// DSP block; both wheels moved by one command; the error flags; the
+// position counts per wheel through the index request and its reply. Moves
 // end at once.
 #include "sim/bytes.h"
+#include "sim/controller.h"
 #include "sim/kinds.h"
 
 namespace sim {
@@ -26,8 +29,17 @@ enum FilterWheelCommand : uint8_t {
     FW_WRITE_MODE = 'W',
     FW_READ_PARAM = 'z',
     FW_WRITE_PARAM = 'Z',
+    FW_READ_SETTLE = 130,
+    FW_WRITE_SETTLE = '_',
+    FW_READ_ERRORS = 160,
+    FW_MOVE_BOTH = 30,
+    LL_INDEX = 5,
+    LL_INDEX_REPLY = 165,
     LL_READ_DSP = 154,
 };
+
+// The index that asks for the position counts of both wheels.
+constexpr uint8_t IDX_FILTER_COUNTS = 30;
 
 constexpr int WHEEL_POSITIONS_MAX = 10;
 // The codes of positions 1..10.
@@ -39,15 +51,17 @@ struct Shutter {
 };
 constexpr Shutter SHUTTERS[] = {{'J', 'K', 0x04}, {'L', 'M', 0x08}, {'O', 'P', 0x10}};
 
-// DSP byte 9 holds the number of positions of each wheel; 0 or more than
-// ten means ten.
-int positions(const Module &m) {
-    int n = m.dsp[9];
+// A wheel's own count of positions, else DSP byte 9, which holds the
+// number of positions of each wheel; 0 or more than ten means ten.
+int positions(const Module &m, bool main) {
+    int own = main ? m.mainPositions : m.auxPositions;
+    int n = own != 0 ? own : m.dsp[9];
     return n >= 1 && n <= WHEEL_POSITIONS_MAX ? n : WHEEL_POSITIONS_MAX;
 }
 
-uint8_t stepped(const Module &m, uint8_t at, int by) {
-    int n = positions(m);
+uint8_t stepped(const Module &m, bool main, int by) {
+    uint8_t at = main ? m.mainWheel : m.auxWheel;
+    int n = positions(m, main);
     int from = at >= 1 && at <= n ? at : 1;
     return static_cast<uint8_t>((from - 1 + by + n) % n + 1);
 }
@@ -62,10 +76,44 @@ BinaryCommand action(void (*act)(Module &)) {
 
 BinaryCommand moveTo(bool main, uint8_t position) {
     return {FrameShape::Write, [main, position](Controller &, Module &m, const BinaryFrame &) {
-                if (position <= positions(m))
+                if (position <= positions(m, main))
                     (main ? m.mainWheel : m.auxWheel) = position;
                 return std::vector<uint8_t>{};
             }};
+}
+
+// Both wheels to positions 1..their count; a target outside it leaves its
+// wheel where it is.
+std::vector<uint8_t> moveBoth(Controller &, Module &m, const BinaryFrame &f) {
+    if (f.data.size() != 2)
+        return {};
+    if (f.data[0] >= 1 && f.data[0] <= positions(m, true))
+        m.mainWheel = f.data[0];
+    if (f.data[1] >= 1 && f.data[1] <= positions(m, false))
+        m.auxWheel = f.data[1];
+    return {};
+}
+
+// An index request: the position counts are asked for with three value
+// bytes; other indexes carry a value and are set as on every module.
+BinaryCommand indexRequest(const BinaryCommand &common) {
+    return {FrameShape::Write, [common](Controller &c, Module &m, const BinaryFrame &f) {
+                if (f.data.empty())
+                    return std::vector<uint8_t>{};
+                m.indexAsked = f.data[0];
+                return f.data[0] == IDX_FILTER_COUNTS ? std::vector<uint8_t>{} : common.handler(c, m, f);
+            }};
+}
+
+// The answer to the last index request: the index, then four value bytes.
+std::vector<uint8_t> indexReply(Controller &c, Module &m, const BinaryFrame &) {
+    uint32_t value = m.indexAsked == IDX_FILTER_COUNTS
+                         ? uint32_t(positions(m, true)) | uint32_t(positions(m, false)) << 8
+                         : c.getIndex(m.address, m.indexAsked).value_or(0);
+    std::vector<uint8_t> reply{m.indexAsked};
+    for (uint8_t b : littleEndian(value, 4))
+        reply.push_back(b);
+    return reply;
 }
 
 BinaryCommand shutter(uint8_t bit, bool open) {
@@ -90,10 +138,10 @@ ModuleKind makeFilterWheel() {
         readerOf([](const Module &m) -> uint32_t { return m.moduleStatus.value_or(0); });
     k.commands[FW_HOME_MAIN] = action([](Module &m) { m.mainWheel = 1; });
     k.commands[FW_HOME_AUX] = action([](Module &m) { m.auxWheel = 1; });
-    k.commands[FW_MAIN_STEP_UP] = action([](Module &m) { m.mainWheel = stepped(m, m.mainWheel, 1); });
-    k.commands[FW_MAIN_STEP_DOWN] = action([](Module &m) { m.mainWheel = stepped(m, m.mainWheel, -1); });
-    k.commands[FW_AUX_STEP_UP] = action([](Module &m) { m.auxWheel = stepped(m, m.auxWheel, 1); });
-    k.commands[FW_AUX_STEP_DOWN] = action([](Module &m) { m.auxWheel = stepped(m, m.auxWheel, -1); });
+    k.commands[FW_MAIN_STEP_UP] = action([](Module &m) { m.mainWheel = stepped(m, true, 1); });
+    k.commands[FW_MAIN_STEP_DOWN] = action([](Module &m) { m.mainWheel = stepped(m, true, -1); });
+    k.commands[FW_AUX_STEP_UP] = action([](Module &m) { m.auxWheel = stepped(m, false, 1); });
+    k.commands[FW_AUX_STEP_DOWN] = action([](Module &m) { m.auxWheel = stepped(m, false, -1); });
     for (const Shutter &s : SHUTTERS) {
         k.commands[s.on] = shutter(s.bit, true);
         k.commands[s.off] = shutter(s.bit, false);
@@ -108,6 +156,14 @@ ModuleKind makeFilterWheel() {
     k.commands[FW_READ_PARAM] = {FrameShape::Read, [](Controller &, Module &m, const BinaryFrame &f) {
                                      return littleEndian(m.registers[FW_WRITE_PARAM] & 0xFF, *f.count);
                                  }};
+    k.commands[FW_WRITE_SETTLE] = registerWrite();
+    k.commands[FW_READ_SETTLE] = {FrameShape::Read, [](Controller &, Module &m, const BinaryFrame &f) {
+                                      return littleEndian(m.registers[FW_WRITE_SETTLE] & 0xFF, *f.count);
+                                  }};
+    k.commands[FW_READ_ERRORS] = readerOf([](const Module &m) { return m.wheelErrors; });
+    k.commands[FW_MOVE_BOTH] = {FrameShape::Write, moveBoth};
+    k.commands[LL_INDEX] = indexRequest(k.commands.at(LL_INDEX));
+    k.commands[LL_INDEX_REPLY] = {FrameShape::Read, indexReply};
     k.commands[LL_READ_DSP] = dspRead();
     addFilterWheelMemory(k);
     addFilterWheelDamping(k);
