@@ -1,0 +1,95 @@
+// The filter program's panels loaded headless against the simulated bench
+// controller, its state as at start, its popups answered by script, and its
+// process exit turned into an exception the test catches.
+#pragma once
+
+#include "filter.h"
+#include "filterPanels.h"
+#include "filter_fixture.h"
+
+#include "panel/panel.h"
+#include "panel/panel_files.h"
+#include "panel/test_driver.h"
+
+#include <QTimer>
+
+#include <functional>
+
+// What quit() ends the process with, in the tests.
+struct ProgramEnded {
+    int code;
+};
+
+class FilterProgramTest : public FilterSimTest {
+protected:
+    void SetUp() override {
+        FilterSimTest::SetUp();
+        panel::addPanelFolder(FILTER_DATA);
+        filter_exit = [](int code) { throw ProgramEnded{code}; };
+        FilterDefaults();
+        TestSimultaneous = TestDirection = 0;
+        RegisterFilterCallbacks();
+        panelHandle = LoadPanel(0, FILTER_UIR, PANEL_MAIN);
+        ASSERT_GT(panelHandle, 0) << LastPanelError();
+    }
+
+    void TearDown() override {
+        for (int *p : {&SetupPanel, &TestPanel, &ReleasePanel, &panelHandle}) {
+            if (*p > 0)
+                DiscardPanel(*p);
+            *p = 0;
+        }
+        filter_exit = exit;
+        FilterSimTest::TearDown();
+    }
+
+    // The system check at start-up, with the module found; the traffic of
+    // the check forgotten.
+    void startUp() {
+        ASSERT_EQ(Init_System(1), 0);
+        sim.clearTranscript();
+    }
+    // The system check when the program is expected to end inside it.
+    bool endsInCheck() {
+        try {
+            Init_System(1);
+        } catch (const ProgramEnded &e) {
+            return e.code == 0;
+        }
+        return false;
+    }
+    // One tick of the system timer.
+    void tick() { ticker(panelHandle, MAIN_SYSTEM_TIMER, EVENT_TIMER_TICK, nullptr, 0, 0); }
+    // Runs `act` once the program waits for the user (inside GetUserEvent).
+    void whenWaiting(std::function<void()> act) { QTimer::singleShot(0, std::move(act)); }
+
+    int value(int panel, int control) {
+        int v = 0;
+        GetCtrlVal(panel, control, &v);
+        return v;
+    }
+    int dimmed(int control) {
+        int v = 0;
+        GetCtrlAttribute(panelHandle, control, ATTR_DIMMED, &v);
+        return v;
+    }
+    int color(int control) {
+        int v = 0;
+        GetCtrlAttribute(panelHandle, control, ATTR_CMD_BUTTON_COLOR, &v);
+        return v;
+    }
+    std::string text(int panel, int control) {
+        char buffer[256] = "";
+        GetCtrlVal(panel, control, buffer);
+        return buffer;
+    }
+    // The frames to the wheel whose command is `command`.
+    size_t count(int command) {
+        size_t n = 0;
+        for (const Bytes &b : received())
+            n += b.size() > 1 && b[0] == WHEEL && b[1] == command;
+        return n;
+    }
+
+    panel::test::Script script;
+};
