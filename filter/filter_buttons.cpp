@@ -3,6 +3,9 @@
 // every callback of the program to its name in the panel file.
 #include "filter.h"
 #include "filterPanels.h"
+#include "filter_damping.h"
+#include "filter_dsp.h"
+#include "filter_memory.h"
 
 #include "panel/panel.h"
 
@@ -164,4 +167,7 @@ void RegisterFilterCallbacks(void) {
     };
     for (const Binding &b : CALLBACKS)
         RegisterCtrlCallback(b.name, b.callback);
+    RegisterMemoryCallbacks();
+    RegisterDampingCallbacks();
+    RegisterDspCallbacks();
 }

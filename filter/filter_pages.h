@@ -1,0 +1,9 @@
+// The pages opened from the main panel: one at a time each, its handle
+// kept in a global that is 0 while the page is not loaded.
+#pragma once
+
+// Makes the page active when it is loaded, else loads and shows it: true
+// when it is there.
+bool OpenPage(int &handle, int panelId);
+// Discards the page and marks it not loaded.
+void ClosePage(int &handle);
