@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QCursor>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
@@ -634,16 +633,9 @@ TEST(NewMacroDialog, ChecksAndCreates) {
 TEST(Dialogs, LabelsShowTheirWholeText) {
     FrameFixture t;
     ASSERT_TRUE(t.ok);
-    std::vector<std::string> families{""};
-    for (const QString &family : QFontDatabase::families(QFontDatabase::Latin))
-        if (!QFontDatabase::isPrivateFamily(family))
-            families.push_back(family.toStdString());
-    for (const std::string &family : families) {
+    for (const std::string &family : ui::test::dialogFontFamilies()) {
         SCOPED_TRACE("font family \"" + family + "\"");
-        ui::hooks::dialogFontFamily = family;
-        struct Restore {
-            ~Restore() { ui::hooks::dialogFontFamily.clear(); }
-        } restore;
+        ui::test::DialogFontScope font(family);
         t.script.onModal([&](ui::Dialog &d) {
             EXPECT_EQ(d.GetWindowText(), "About QIV_IDE");
             EXPECT_EQ(ui::test::cutLabels(d), std::vector<std::string>{});

@@ -14,7 +14,6 @@
 #include "ui/test_driver.h"
 #include "ui/test_hooks.h"
 
-#include <QFontDatabase>
 #include <QWidget>
 
 #include <cstdlib>
@@ -499,16 +498,9 @@ TEST_F(DialogTest, TheAboutBoxShowsTheReleaseHistory) {
 // each installed font that writes Latin, on every tab; the About box and the
 // password dialog open centred on the configurator.
 TEST_F(DialogTest, TextsFitInAnyFontAndDialogsOpenCentred) {
-    std::vector<std::string> families{""};
-    for (const QString &family : QFontDatabase::families(QFontDatabase::Latin))
-        if (!QFontDatabase::isPrivateFamily(family))
-            families.push_back(family.toStdString());
-    for (const std::string &family : families) {
+    for (const std::string &family : ui::test::dialogFontFamilies()) {
         SCOPED_TRACE("font family \"" + family + "\"");
-        ui::hooks::dialogFontFamily = family;
-        struct Restore {
-            ~Restore() { ui::hooks::dialogFontFamily.clear(); }
-        } restore;
+        ui::test::DialogFontScope font(family);
         CUsbPort other;
         CQiv1WireDlg main(other);
         ASSERT_TRUE(main.Create(nullptr, true));

@@ -15,7 +15,6 @@
 #include "usb/faults.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -415,12 +414,8 @@ TEST_F(TerminalFrameTest, TheOpenDialogIsCentredAndShowsItsTextsWhole) {
     CTerminalFrame &f = make();
     f.widget()->move(0, 0);
     QPoint frameCentre = f.widget()->frameGeometry().center();
-    std::vector<std::string> families{""};
-    for (const QString &family : QFontDatabase::families(QFontDatabase::Latin))
-        if (!QFontDatabase::isPrivateFamily(family))
-            families.push_back(family.toStdString());
-    for (const std::string &family : families) {
-        ui::hooks::dialogFontFamily = family;
+    for (const std::string &family : ui::test::dialogFontFamilies()) {
+        ui::test::DialogFontScope font(family);
         script.onModal([&](ui::Dialog &d) {
             EXPECT_EQ(d.GetWindowText(), "Open Usb Device");
             EXPECT_LE((d.widget()->frameGeometry().center() - frameCentre).manhattanLength(), 2);
@@ -446,5 +441,4 @@ TEST_F(TerminalFrameTest, TheOpenDialogIsCentredAndShowsItsTextsWhole) {
         });
         ui::test::command(f, ID_OPEN_DEVICE);
     }
-    ui::hooks::dialogFontFamily.clear();
 }

@@ -4,6 +4,7 @@
 #include "ui/controls.h"
 #include "ui/keys.h"
 #include "ui/list_controls.h"
+#include "ui/test_hooks.h"
 #include "ui/text_codec.h"
 #include "ui/tray_icon.h"
 #include "ui/value_controls.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -334,6 +336,22 @@ std::vector<std::string> cutLabels(Window &window) {
             cut.push_back(label->text().toStdString());
     }
     return cut;
+}
+
+std::vector<std::string> dialogFontFamilies() {
+    std::vector<std::string> families{""};
+    for (const QString &family : QFontDatabase::families(QFontDatabase::Latin))
+        if (!QFontDatabase::isPrivateFamily(family))
+            families.push_back(family.toStdString());
+    return families;
+}
+
+DialogFontScope::DialogFontScope(const std::string &family) {
+    hooks::dialogFontFamily = family;
+}
+
+DialogFontScope::~DialogFontScope() {
+    hooks::dialogFontFamily.clear();
 }
 
 bool grab(Window &window, const std::string &pngPath) {

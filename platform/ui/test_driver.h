@@ -131,6 +131,17 @@ std::vector<ColorRun> colorRuns(Window &parent, int id);
 // The texts of the window's visible labels that their room cuts (in width or
 // height), in the font each label has.
 std::vector<std::string> cutLabels(Window &window);
+// The dialog fonts a fit test goes through: "" (the font dialogs choose by
+// themselves) and every installed family that writes Latin.
+std::vector<std::string> dialogFontFamilies();
+// Dialogs created while it lives use `family` (see hooks::dialogFontFamily).
+class DialogFontScope {
+public:
+    explicit DialogFontScope(const std::string &family);
+    ~DialogFontScope();
+    DialogFontScope(const DialogFontScope &) = delete;
+    DialogFontScope &operator=(const DialogFontScope &) = delete;
+};
 // Saves a picture of the window to a PNG (for a person to look at); false on failure.
 bool grab(Window &window, const std::string &pngPath);
 
