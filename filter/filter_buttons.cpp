@@ -6,6 +6,7 @@
 #include "filter_damping.h"
 #include "filter_dsp.h"
 #include "filter_memory.h"
+#include "filter_mode.h"
 
 #include "panel/panel.h"
 
@@ -170,4 +171,5 @@ void RegisterFilterCallbacks(void) {
     RegisterMemoryCallbacks();
     RegisterDampingCallbacks();
     RegisterDspCallbacks();
+    RegisterModeCallbacks();
 }

@@ -1,0 +1,114 @@
+// The mode page against the simulated bench controller: the values read
+// when it opens, all of them written in order with bit 7 kept, a mode byte
+// that did not come and so is not written, and the new system check that
+// finds another module and ends the program.
+#include "program_fixture.h"
+
+#include "filter_mode.h"
+
+namespace {
+
+enum { FLAG = 8, PARAM_T = 10, PARAM_U = 11, PARAM = 12, NEW_CHECK = 13, WRITE = 14, CLOSE = 15 };
+enum { MODE_BUTTON = 34 };
+constexpr int BITS[7] = {2, 3, 4, 5, 6, 9, 7};
+
+struct ModePage : FilterProgramTest {
+    void SetUp() override {
+        FilterProgramTest::SetUp();
+        wheel([](sim::Module &m) {
+            m.registers['W'] = 0xC5; // bits 0, 2, 6 and 7
+            m.registers['Z'] = 0x42;
+        });
+        startUp();
+    }
+    // Opens the page, runs `edit` on it once it waits, then presses `control`.
+    void run(
+        int control, std::function<void()> edit = [] {}) {
+        whenWaiting([this, control, edit] {
+            ASSERT_GT(ModePanel, 0);
+            edit();
+            panel::test::fire(ModePanel, control, EVENT_COMMIT);
+        });
+        panel::test::fire(panelHandle, MODE_BUTTON, EVENT_COMMIT);
+    }
+    // Presses OK on the set-up panel once the check has shown it.
+    void pressOkOnSetup(int turnsLeft = 1000) {
+        whenWaiting([this, turnsLeft] {
+            if (SetupPanel > 0)
+                panel::test::fire(SetupPanel, SETUP_OK, EVENT_COMMIT);
+            else if (turnsLeft > 0)
+                pressOkOnSetup(turnsLeft - 1);
+        });
+    }
+    void allBitsOff() {
+        for (int c : BITS)
+            SetCtrlVal(ModePanel, c, 0);
+    }
+};
+
+TEST_F(ModePage, ShowsWhatWasReadAndWritesEverythingInOrder) {
+    EXPECT_EQ(dimmed(MODE_BUTTON), 0);
+    ParamT = 5;
+    run(WRITE, [this] {
+        std::vector<int> bits;
+        for (int c : BITS)
+            bits.push_back(value(ModePanel, c));
+        EXPECT_EQ(bits, (std::vector<int>{1, 0, 1, 0, 0, 0, 1}));
+        EXPECT_EQ(value(ModePanel, FLAG), 1);
+        EXPECT_EQ(value(ModePanel, PARAM_T), 5);
+        EXPECT_EQ(value(ModePanel, PARAM_U), 1);
+        EXPECT_EQ(value(ModePanel, PARAM), 0x42);
+        EXPECT_TRUE(panel::test::grab(ModePanel, dir + "/mode.png"));
+        allBitsOff();
+        SetCtrlVal(ModePanel, FLAG, 0);
+        SetCtrlVal(ModePanel, PARAM_T, 0x1234);
+        SetCtrlVal(ModePanel, PARAM_U, 0x0102);
+        SetCtrlVal(ModePanel, PARAM, 9);
+    });
+    EXPECT_EQ(ModePanel, 0);
+    EXPECT_EQ(received(), (std::vector<Bytes>{{WHEEL, 'w', 1},
+                                              {WHEEL, 'z', 1},
+                                              {WHEEL, 'W', 1, 0x80, ':'},
+                                              {WHEEL, 'D', 0, ':'},
+                                              {WHEEL, 'Z', 1, 9, ':'},
+                                              {WHEEL, 'T', 2, 0x34, 0x12, ':'},
+                                              {WHEEL, 'U', 2, 0x02, 0x01, ':'}}));
+    EXPECT_EQ(ModeFlag, 0);
+    EXPECT_EQ(ParamT, 0x1234);
+    EXPECT_EQ(ParamU, 0x0102);
+    EXPECT_EQ(wheel([](sim::Module &m) { return m.registers['W']; }), 0x80u);
+}
+
+TEST_F(ModePage, AModeByteThatDidNotComeIsNotWritten) {
+    sim.addFault(sim::Fault::onModule(sim::FaultKind::Short, WHEEL, 'w'));
+    run(WRITE, [this] { allBitsOff(); });
+    EXPECT_EQ(wheel([](sim::Module &m) { return m.registers['W']; }), 0xC5u);
+    for (const Bytes &frame : received())
+        EXPECT_NE(frame[1], 'W');
+    EXPECT_TRUE(waitReceived({WHEEL, 'E', 0, ':'}));
+}
+
+TEST_F(ModePage, AnyOtherControlClosesWithoutWriting) {
+    run(CLOSE, [this] { allBitsOff(); });
+    EXPECT_EQ(ModePanel, 0);
+    EXPECT_EQ(received(), (std::vector<Bytes>{{WHEEL, 'w', 1}, {WHEEL, 'z', 1}}));
+}
+
+TEST_F(ModePage, NewCheckThatFindsAnotherModuleEndsTheProgram) {
+    script.answerBox(ui::IDOK);
+    bool ended = false;
+    try {
+        run(NEW_CHECK, [this] {
+            wheel([](sim::Module &m) { m.identity = "GORPB"; });
+            pressOkOnSetup();
+        });
+    } catch (const ProgramEnded &e) {
+        ended = e.code == 0;
+    }
+    EXPECT_TRUE(ended);
+    ASSERT_FALSE(script.boxes().empty());
+    EXPECT_EQ(script.boxes().back().text, "GORPB is an incorrect Device ID. Program Terminated!");
+    EXPECT_EQ(ModePanel, 0);
+}
+
+} // namespace
