@@ -6,10 +6,10 @@
 #include "ResourceIds.h"
 #include "ide_fixture.h"
 
-#include "net/socket.h"
 #include "registry/registry.h"
 #include "sys/sys.h"
 #include "ui/test_driver.h"
+#include <cerrno>
 
 #include <fcntl.h>
 
@@ -119,6 +119,12 @@ pid_t childNamed(pid_t parent, const std::string &name) {
     return 0;
 }
 
+// Whether the process has ended and been reaped. A freed port may be taken
+// at once by another test's simulator, so the port is no proof of this.
+bool gone(pid_t pid) {
+    return kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 } // namespace
 
 // The first command as a user runs it: the script starts the simulator and
@@ -136,11 +142,12 @@ TEST(Demo, RunsTheIdeAndStopsTheSimulatorWithIt) {
         demo.readLine(50); // the script prints nothing more: this only paces the look
     ASSERT_NE(ide, 0) << "the IDE runs";
     ASSERT_TRUE(connectedTo(port)) << "the IDE logged in to the simulator";
+    pid_t simulator = childNamed(demo.pid(), "qivsim");
+    ASSERT_NE(simulator, 0) << "the simulator runs";
     ASSERT_EQ(kill(ide, SIGTERM), 0);
     demo.finish();
     EXPECT_NE(readFile(home.path() + "/qivsim.out").find("stopped"), std::string::npos);
-    net::Socket socket;
-    EXPECT_NE(socket.connect(0x7F000001, port, 1000), 0) << "the simulator still listens";
+    EXPECT_TRUE(gone(simulator)) << "the simulator still runs";
 }
 
 TEST(Demo, StartUpListsTheSimulatedMacros) {
@@ -151,6 +158,8 @@ TEST(Demo, StartUpListsTheSimulatedMacros) {
     ASSERT_EQ(registryLine.substr(0, 9), "registry ");
     ASSERT_EQ(tcpLine.substr(0, 4), "tcp ");
     uint16_t port = static_cast<uint16_t>(std::stoi(tcpLine.substr(4)));
+    pid_t simulator = childNamed(demo.pid(), "qivsim");
+    ASSERT_NE(simulator, 0) << "the simulator runs";
     setenv("QIV_REGISTRY", registryLine.substr(9).c_str(), 1);
     {
         ui::test::Script script;
@@ -166,8 +175,7 @@ TEST(Demo, StartUpListsTheSimulatedMacros) {
         ui::test::pump();
     }
     EXPECT_EQ(demo.finish(), 0);
-    net::Socket socket;
-    EXPECT_NE(socket.connect(0x7F000001, port, 1000), 0) << "the simulator still listens";
+    EXPECT_TRUE(gone(simulator)) << "the simulator still runs";
 }
 
 // A second run picks another port; the settings the first run stored follow it.
