@@ -290,6 +290,30 @@ TEST_F(FirmwareTest, UploadFailuresShowTheirOwnTexts) {
     }
 }
 
+// The interface's image is read and sent back to its application, but the
+// interface does not come back: the link cannot be reopened, the upload
+// ends with its own texts, the link stays closed and the dialog closes.
+TEST_F(FirmwareTest, AnInterfaceThatDoesNotComeBackAfterAnUploadEndsTheDialog) {
+    connect();
+    uploadDialog();
+    ui::test::setText(*upload_, CFirmwareTransferDialog::IDC_FILE_NAME, files_.Path("iface_M60"));
+    ASSERT_TRUE(selectModule(*upload_, 32));
+    script_.answerBox(ui::IDOK);
+    expectBox("Upload Failed(1011)");
+    ui::test::click(*upload_, CUpLoadDialog::IDC_UPLOAD);
+    ASSERT_TRUE(ui::test::pumpUntil(
+        [&] { return upload_->State() == CFirmwareTransferDialog::STATE_RESTART_WAIT; }, 20000));
+    sim_->stop();
+    sys::test::setTick(sys::GetTickCount() + 6000);
+    ASSERT_TRUE(ui::test::pumpUntil([&] { return upload_->State() == CFirmwareTransferDialog::STATE_IDLE; }));
+    EXPECT_EQ(script_.boxes().back().text, "Failed to switch to boot mode.");
+    EXPECT_EQ(ui::test::text(*upload_, CUpLoadDialog::IDC_STATUS),
+              "Reading failed: Failed to switch to boot mode.");
+    EXPECT_EQ(com_->IsOpen(), 0);
+    EXPECT_FALSE(upload_->IsWindowVisible());
+    EXPECT_EQ(com_->m_TransferRunning, 0u);
+}
+
 // An upload across a 64 KiB boundary: the file holds the second segment
 // behind an extended-address record, and srec_cat reads back every byte.
 TEST_F(FirmwareTest, UploadAcrossASegmentBoundary) {

@@ -6,8 +6,14 @@
 #include "windows/CTerminal.h"
 #include "windows/QivComResources.h"
 
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QWindow>
+
 #include <chrono>
+#include <iterator>
 #include <regex>
+#include <set>
 #include <sstream>
 
 using namespace qivtest;
@@ -205,6 +211,43 @@ TEST_F(SpeedTestTest, TheTransactionWindowsMenuItemShowsTheTableInPurple) {
     EXPECT_NE(text.find("ID  TYPE     ASCII_WR"), std::string::npos);
     EXPECT_NE(text.find("Test Completed!."), std::string::npos);
     EXPECT_EQ(terminal->GetDisplayMode(), DisplayMode::Default);
+    terminal->DestroyWindow();
+}
+
+// Notes how many rows of the table the log held at each paint of its text.
+class RowsAtPaint : public QObject {
+public:
+    explicit RowsAtPaint(QPlainTextEdit &edit) : edit_(edit) { edit.viewport()->installEventFilter(this); }
+    std::set<int> seen;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint) {
+            static const std::regex row(R"((^|\n)\d+ +\S* +-?\d+\.\d\dms)");
+            std::string text = edit_.toPlainText().toStdString();
+            seen.insert(static_cast<int>(
+                std::distance(std::sregex_iterator(text.begin(), text.end(), row), std::sregex_iterator())));
+        }
+        return false;
+    }
+
+private:
+    QPlainTextEdit &edit_;
+};
+
+// The test keeps the thread from dispatching messages, so the window shows
+// each row only if it is painted there and then.
+TEST_F(SpeedTestTest, TheTransactionWindowPaintsEveryRowAsItComes) {
+    open("v8.4");
+    CTerminal *terminal = CTerminal::Open(*com_);
+    ASSERT_NE(terminal, nullptr);
+    auto *edit = qobject_cast<QPlainTextEdit *>(terminal->Edit()->widget());
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(ui::test::pumpUntil([&] { return edit->window()->windowHandle()->isExposed(); }));
+    RowsAtPaint painted(*edit);
+    ui::test::command(*terminal, QivComRes::ID_SPEED_TEST);
+    // Rows 1, 2 and 32: each was on the screen before the next was timed.
+    EXPECT_EQ(painted.seen, (std::set<int>{0, 1, 2, 3}));
     terminal->DestroyWindow();
 }
 
