@@ -59,6 +59,34 @@ TEST(Program, SaysWhenTheLinkDoesNotOpen) {
     EXPECT_EQ(script.boxes().size(), 1u);
 }
 
+// Run with the library of tests/OlderLibrary.cpp, which reports the version
+// it is given and opens no link: a library older than 0.96 is refused before
+// anything is opened; from 0.96 on the program goes on to open the link.
+TEST(Program, ChecksTheLibraryVersionBeforeOpening) {
+    struct Case {
+        const char *version;
+        const char *text;
+        const char *caption;
+    } cases[] = {
+        {"0.95", "Update the QIVCOM.DLL file!", "QIV Downloader: Incompatiable DLL Version."},
+        {"0.96", "Failed to open device.\nCheck communication port and connections.",
+         "QIV Downloader: Unable to open communication port."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version);
+        setenv("QIVCOM_REPORTED_VERSION", c.version, 1);
+        ui::test::Script script;
+        script.answerBox([&](const ui::test::BoxRecord &box) {
+            EXPECT_EQ(box.text, c.text);
+            EXPECT_EQ(box.caption, c.caption);
+            EXPECT_EQ(box.icon(), ui::MB_ICONWARNING);
+            return ui::IDOK;
+        });
+        EXPECT_EQ(RunProgram(""), 0);
+        EXPECT_EQ(script.boxes().size(), 1u);
+    }
+}
+
 TEST(Program, EndsWhenNoInterfaceAnswersAndTheUserCancels) {
     ui::test::Script script;
     script.answerBox([](const ui::test::BoxRecord &box) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -55,11 +56,13 @@ protected:
     }
 
     // Runs one case of the program in its own process; true when it passed.
-    bool runChild(const std::string &name, const std::string &com1) {
+    // `more` adds variables to the child's environment.
+    bool runChild(const std::string &name, const std::string &com1, std::vector<std::string> more = {}) {
         storeSettings();
-        qivtest::ProcessResult result =
-            qivtest::RunProcess(QIVDWLD_CASES, {"GTEST_FILTER=Program." + name,
-                                                "QIV_REGISTRY=" + registry_.string(), "QIV_COM1=" + com1});
+        std::vector<std::string> environment{"GTEST_FILTER=Program." + name,
+                                             "QIV_REGISTRY=" + registry_.string(), "QIV_COM1=" + com1};
+        environment.insert(environment.end(), more.begin(), more.end());
+        qivtest::ProcessResult result = qivtest::RunProcess(QIVDWLD_CASES, environment);
         EXPECT_EQ(result.status, 0) << result.output;
         return result.status == 0;
     }
@@ -79,6 +82,13 @@ TEST_F(QivdwldProgram, TellsAnInterfaceBelowVersion10ItCannotTakeDownloads) {
 
 TEST_F(QivdwldProgram, SaysWhenThePortDoesNotOpen) {
     EXPECT_TRUE(runChild("SaysWhenTheLinkDoesNotOpen", (registry_ / "no-such-port").string()));
+}
+
+// The program takes the library the system loader finds first, here one
+// that reports an older version than the one it was built with.
+TEST_F(QivdwldProgram, RefusesALibraryOlderThanItNeeds) {
+    EXPECT_TRUE(runChild("ChecksTheLibraryVersionBeforeOpening", (registry_ / "no-such-port").string(),
+                         {"LD_LIBRARY_PATH=" OLDER_QIVCOM_DIR}));
 }
 
 TEST_F(QivdwldProgram, OffersTheSetupWhenNoInterfaceAnswers) {
