@@ -14,6 +14,9 @@ struct Module;
 bool oneWireBusy(const Module &m);
 // Starts the busy time of a select or record write on `m`.
 void holdOneWireBusy(const Controller &c, Module &m);
+// Filter-wheel records of the main and the aux wheel in the first two
+// chips of `wheel` (a bench wheel of six positions each).
+void storeBenchWheelRecords(Module &wheel);
 // Interface 11.5 with a filter wheel at 2, motors at 10 and 25, each chip
 // holding a record of its own device type (all five types appear) with a
 // matching page CRC; 2 ms of busy time after a select or write.

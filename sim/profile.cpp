@@ -42,6 +42,8 @@ void bench(Controller &c) {
     Module &wheel = c.addModule(17, filterWheelKind(), 30);
     wheel.dsp[9] = 6;
     wheel.mainPositions = wheel.auxPositions = 6;
+    storeBenchWheelRecords(wheel);
+    c.oneWireBusyMs = 2;
     motors(c, {1});
 }
 
