@@ -66,6 +66,8 @@ TEST_F(ModePage, ShowsWhatWasReadAndWritesEverythingInOrder) {
         SetCtrlVal(ModePanel, PARAM, 9);
     });
     EXPECT_EQ(ModePanel, 0);
+    // Writes have no reply: the last one tells that all have come.
+    ASSERT_TRUE(waitReceived({WHEEL, 'U', 2, 0x02, 0x01, ':'}));
     EXPECT_EQ(received(), (std::vector<Bytes>{{WHEEL, 'w', 1},
                                               {WHEEL, 'z', 1},
                                               {WHEEL, 'W', 1, 0x80, ':'},
@@ -82,10 +84,10 @@ TEST_F(ModePage, ShowsWhatWasReadAndWritesEverythingInOrder) {
 TEST_F(ModePage, AModeByteThatDidNotComeIsNotWritten) {
     sim.addFault(sim::Fault::onModule(sim::FaultKind::Short, WHEEL, 'w'));
     run(WRITE, [this] { allBitsOff(); });
+    ASSERT_TRUE(waitReceived({WHEEL, 'E', 0, ':'}));
     EXPECT_EQ(wheel([](sim::Module &m) { return m.registers['W']; }), 0xC5u);
     for (const Bytes &frame : received())
         EXPECT_NE(frame[1], 'W');
-    EXPECT_TRUE(waitReceived({WHEEL, 'E', 0, ':'}));
 }
 
 TEST_F(ModePage, AnyOtherControlClosesWithoutWriting) {
