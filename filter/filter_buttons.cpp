@@ -7,6 +7,7 @@
 #include "filter_dsp.h"
 #include "filter_memory.h"
 #include "filter_mode.h"
+#include "filter_onewire.h"
 
 #include "panel/panel.h"
 
@@ -172,4 +173,5 @@ void RegisterFilterCallbacks(void) {
     RegisterDampingCallbacks();
     RegisterDspCallbacks();
     RegisterModeCallbacks();
+    RegisterOneWireCallbacks();
 }

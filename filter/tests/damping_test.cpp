@@ -16,12 +16,6 @@ struct Damping : FilterProgramTest {
         panel::test::fire(panelHandle, DAMPING_BUTTON, EVENT_COMMIT);
         ASSERT_GT(DampingPanel, 0);
     }
-    void TearDown() override {
-        if (DampingPanel > 0)
-            DiscardPanel(DampingPanel);
-        DampingPanel = 0;
-        FilterProgramTest::TearDown();
-    }
     void show(int axis, int a, int b, int c, int d) {
         SetCtrlVal(DampingPanel, AXIS, axis);
         SetCtrlVal(DampingPanel, V1, a);

@@ -13,12 +13,6 @@ enum { AXIS1 = 12, AXIS2 = 13, WRITE = 14, WRITE_EXT = 15, WRITE_SETTLE = 16, DO
 enum { DSP_BUTTON = 35 };
 
 struct Dsp : FilterProgramTest {
-    void TearDown() override {
-        if (DspPanel > 0)
-            DiscardPanel(DspPanel);
-        DspPanel = 0;
-        FilterProgramTest::TearDown();
-    }
     void open(int version, int year) {
         wheel([&](sim::Module &m) {
             m.version = version;

@@ -34,7 +34,8 @@ protected:
     }
 
     void TearDown() override {
-        for (int *p : {&SetupPanel, &TestPanel, &ReleasePanel, &panelHandle}) {
+        for (int *p : {&SetupPanel, &TestPanel, &ReleasePanel, &DampingPanel, &DspPanel, &OneWirePanel,
+                       &ModePanel, &panelHandle}) {
             if (*p > 0)
                 DiscardPanel(*p);
             *p = 0;
