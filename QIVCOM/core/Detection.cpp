@@ -1,13 +1,11 @@
 // Interface version detection: "VER\r" on the first detection, framed
 // parameter reads once the interface is known to be framed.
 #include "QivCom.h"
-#include "VersionLine.h"
+#include "version/VersionLine.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 namespace {
@@ -15,24 +13,6 @@ namespace {
 constexpr uint32_t VERSION_REPLY_WAIT_MS = 300;
 
 } // namespace
-
-VersionLine ParseVersionLine(const char *line, int length) {
-    VersionLine parsed;
-    int digit = 0;
-    while (digit < length && line[digit] && !isdigit(static_cast<unsigned char>(line[digit])))
-        ++digit;
-    if (digit >= length || !line[digit])
-        return parsed;
-    sscanf(line + digit, "%f", &parsed.version);
-    // BOOT, in any case, starting from the number on and before the last
-    // four characters of the line.
-    for (int i = digit; i < length - 4; ++i)
-        if (strncasecmp(line + i, "BOOT", 4) == 0) {
-            parsed.bootCode = 1;
-            break;
-        }
-    return parsed;
-}
 
 double CQivCom::GetInterfaceVersion() {
     if (!IsOpen())
@@ -67,7 +47,7 @@ double CQivCom::GetInterfaceVersion() {
             std::vector<char> rest(static_cast<size_t>(n) - kept);
             Read(rest.data(), static_cast<uint32_t>(rest.size()), false);
         }
-        VersionLine parsed = ParseVersionLine(m_Scratch, static_cast<int>(kept));
+        VersionLine parsed = ParseVersionLine(std::string_view(m_Scratch, kept));
         m_BootCode = parsed.bootCode;
         int closing = Wait4LF(VERSION_REPLY_WAIT_MS);
         if (closing > 0) {

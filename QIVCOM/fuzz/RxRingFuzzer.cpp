@@ -4,8 +4,8 @@
 // ring must hold what it held before with at most one run of bytes taken
 // out, in order, and its indexes must stay in range.
 #include "core/QivCom.h"
-#include "core/VersionLine.h"
 #include "registry/registry.h"
+#include "version/VersionLine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             size_t length = std::min<size_t>(next(), size - at);
             std::string line(reinterpret_cast<const char *>(data + at), length);
             at += length;
-            VersionLine parsed = ParseVersionLine(line.c_str(), static_cast<int>(length));
+            VersionLine parsed = ParseVersionLine(line);
             if (parsed.bootCode > 1 || std::isnan(parsed.version))
                 abort();
             break;

@@ -1,11 +1,9 @@
 // Opening, detection, framed mode and closing against the simulated
 // controller on each transport.
 #include "Fixture.h"
-#include "core/VersionLine.h"
 #include "sim/simulator.h"
 
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <map>
 
@@ -300,37 +298,6 @@ TEST_F(SimLink, WaitSeesBytesTheUsbLayerAlreadyHolds) {
     int position = 0;
     EXPECT_LT(SecondsFor([&] { position = com.Wait4LF(3000); }), 1.5);
     EXPECT_EQ(position, 10);
-}
-
-} // namespace
-
-namespace {
-
-// The interface's answer to VER: the first number is the version; BOOT in
-// any case after it marks the boot code, but only where the line goes on for
-// at least one character behind it.
-TEST(VersionLine, CaseTable) {
-    struct Case {
-        const char *line;
-        float version;
-        uint32_t boot;
-    } cases[] = {
-        {"OXU Interface V11.50\n", 11.5f, 0},
-        {"OXU Interface V3.20 boot\n", 3.2f, 1},
-        {"OXU Interface V3.20 Boot Code\n", 3.2f, 1},
-        {"OXU Interface\n", 0.0f, 0},
-        {"BOOT V2.00\n", 2.0f, 0},
-        {"V2.0 BOOT\n", 2.0f, 1},
-        {"V2.0 BOOT", 2.0f, 0},
-        {"", 0.0f, 0},
-    };
-    for (const Case &c : cases) {
-        VersionLine parsed = ParseVersionLine(c.line, static_cast<int>(strlen(c.line)));
-        EXPECT_EQ(parsed.version, c.version) << c.line;
-        EXPECT_EQ(parsed.bootCode, c.boot) << c.line;
-    }
-    // Only the first `length` characters count.
-    EXPECT_EQ(ParseVersionLine("OXU V7.90", 4).version, 0.0f);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // feature is available, and the interface version.
 #include "ComPort.h"
 #include "ReplyParsers.h"
+#include "version/VersionLine.h"
 
 namespace {
 constexpr size_t kReplySize = 512;
@@ -31,7 +32,7 @@ float CComPort::GetInterfaceVersion() {
         Box("Timeout!", "GetInterfaceVersion()", BoxButtons::Ok, BoxIcon::None);
         return 0.0f;
     }
-    float version = ParseVersionReply(ReadLine(lf, kReplySize - 1));
+    float version = ParseVersionLine(ReadLine(lf, kReplySize - 1)).version;
     // The reply's second line is dropped.
     if (uint32_t second = Wait4LF(300))
         ReadLine(second, 0);

@@ -1,6 +1,5 @@
 #include "ReplyParsers.h"
 
-#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -80,23 +79,6 @@ int ParseIsAvailReply(std::string_view line) {
     readUnsigned(line, digit, v);
     return v > static_cast<uint32_t>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
                                                                       : static_cast<int>(v);
-}
-
-float ParseVersionReply(std::string_view line) {
-    size_t digit = firstDigit(line);
-    if (digit == std::string_view::npos)
-        return 0.0f;
-    // Digits, one point and digits, as "%f" would take them here.
-    std::string number;
-    size_t pos = digit;
-    while (pos < line.size() && isDigit(line[pos]) && number.size() < 32)
-        number += line[pos++];
-    if (pos < line.size() && line[pos] == '.') {
-        number += line[pos++];
-        while (pos < line.size() && isDigit(line[pos]) && number.size() < 64)
-            number += line[pos++];
-    }
-    return std::strtof(number.c_str(), nullptr);
 }
 
 uint32_t ParseByteCount(std::string_view line) {

@@ -24,10 +24,6 @@ int ParseErrorCode(std::string_view line);
 // a refusal, a '-' before the number, or no number at all mean 0.
 int ParseIsAvailReply(std::string_view line);
 
-// The interface version from a "VER" reply: the number from the first
-// decimal digit, 0.0 when there is none.
-float ParseVersionReply(std::string_view line);
-
 // The decimal number a line begins with, 0 when it begins otherwise.
 uint32_t ParseByteCount(std::string_view line);
 

@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ParseErrorCode(line);
     if (ParseIsAvailReply(line) < 0)
         __builtin_trap();
-    ParseVersionReply(line);
     ParseByteCount(line);
     IsAcceptanceBeforeCount(line);
     return 0;

@@ -63,10 +63,6 @@ TEST(ReplyLines, NumbersOfEachReply) {
     for (const Avail &a : avail)
         EXPECT_EQ(ParseIsAvailReply(a.line), a.want) << a.line;
 
-    EXPECT_FLOAT_EQ(ParseVersionReply(":A QIV Interface 8.4 \r\n"), 8.4f);
-    EXPECT_FLOAT_EQ(ParseVersionReply("Version 10\n"), 10.0f);
-    EXPECT_FLOAT_EQ(ParseVersionReply("no number\n"), 0.0f);
-
     EXPECT_EQ(ParseByteCount("14\r\n"), 14u);
     EXPECT_EQ(ParseByteCount(":A 14\n"), 0u);
     EXPECT_EQ(ParseByteCount(""), 0u);

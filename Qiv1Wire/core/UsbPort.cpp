@@ -2,10 +2,9 @@
 
 #include "QIVCOM/core/LowLevelCommand.h"
 #include "sys/sys.h"
+#include "version/VersionLine.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -106,11 +105,7 @@ double CUsbPort::GetInterfaceVersion() {
     }
     if (!IsOpen())
         return 0.0;
-    const char *digit = m_Scratch;
-    while (*digit && !std::isdigit(static_cast<unsigned char>(*digit)))
-        ++digit;
-    // Read as "%f" reads it: in single precision.
-    double version = *digit ? std::strtof(digit, nullptr) : 0.0f;
+    double version = ParseVersionLine(std::string_view(m_Scratch, got)).version;
     // The reply's second line is dropped.
     if (int second = Wait4LF(VERSION_WAIT_MS)) {
         std::vector<char> dropped(static_cast<size_t>(second));
