@@ -24,6 +24,7 @@ enum class FaultKind {
     StuckBusy,  // the module is busy whatever it does (held by the controller until cleared)
     NotReady,   // identify answers '$': no answer ready yet
     Absent,     // identify answers 'X': no module at the address
+    Replace,    // the command line runs, and `text` goes back in place of its reply
 };
 
 // Which traffic a fault applies to.
@@ -56,6 +57,7 @@ struct Fault {
     uint32_t delayMs = 0; // Late; Split: the gap between pieces (default 10)
     int bytes = -1;       // Short, Long, Drop, Split
     int times = -1;       // how many exchanges it hits; -1 for every one
+    std::string text;     // Replace: the reply sent instead
 };
 
 // What an exchange is, for matching faults against it.

@@ -454,6 +454,8 @@ void Session::runLineText(const std::string &line, std::optional<uint16_t> wrapp
         return;
     std::string text = fault && fault->kind == FaultKind::Refuse ? refusal(fault->code)
                                                                  : runLine(shared_.controller, state_, line);
+    if (fault && fault->kind == FaultKind::Replace)
+        text = fault->text;
     if (text.empty())
         return;
     std::vector<uint8_t> bytes = bytesOf(text);

@@ -135,7 +135,7 @@ TEST(MainFrame, ShowsTheLinkClosedWhenItIsLostOrLeftClosed) {
     EXPECT_FALSE(frame.IsMenuItemEnabled(ID_COMM_CLOSE));
 }
 
-// Save&Open to a dead port says so; a link opened from the setup dialog
+// Test and Save&Open to a dead port say so; a link opened from the setup dialog
 // gets its interface checked, so a stale "MISSING!" goes; a refresh that
 // brings nothing says so and leaves no old memory figure.
 TEST(MainFrame, FailuresSayWhatFailedAndThePanesShowTheLinkAsItIs) {
@@ -160,14 +160,22 @@ TEST(MainFrame, FailuresSayWhatFailedAndThePanesShowTheLinkAsItIs) {
     ASSERT_TRUE(frame.m_Link.IsOpen());
     EXPECT_EQ(frame.GetPaneText(1), "Interface: v8.4\n");
 
+    // Test and Save&Open to a controller that has gone: each says so; Test
+    // leaves the dialog open.
     ui::test::command(frame, ID_COMM_CLOSE);
     t.f.sim.stop();
-    t.script.answerBox([](const ui::test::BoxRecord &b) {
-        EXPECT_EQ(b.text, "Failed to open Com port.");
-        EXPECT_EQ(b.caption, "Save&Open");
-        return ui::IDOK;
+    for (const char *caption : {"Testing...", "Save&Open"})
+        t.script.answerBox([caption](const ui::test::BoxRecord &b) {
+            EXPECT_EQ(b.text, "Failed to open Com port.");
+            EXPECT_EQ(b.caption, caption);
+            return ui::IDOK;
+        });
+    t.script.onModal([&](ui::Dialog &d) {
+        ui::test::click(d, CComSetupDialog::IDC_TEST);
+        EXPECT_TRUE(d.IsWindowVisible());
+        EXPECT_FALSE(frame.m_Link.IsOpen());
+        ui::test::click(d, CComSetupDialog::IDC_SAVEOPEN);
     });
-    t.script.onModal([&](ui::Dialog &d) { ui::test::click(d, CComSetupDialog::IDC_SAVEOPEN); });
     ui::test::command(frame, ID_COMM_SETUP);
     EXPECT_FALSE(frame.m_Link.IsOpen());
     EXPECT_EQ(frame.GetPaneText(1), "Interface: closed\n");
@@ -491,6 +499,27 @@ TEST(Layout, StoredAtExitAndResetWhenOutOfRange) {
             EXPECT_EQ(layout.PathName, "/tmp/last.qiv");
         }
     }
+}
+
+// A frame closed while minimised (here after being maximised) stores the
+// rectangle it is restored to, not that of its icon or of the whole screen.
+TEST(Layout, MinimisedAtExitStoresTheNormalRectangle) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    CMainFrame &frame = *t.frame;
+    frame.MoveWindow({50, 60, 650, 560});
+    ui::Rect normal = frame.GetNormalRect();
+    frame.ShowWindow(ui::SW_SHOWMAXIMIZED);
+    ASSERT_TRUE(ui::test::pumpUntil([&] { return frame.IsZoomed(); }, 3000));
+    ASSERT_TRUE(ui::test::pumpUntil([&] { return frame.GetWindowRect() != normal; }, 3000));
+    frame.ShowWindow(ui::SW_MINIMIZE);
+    ASSERT_TRUE(ui::test::pumpUntil([&] { return frame.IsIconic(); }, 3000));
+    t.script.answerBox(ui::IDYES);
+    ui::test::command(frame, ID_EXIT_PROGRAM);
+    ASSERT_FALSE(frame.IsWindow());
+    IdeLayout stored;
+    ASSERT_TRUE(stored.Load());
+    EXPECT_EQ((ui::Rect{stored.WinLeft, stored.WinTop, stored.WinRight, stored.WinBottom}), normal);
 }
 
 TEST(SetupDialog, ClosesTheLinkAndSavesWhatIsEdited) {

@@ -48,6 +48,14 @@ inline sim::Fault lineFault(sim::FaultKind kind, const std::string &line, int co
     return f;
 }
 
+// The reply to the command lines that start with `line`, replaced by `text`;
+// the command still runs.
+inline sim::Fault replyFault(const std::string &line, const std::string &text) {
+    sim::Fault f = sim::Fault::onLine(sim::FaultKind::Replace, line);
+    f.text = text;
+    return f;
+}
+
 inline const char *transportName(Transport t) {
     return t == Transport::Tcp ? "Tcp" : t == Transport::Pty ? "Pty" : "Usb";
 }
@@ -111,6 +119,7 @@ public:
     struct Box {
         std::string text, caption;
         BoxButtons buttons;
+        BoxIcon icon;
     };
     struct Row {
         MacroRow row;
@@ -137,8 +146,9 @@ public:
         prints.emplace_back(colour, text);
     }
     void FocusTerminalEnd() override {}
-    BoxAnswer ShowBox(const std::string &text, const std::string &cap, BoxButtons buttons, BoxIcon) override {
-        boxes.push_back({text, cap, buttons});
+    BoxAnswer ShowBox(const std::string &text, const std::string &cap, BoxButtons buttons,
+                      BoxIcon icon) override {
+        boxes.push_back({text, cap, buttons, icon});
         if (!answers.empty()) {
             BoxAnswer a = answers.front();
             answers.pop_front();
@@ -146,7 +156,10 @@ public:
         }
         return buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok;
     }
-    void ClearList() override { rows.clear(); }
+    void ClearList() override {
+        rows.clear();
+        mark = -1; // as the list, which loses its highlight with its rows
+    }
     void AddMacroRow(const MacroRow &row) override { rows.push_back(row); }
     int RowCount() override { return static_cast<int>(rows.size()); }
     int GetSelectedRow() override {
@@ -196,4 +209,40 @@ public:
                 return static_cast<int>(i);
         return -1;
     }
+};
+
+// The macro operations on a link to the simulated controller, with the
+// windows replaced by a recorder.
+struct Ops {
+    explicit Ops(const std::string &profile = "v8.4", Transport t = Transport::Tcp) : f(profile, t) {
+        link.SetMessageBox([this](const std::string &text, const std::string &caption, BoxButtons b,
+                                  BoxIcon i) { return view.ShowBox(text, caption, b, i); });
+    }
+    // Opens the link and lists the directory, marking `name` when given.
+    void openAndList(const std::string &name = {}) {
+        ops.OnCommOpen();
+        ASSERT_TRUE(link.IsOpen());
+        ops.OnMacroRefresh();
+        if (!name.empty()) {
+            view.mark = view.rowNamed(name);
+            ASSERT_GE(view.mark, 0) << name;
+        }
+    }
+    std::vector<std::string> macroLines(const std::string &name) {
+        return f.sim.edit([&](sim::Controller &c) {
+            sim::Macro *m = c.macros.find(name);
+            return m ? m->lines : std::vector<std::string>{"<missing>"};
+        });
+    }
+    std::string boxTexts() const {
+        std::string out;
+        for (const auto &b : view.boxes)
+            out += b.caption + ": " + b.text + "\n";
+        return out;
+    }
+
+    SimFixture f;
+    RecordingView view;
+    CComPort link;
+    MacroOperations ops{link, view};
 };

@@ -9,44 +9,6 @@
 #include <fstream>
 #include <iterator>
 
-namespace {
-
-struct Ops {
-    explicit Ops(const std::string &profile = "v8.4", Transport t = Transport::Tcp) : f(profile, t) {
-        link.SetMessageBox([this](const std::string &text, const std::string &caption, BoxButtons b,
-                                  BoxIcon i) { return view.ShowBox(text, caption, b, i); });
-    }
-    // Opens the link and lists the directory, marking `name` when given.
-    void openAndList(const std::string &name = {}) {
-        ops.OnCommOpen();
-        ASSERT_TRUE(link.IsOpen());
-        ops.OnMacroRefresh();
-        if (!name.empty()) {
-            view.mark = view.rowNamed(name);
-            ASSERT_GE(view.mark, 0) << name;
-        }
-    }
-    std::vector<std::string> macroLines(const std::string &name) {
-        return f.sim.edit([&](sim::Controller &c) {
-            sim::Macro *m = c.macros.find(name);
-            return m ? m->lines : std::vector<std::string>{"<missing>"};
-        });
-    }
-    std::string boxTexts() const {
-        std::string out;
-        for (const auto &b : view.boxes)
-            out += b.caption + ": " + b.text + "\n";
-        return out;
-    }
-
-    SimFixture f;
-    RecordingView view;
-    CComPort link;
-    MacroOperations ops{link, view};
-};
-
-} // namespace
-
 TEST(OpenSequence, EscapeCrOffAndVersion) {
     Ops t;
     t.ops.OnCommOpen();
@@ -508,47 +470,3 @@ TEST(BinaryTransfer, RetrieveExtensionAndClosedLink) {
     EXPECT_EQ(t.view.terminal.find("Starting Binary Download.\n"),
               t.view.terminal.rfind("Starting Binary Download.\n"));
 }
-
-class MacroRoundTrip : public ::testing::TestWithParam<Transport> {};
-
-// Lines come back whole, also those longer than the link's ring, up to the
-// longest line download sends.
-TEST_P(MacroRoundTrip, DownloadThenUploadOnEachTransport) {
-    Ops t("v8.4", GetParam());
-    t.openAndList("HOME");
-    const std::string texts[] = {
-        "10 PRINT \"\xE9t\xE9\"\n20 WAIT 1\nRETURN\n",
-        "A\n" + std::string(1500, 'x') + "\nB\n",
-        std::string(MacroOperations::kEditorLineSize - 1, 'y') + "\nC\n",
-    };
-    for (const std::string &text : texts) {
-        t.view.editor = text;
-        t.ops.OnMacroDownload();
-        EXPECT_EQ(t.boxTexts(), "");
-        t.view.editor.clear();
-        t.ops.OnMacroUpload();
-        EXPECT_EQ(t.view.editor, text) << text.substr(0, 20);
-        t.openAndList("HOME");
-    }
-}
-
-// A listed line longer than any macro line is refused whole: a box, and
-// the editor keeps its text.
-TEST_P(MacroRoundTrip, UploadRefusesALineLongerThanAnyMacroLine) {
-    Ops t("v8.4", GetParam());
-    t.f.sim.edit([](sim::Controller &c) {
-        c.macros.find("HOME")->lines = {"A", std::string(MacroOperations::kEditorLineSize + 500, 'z'), "B"};
-    });
-    t.openAndList("HOME");
-    t.view.editor = "unsaved work\n";
-    t.ops.OnMacroUpload();
-    EXPECT_EQ(t.boxTexts(),
-              "Upload failed!: Line 2 of HOME is longer than 8191 characters.\nThe macro was not "
-              "uploaded.\n");
-    EXPECT_EQ(t.view.editor, "unsaved work\n");
-    EXPECT_TRUE(t.view.timerOn);
-}
-
-INSTANTIATE_TEST_SUITE_P(All, MacroRoundTrip,
-                         ::testing::Values(Transport::Tcp, Transport::Pty, Transport::Usb),
-                         [](const auto &info) { return transportName(info.param); });

@@ -129,6 +129,20 @@ TEST_F(FaultTest, WrongEchoAndWrongIndex) {
     EXPECT_EQ(c.packet()[4], 4);
 }
 
+// The command still runs: NLOAD starts the load, whose next line is counted.
+TEST_F(FaultTest, ReplaceSendsItsTextForARunCommand) {
+    Fault f = onLine(FaultKind::Replace, "NLOAD");
+    f.text = "?? 1\n";
+    f.times = 1;
+    sim.addFault(f);
+    c.send("NLOAD HOME\r");
+    EXPECT_EQ(c.line(), "?? 1\n");
+    c.send("10 PRINT\r");
+    EXPECT_EQ(c.line(), "9\n");
+    c.send("MEND\r");
+    EXPECT_EQ(c.line(), ":A\n");
+}
+
 TEST_F(FaultTest, IdentifyNotReadyThenAbsent) {
     Fault notReady = onModule(FaultKind::NotReady, 3);
     notReady.times = 2;

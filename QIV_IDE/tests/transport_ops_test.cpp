@@ -1,0 +1,157 @@
+// The macro operations over each transport (TCP/IP, serial on a
+// pseudo-terminal, USB), against the simulated controller.
+#include "ide_fixture.h"
+
+#include "sys/sys.h"
+
+#include <cerrno>
+
+class OnEachTransport : public ::testing::TestWithParam<Transport> {};
+
+namespace {
+
+bool running(Ops &t, const std::string &name) {
+    return t.f.sim.edit([&](sim::Controller &c) {
+        const sim::Macro *m = c.macros.find(name);
+        return m && m->running;
+    });
+}
+
+} // namespace
+
+// New macro, Refresh, Run, Stop and Delete, each with what the controller
+// and the list show afterwards, and a refusal that still lists again.
+TEST_P(OnEachTransport, CreateRefreshRunStopAndDelete) {
+    Ops t("v8.4", GetParam());
+    t.openAndList();
+    EXPECT_EQ(t.view.rows.size(), 2u);
+    EXPECT_EQ(t.view.caption.substr(0, 26), "Macro Directory.  MemUsed:");
+
+    t.ops.CreateMacro("probe", 1, 512, 10);
+    EXPECT_TRUE(t.f.received("MLOAD PROBE 1 512 10"));
+    ASSERT_EQ(t.view.rows.size(), 3u);
+    int row = t.view.rowNamed("PROBE");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(t.view.mark, row);
+    EXPECT_EQ(t.view.rows[static_cast<size_t>(row)].args, 1u);
+
+    t.ops.OnMacroRun();
+    // The controller's answer comes once the macro runs (the terminal would show it).
+    EXPECT_GT(t.link.Wait4LF(2000), 0u);
+    EXPECT_TRUE(t.f.received("PROBE "));
+    EXPECT_TRUE(running(t, "PROBE"));
+    t.ops.OnMacroStop();
+    EXPECT_TRUE(t.f.received("MSTOP PROBE "));
+    EXPECT_FALSE(running(t, "PROBE"));
+    EXPECT_EQ(t.view.rowNamed("PROBE"), t.view.mark) << "the mark follows the macro across the listing";
+
+    t.view.answers.push_back(BoxAnswer::Yes);
+    t.ops.OnMacroDelete();
+    EXPECT_TRUE(t.f.received("MDELETE PROBE "));
+    EXPECT_EQ(t.view.rowNamed("PROBE"), -1);
+    EXPECT_EQ(t.view.rows.size(), 2u);
+    EXPECT_EQ(t.macroLines("PROBE"), std::vector<std::string>{"<missing>"});
+
+    // Stopping what the controller no longer has: its error, then the listing.
+    t.view.mark = t.view.rowNamed("SCAN");
+    t.f.sim.edit([](sim::Controller &c) { c.macros.remove("SCAN"); });
+    t.ops.OnMacroStop();
+    EXPECT_EQ(t.boxTexts(), "Confirm: Are your sure you want to delete PROBE?\n"
+                            "QIV Error: MSTOP Error Found: -110 \nUnknow Macro Name\n");
+    EXPECT_EQ(t.view.rows.size(), 1u);
+    EXPECT_TRUE(t.view.timerOn);
+    EXPECT_TRUE(t.link.IsOpen());
+}
+
+// Lines come back whole, also those longer than the link's ring, up to the
+// longest line download sends.
+TEST_P(OnEachTransport, DownloadThenUpload) {
+    Ops t("v8.4", GetParam());
+    t.openAndList("HOME");
+    const std::string texts[] = {
+        "10 PRINT \"\xE9t\xE9\"\n20 WAIT 1\nRETURN\n",
+        "A\n" + std::string(1500, 'x') + "\nB\n",
+        std::string(MacroOperations::kEditorLineSize - 1, 'y') + "\nC\n",
+    };
+    for (const std::string &text : texts) {
+        t.view.editor = text;
+        t.ops.OnMacroDownload();
+        EXPECT_EQ(t.boxTexts(), "");
+        t.view.editor.clear();
+        t.ops.OnMacroUpload();
+        EXPECT_EQ(t.view.editor, text) << text.substr(0, 20);
+        t.openAndList("HOME");
+    }
+}
+
+// A listed line longer than any macro line is refused whole: a box, and
+// the editor keeps its text.
+TEST_P(OnEachTransport, UploadRefusesALineLongerThanAnyMacroLine) {
+    Ops t("v8.4", GetParam());
+    t.f.sim.edit([](sim::Controller &c) {
+        c.macros.find("HOME")->lines = {"A", std::string(MacroOperations::kEditorLineSize + 500, 'z'), "B"};
+    });
+    t.openAndList("HOME");
+    t.view.editor = "unsaved work\n";
+    t.ops.OnMacroUpload();
+    EXPECT_EQ(t.boxTexts(),
+              "Upload failed!: Line 2 of HOME is longer than 8191 characters.\nThe macro was not "
+              "uploaded.\n");
+    EXPECT_EQ(t.view.editor, "unsaved work\n");
+    EXPECT_TRUE(t.view.timerOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, OnEachTransport,
+                         ::testing::Values(Transport::Tcp, Transport::Pty, Transport::Usb),
+                         [](const auto &info) { return transportName(info.param); });
+
+// The USB device's failures, each told by its box: a device missing (no box
+// of the device; the open fails and offers the setup), a device another
+// program holds, a device that goes away, a command sent to a closed device.
+TEST(UsbDevice, FailuresShowTheirBoxes) {
+    {
+        SCOPED_TRACE("missing");
+        Ops t("v8.4", Transport::Usb);
+        t.f.sim.stop();
+        int setupShown = 0;
+        t.link.SetSetupDialog([&] { ++setupShown; });
+        t.ops.OnCommOpen();
+        EXPECT_EQ(setupShown, 1);
+        EXPECT_EQ(t.boxTexts(), "");
+        EXPECT_NE(t.view.terminal.find("Failed to Open Comm Port.\n"), std::string::npos);
+        EXPECT_FALSE(t.link.IsOpen());
+    }
+    {
+        SCOPED_TRACE("held by another program");
+        Ops t("v8.4", Transport::Usb);
+        CComPort other;
+        ASSERT_EQ(other.Open(), 1);
+        t.ops.OnCommOpen();
+        EXPECT_EQ(t.boxTexts(), "Failed to open Device: " + sys::errorText(EBUSY) + "\n");
+        ASSERT_EQ(t.view.boxes.size(), 1u);
+        EXPECT_EQ(t.view.boxes[0].icon, BoxIcon::Error);
+        EXPECT_FALSE(t.link.IsOpen());
+    }
+    {
+        SCOPED_TRACE("closed");
+        Ops t("v8.4", Transport::Usb);
+        t.openAndList("HOME");
+        t.ops.OnCommClose();
+        t.ops.OnMacroRun();
+        EXPECT_EQ(t.boxTexts(), "Failed to write to Device: USB OUT Device closed.\n");
+    }
+    {
+        SCOPED_TRACE("gone");
+        Ops t("v8.4", Transport::Usb);
+        t.openAndList("HOME");
+        t.f.sim.stop();
+        t.ops.OnMacroRefresh();
+        ASSERT_FALSE(t.view.boxes.empty());
+        EXPECT_EQ(t.view.boxes[0].caption, "Closing Device! Failed to read device length!");
+        EXPECT_EQ(t.view.boxes[0].text, sys::errorText(ENODEV));
+        EXPECT_EQ(t.view.boxes[0].icon, BoxIcon::Error);
+        EXPECT_FALSE(t.link.IsOpen());
+        EXPECT_NE(t.view.terminal.find("WARNING: No macro directory received.\n"), std::string::npos);
+        EXPECT_TRUE(t.view.timerOn);
+    }
+}
