@@ -7,6 +7,7 @@
 #include "ide_fixture.h"
 
 #include "registry/registry.h"
+#include "ui/message_box.h"
 #include "ui/resources.h"
 #include "ui/test_driver.h"
 #include "ui/test_hooks.h"
@@ -24,7 +25,8 @@
 namespace {
 
 struct FrameFixture {
-    explicit FrameFixture(const std::string &profile = "v8.4") : f(profile) {
+    explicit FrameFixture(const std::string &profile = "v8.4", Transport transport = Transport::Tcp)
+        : f(profile, transport) {
         RegisterIdeResources();
         frame = std::make_unique<CMainFrame>();
         ok = frame->CreateFrame();
@@ -133,6 +135,41 @@ TEST(MainFrame, ShowsTheLinkClosedWhenItIsLostOrLeftClosed) {
     EXPECT_EQ(frame.GetPaneText(2), "COM: Closed");
     EXPECT_TRUE(frame.IsMenuItemEnabled(ID_COMM_OPEN));
     EXPECT_FALSE(frame.IsMenuItemEnabled(ID_COMM_CLOSE));
+}
+
+// Over USB: a controller unplugged between commands is noticed by the
+// receive timer, with one box, and the frame shows the link closed; Open
+// then finds no device, says so and offers the setup.
+TEST(MainFrame, UsbControllerUnpluggedAndMissing) {
+    FrameFixture t("v8.4", Transport::Usb);
+    ASSERT_TRUE(t.ok);
+    CMainFrame &frame = *t.frame;
+    ASSERT_TRUE(frame.m_Link.IsOpen());
+    EXPECT_EQ(frame.GetPaneText(1), "Interface: v8.4\n");
+    EXPECT_EQ(frame.GetPaneText(2), "USB:" + std::to_string(+frame.m_Link.m_Settings.USBPort));
+    t.script.answerBox([](const ui::test::BoxRecord &b) {
+        EXPECT_EQ(b.caption, "Closing Device! Failed to read device length!");
+        EXPECT_EQ(b.icon(), ui::MB_ICONERROR);
+        return ui::IDOK;
+    });
+    t.f.sim.stop();
+    ASSERT_TRUE(ui::test::pumpUntil([&] { return !frame.m_Link.IsOpen(); }, 3000));
+    ui::test::pump();
+    EXPECT_EQ(t.script.boxes().size(), 1u);
+    EXPECT_EQ(frame.GetPaneText(1), "Interface: closed\n");
+    EXPECT_EQ(frame.GetPaneText(2), "COM: Closed");
+    EXPECT_TRUE(frame.IsMenuItemEnabled(ID_COMM_OPEN));
+    EXPECT_FALSE(frame.IsMenuItemEnabled(ID_COMM_CLOSE));
+
+    t.script.onModal([&](ui::Dialog &d) {
+        EXPECT_EQ(d.GetWindowText(), "Qiv Communication Setup");
+        ui::test::click(d, ui::IDCANCEL);
+    });
+    ui::test::command(frame, ID_COMM_OPEN);
+    EXPECT_TRUE(t.terminalHas("Failed to Open Comm Port."));
+    EXPECT_FALSE(frame.m_Link.IsOpen());
+    EXPECT_EQ(frame.GetPaneText(2), "COM: Closed");
+    EXPECT_EQ(t.script.boxes().size(), 1u);
 }
 
 // Test and Save&Open to a dead port say so; a link opened from the setup dialog

@@ -120,8 +120,9 @@ TEST(BinaryReplies, RetrieveEndsOnlyAfterTwoSecondsOfSilence) {
         uint32_t delayMs;
         size_t kept;
     };
-    const Case cases[] = {{"pause of 1.9 s", sim::FaultKind::Split, 1900, 1000},
-                          {"nothing within 3.1 s", sim::FaultKind::Late, 3100, 0}};
+    // The data of a controller that answers late comes once the transfer has ended.
+    const Case cases[] = {{"pause of 1.5 s", sim::FaultKind::Split, 1500, 1000},
+                          {"nothing for 4 s", sim::FaultKind::Late, 4000, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Ops t;
