@@ -5,6 +5,7 @@
 #include "sys/sys.h"
 
 #include <cerrno>
+#include <fstream>
 
 class OnEachTransport : public ::testing::TestWithParam<Transport> {};
 
@@ -98,6 +99,31 @@ TEST_P(OnEachTransport, UploadRefusesALineLongerThanAnyMacroLine) {
               "Upload failed!: Line 2 of HOME is longer than 8191 characters.\nThe macro was not "
               "uploaded.\n");
     EXPECT_EQ(t.view.editor, "unsaved work\n");
+    EXPECT_TRUE(t.view.timerOn);
+}
+
+// A file of every byte value goes to the controller in chunks and comes
+// back whole.
+TEST_P(OnEachTransport, BinaryFileThereAndBack) {
+    Ops t("v8.4", GetParam());
+    t.openAndList();
+    std::string data;
+    for (int i = 0; i < 600; ++i)
+        data += static_cast<char>(i * 7 + 1);
+    std::string sent = t.f.dir.path() + "/BLOB";
+    std::ofstream(sent, std::ios::binary) << data;
+    t.view.files.push_back(sent);
+    t.ops.OnUploadBinary();
+    EXPECT_NE(t.view.terminal.find("256\n256\n88\n"), std::string::npos) << t.view.terminal;
+    auto stored = t.f.sim.edit([](sim::Controller &c) { return c.macros.files["BLOB"]; });
+    EXPECT_EQ(std::string(stored.begin(), stored.end()), data);
+
+    t.openAndList("BLOB");
+    std::string fetched = t.f.dir.path() + "/blob.bas";
+    t.view.files.push_back(fetched);
+    t.ops.OnDownloadBinary();
+    EXPECT_EQ(readFile(fetched), data);
+    EXPECT_EQ(t.boxTexts(), "QIV_IDE: BLOB\n");
     EXPECT_TRUE(t.view.timerOn);
 }
 
