@@ -165,15 +165,17 @@ TEST_F(ReportsTest, StoreLimits) {
     EXPECT_EQ(com.GetReport(1, 40, 0, index, data, nullptr), -4);
     EXPECT_EQ(com.GetReport(32, 39, 0, index, data, nullptr), -9);
 
-    // The age counts across the wrap of the tick count.
+    // The age counts across the wrap of the tick count (held still, so
+    // that only the test moves it).
+    sys::test::freezeTick(true);
     sys::test::setTick(0xFFFFFFF6);
     CanPacket report = MakeCanPacket(1, 39, 2, 9);
     EXPECT_EQ(com.StoreReport(report), 0);
     sys::test::setTick(10);
     int age = 0;
     EXPECT_EQ(com.GetReport(1, 39, 0, index, data, &age), 0);
-    EXPECT_GE(age, 20);
-    EXPECT_LT(age, 1000);
+    EXPECT_EQ(age, 20);
+    sys::test::freezeTick(false);
     EXPECT_EQ(com.StoreReport(MakeCanPacket(33, 20, 0, 1)), 1);
     // The report line follows the window's report display bit.
     terminal().mode = DisplayMode::Default & ~DisplayMode::Reports;

@@ -17,6 +17,14 @@ namespace {
 std::atomic<uint32_t> tickOffset{0};
 std::atomic<uint32_t> virtualAdvance{0};
 std::atomic<bool> virtualSleep{false};
+// While frozen, the real clock's part of the tick stays at this reading.
+std::atomic<bool> frozen{false};
+std::atomic<uint32_t> frozenMs{0};
+
+uint32_t steadyMs() {
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
 
 std::mutex beepMutex;
 std::vector<test::BeepCall> beepCalls;
@@ -25,9 +33,8 @@ std::atomic<bool> recordingBeeps{false};
 } // namespace
 
 uint32_t GetTickCount() {
-    auto now = std::chrono::steady_clock::now().time_since_epoch();
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
-    return static_cast<uint32_t>(ms) + tickOffset.load() + virtualAdvance.load();
+    uint32_t real = frozen.load() ? frozenMs.load() : steadyMs();
+    return real + tickOffset.load() + virtualAdvance.load();
 }
 
 std::mutex sleepHookMutex;
@@ -96,10 +103,18 @@ void setTick(uint32_t value) {
     tickOffset.store(tickOffset.load() + (value - GetTickCount()));
 }
 void resetTick() {
+    frozen.store(false);
     tickOffset.store(0);
     virtualAdvance.store(0);
 }
-void setVirtualSleep(bool on) { virtualSleep.store(on); }
+void freezeTick(bool on) {
+    if (on)
+        frozenMs.store(steadyMs());
+    frozen.store(on);
+}
+void setVirtualSleep(bool on) {
+    virtualSleep.store(on);
+}
 void setSleepHook(std::function<void(uint32_t)> hook) {
     std::lock_guard<std::mutex> lock(sleepHookMutex);
     sleepHook = std::move(hook);

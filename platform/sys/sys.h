@@ -69,8 +69,12 @@ void Beep(uint32_t frequency, uint32_t duration);
 namespace test {
 // Shifts the tick so that it reads `value` now (to put it near its wrap).
 void setTick(uint32_t value);
-// Back to the real tick, without any shift or virtual advance.
+// Back to the real tick, running, without any shift or virtual advance.
 void resetTick();
+// Stops the real clock's part of the tick until thawed (then the tick reads
+// the real clock again): only setTick and virtual sleeps move it meanwhile,
+// so a test can compare ticks exactly. Nothing may wait on a deadline then.
+void freezeTick(bool on);
 // In virtual mode Sleep returns at once and advances the tick instead.
 void setVirtualSleep(bool on);
 // In virtual mode, runs inside each Sleep after the tick advanced: what the

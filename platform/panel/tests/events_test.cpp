@@ -238,6 +238,7 @@ TEST_F(Events, TicksWaitWhileADelayRuns) {
 }
 
 TEST_F(Events, DelayTakesItsTimeFromTheSysClock) {
+    sys::test::freezeTick(true); // only the Delay moves the tick
     std::uint32_t before = sys::GetTickCount();
     double t0 = Timer();
     Delay(1.5);

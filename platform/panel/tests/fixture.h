@@ -66,6 +66,7 @@ protected:
             DiscardPanel(h);
         whenCalled() = nullptr;
         sys::test::setVirtualSleep(false);
+        sys::test::freezeTick(false);
         ui::test::pump();
     }
     int load(const char *file, int id) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +34,21 @@ TEST_F(SysTest, VirtualSleepAdvancesTheTickWithoutWaiting) {
     uint32_t before = sys::GetTickCount();
     sys::Sleep(5000);
     EXPECT_GE(sys::ticksSince(before), 5000u);
+}
+
+TEST_F(SysTest, AFrozenTickMovesOnlyWhenTheTestMovesIt) {
+    sys::test::setVirtualSleep(true);
+    sys::test::freezeTick(true);
+    uint32_t before = sys::GetTickCount();
+    ::poll(nullptr, 0, 5); // real time passes
+    EXPECT_EQ(sys::GetTickCount(), before);
+    sys::Sleep(1500);
+    EXPECT_EQ(sys::GetTickCount() - before, 1500u);
+    sys::test::setTick(7);
+    EXPECT_EQ(sys::GetTickCount(), 7u);
+    sys::test::freezeTick(false);
+    ::poll(nullptr, 0, 5);
+    EXPECT_NE(sys::GetTickCount(), 7u);
 }
 
 TEST_F(SysTest, WaitReadableReturnsWhenBytesArriveAndTimesOutOtherwise) {
