@@ -204,7 +204,11 @@ TEST_F(LinkTest, WaitForCr) {
     EXPECT_EQ(wait_for_cr(), 0);
     put_cmd(1, '?', -1);
     put_end();
+    // Whether the reply beats the 30 ms is the machine's load, not the
+    // function's: it is let in first, and taken as the one byte it is.
+    ASSERT_EQ(WaitInQLen(c_port, 1, 5.0), 1);
     EXPECT_EQ(wait_for_cr(), 1);
+    EXPECT_EQ(GetInQLen(c_port), 0);
 }
 
 TEST_F(LinkTest, RecorderReplaysWhenTheLastModuleIsIdle) {

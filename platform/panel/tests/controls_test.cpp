@@ -72,7 +72,9 @@ TEST_F(Controls, ValuesOfEveryKindReadBackAsSetAndFireNothing) {
     SetCtrlAttribute(p, 7, ATTR_CMD_BUTTON_COLOR, VAL_YELLOW);
     SetCtrlAttribute(p, 10, ATTR_ON_COLOR, VAL_RED);
     SetCtrlAttribute(p, 15, ATTR_ENABLED, 1);
-    SetCtrlAttribute(p, 15, ATTR_INTERVAL, 0.05);
+    // A period no run lasts: a tick of its own would be no event that
+    // setting these fired.
+    SetCtrlAttribute(p, 15, ATTR_INTERVAL, 3600.0);
     ui::test::pump();
     EXPECT_TRUE(events().empty());
 }
