@@ -3,19 +3,13 @@
 #include "K3_frames.h"
 #include "Kyv300.h"
 
-#include <cstring>
+#include "QIVCOM/core/FilterWheelCommands.h"
 
 namespace {
 
 constexpr int MODULES = 32;
-constexpr int WHEEL_POSITIONS = 10;
-// The main wheel's codes for positions 1..10, the auxiliary wheel's for
-// 0..6 (0 and 1 both '!'), the shutters' on and off codes for 0..3 (0 and
-// 1 both shutter 1).
-constexpr unsigned char MAIN_CODES[WHEEL_POSITIONS] = {'1', '2', '3', '4', '5', '6', 7, 8, 9, 10};
-constexpr char AUX_CODES[] = "!!@#$%^";
-constexpr char SHUTTER_ON[] = "JJLO";
-constexpr char SHUTTER_OFF[] = "KKMP";
+constexpr int AUX_OPERATION_POSITIONS = 6;
+constexpr int SHUTTERS = 3;
 
 // Plain operations: a command without data, a read of one byte, a write.
 struct GorpaOperation {
@@ -25,29 +19,38 @@ struct GorpaOperation {
     bool read;
 };
 constexpr GorpaOperation GORPA_OPERATIONS[] = {
-    {1702, 'H', 0, false}, {1703, 'G', 0, false}, {1704, 'a', 1, true},  {1705, 'b', 1, true},
-    {1706, 'F', 0, false}, {1707, 'N', 0, false}, {1708, 'Q', 0, false}, {1709, 'R', 0, false},
-    {1712, 'S', 2, false}, {1713, 'T', 2, false}, {1714, 'U', 2, false}, {1716, 's', 1, true},
-    {1717, 'Z', 1, false}, {1718, 'W', 1, false},
+    {1702, FW_HOME_MAIN, 0, false},         {1703, FW_HOME_AUX, 0, false},
+    {1704, FW_READ_MAIN_POSITION, 1, true}, {1705, FW_READ_AUX_POSITION, 1, true},
+    {1706, FW_MAIN_STEP_UP, 0, false},      {1707, FW_MAIN_STEP_DOWN, 0, false},
+    {1708, FW_AUX_STEP_UP, 0, false},       {1709, FW_AUX_STEP_DOWN, 0, false},
+    {1712, FW_WRITE_PARAM_S, 2, false},     {1713, FW_WRITE_PARAM_T, 2, false},
+    {1714, FW_WRITE_PARAM_U, 2, false},     {1716, FW_READ_STATUS, 1, true},
+    {1717, FW_WRITE_PARAM, 1, false},       {1718, FW_WRITE_MODE, 1, false},
 };
 
-// A table code at `index`, or 0 when the index is outside the table.
-int code_at(const char *table, int index) {
-    return index >= 0 && index < static_cast<int>(std::strlen(table)) ? table[index] : 0;
+// The code for wheel position `v` (1..`last`), or 0 for any other value.
+int position_code(const uint8_t (&codes)[FW_WHEEL_POSITIONS], int v, int last) {
+    return v >= 1 && v <= last ? codes[v - 1] : 0;
+}
+
+// Shutters 1..3, 0 standing for shutter 1.
+int shutter_code(const uint8_t (&codes)[SHUTTERS], int v) {
+    return v >= 0 && v <= SHUTTERS ? codes[v == 0 ? 0 : v - 1] : 0;
 }
 
 int gorpa_code(int op, int v) {
     switch (op) {
     case 1700:
-        return v >= 1 && v <= WHEEL_POSITIONS ? MAIN_CODES[v - 1] : 0;
+        return position_code(FW_MAIN_POSITION_CODES, v, FW_WHEEL_POSITIONS);
     case 1701:
-        return code_at(AUX_CODES, v);
+        // The auxiliary wheel takes 0 as position 1.
+        return position_code(FW_AUX_POSITION_CODES, v == 0 ? 1 : v, AUX_OPERATION_POSITIONS);
     case 1710:
-        return code_at(SHUTTER_ON, v);
+        return shutter_code(FW_SHUTTER_ON, v);
     case 1711:
-        return code_at(SHUTTER_OFF, v);
+        return shutter_code(FW_SHUTTER_OFF, v);
     case 1715:
-        return v == 1 || v == 2 ? 'W' + v : 0;
+        return v == 1 ? FW_EXP1 : v == 2 ? FW_EXP2 : 0;
     }
     return 0;
 }

@@ -11,6 +11,8 @@
 
 #include "Kyv300_replies.h"
 
+#include "QIVCOM/core/LowLevelCommand.h"
+
 // Where the link shows its popups ("Error", "Com Error") and writes its
 // traces: the program points these at its popup and debug output. Unset,
 // nothing is shown or traced.
@@ -25,11 +27,9 @@ extern int QIV_error; // 1 when the last readdata or read_n ran out of time
 // The frame last started: module, command, count (-1 none), value.
 extern int macro_buff[4];
 
-// Escapes of the interface (0xFF and a second byte).
+// Escapes of the interface (ESC_PREFIX and a second byte) besides the two
+// mode switches.
 enum {
-    ESC_PREFIX = 0xFF,
-    ESC_BINARY_MODE = 'B',
-    ESC_ASCII_MODE = 'A',
     ESC_TERMINAL_MODE = 'E',
     ESC_RESET_EMO = '.',
     ESC_RESET_SYSTEM = 0x18,
@@ -39,7 +39,6 @@ enum {
     ESC_READ_STATUS = 's',
     ESC_WRITE_STATUS = 'S',
 };
-enum { LL_END = ':', LL_BUSY = '?', LL_IDENTIFY = 'i' };
 
 // Opens COM`port` and probes the controller: 1 answered, 0 answered with
 // another byte, -1 port missing or no answer (after its popup).

@@ -8,12 +8,8 @@
 
 namespace {
 
-// Positions 1..10 of each wheel.
-constexpr unsigned char MAIN_CODES[10] = {'1', '2', '3', '4', '5', '6', 7, 8, 9, 10};
-constexpr unsigned char AUX_CODES[10] = {'!', '@', '#', '$', '%', '^', 14, 15, 16, 17};
-
-int MoveCode(int target, const unsigned char (&codes)[10], int stepUp, int stepDown) {
-    if (target >= 1 && target <= 10)
+int MoveCode(int target, const uint8_t (&codes)[FW_WHEEL_POSITIONS], int stepUp, int stepDown) {
+    if (target >= 1 && target <= FW_WHEEL_POSITIONS)
         return codes[target - 1];
     if (target == 11 || target == TARGET_STEP_UP)
         return stepUp;
@@ -39,11 +35,11 @@ int MoveWheel(int target, int position, int code, const char *unhandled) {
 } // namespace
 
 int MainMoveCode(int target) {
-    return MoveCode(target, MAIN_CODES, FW_MAIN_STEP_UP, FW_MAIN_STEP_DOWN);
+    return MoveCode(target, FW_MAIN_POSITION_CODES, FW_MAIN_STEP_UP, FW_MAIN_STEP_DOWN);
 }
 
 int AuxMoveCode(int target) {
-    return MoveCode(target, AUX_CODES, FW_AUX_STEP_UP, FW_AUX_STEP_DOWN);
+    return MoveCode(target, FW_AUX_POSITION_CODES, FW_AUX_STEP_UP, FW_AUX_STEP_DOWN);
 }
 
 // The module takes its frames as the bytes come; they are written one at a

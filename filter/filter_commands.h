@@ -2,51 +2,8 @@
 // sends them, and the three operations that encode moves and the busy test.
 #pragma once
 
-enum {
-    FW_READ_MAIN_POSITION = 97,
-    FW_READ_AUX_POSITION = 98,
-    FW_READ_STATUS = 115,
-    FW_READ_ERRORS = 160,
-    LL_READ_DSP = 154,
-    FW_WRITE_DSP = 55,
-    FW_WRITE_DSP_EXT = 40,
-    FW_READ_SETTLE = 130,
-    FW_WRITE_SETTLE = 95,
-    FW_READ_MODE = 119,
-    FW_WRITE_MODE = 87,
-    FW_SET_FLAG = 69,
-    FW_CLEAR_FLAG = 68,
-    FW_READ_PARAM = 122,
-    FW_WRITE_PARAM = 90,
-    FW_WRITE_PARAM_T = 84,
-    FW_WRITE_PARAM_U = 85,
-    FW_HOME_MAIN = 72,
-    FW_HOME_AUX = 71,
-    FW_SHUTTER1_ON = 74,
-    FW_SHUTTER1_OFF = 75,
-    FW_SHUTTER2_ON = 76,
-    FW_SHUTTER2_OFF = 77,
-    FW_SHUTTER3_ON = 79,
-    FW_SHUTTER3_OFF = 80,
-    FW_EXP1 = 88,
-    FW_EXP2 = 89,
-    FW_MAIN_STEP_UP = 70,
-    FW_MAIN_STEP_DOWN = 78,
-    FW_AUX_STEP_UP = 81,
-    FW_AUX_STEP_DOWN = 82,
-    FW_MOVE_BOTH = 30,
-    LL_INDEX = 5,
-    LL_INDEX_REPLY = 165,
-    LL_BUSY = 63,
-    LL_IDENTIFY = 105,
-    LL_END = ':',
-};
-
-// The escape that puts the interface into binary mode.
-enum { ESC_CHAR = 0xFF, ESC_BINARY_MODE = 0x42 };
-
-// The index that asks for the position counts of both wheels.
-enum { IDX_FILTER_COUNTS = 30 };
+#include "QIVCOM/core/FilterWheelCommands.h"
+#include "QIVCOM/core/LowLevelCommand.h"
 
 // The DSP block's length and the byte that holds the positions per wheel.
 enum { DSP_BYTES = 10, DSP_POSITIONS = 9 };

@@ -3,8 +3,6 @@
 // switches and offsets.
 #pragma once
 
-enum { FW_AXIS_ONOFF = 61, FW_AXIS_OFFSET = 24 };
-
 // The DSP block as last read; valid only when that read brought it whole.
 extern unsigned char DSP[10];
 extern int DspRead;

@@ -131,7 +131,7 @@ Next WaitIdle() {
         QivSetCTSMode(ComPort, 0);
         QivSetXMode(ComPort, 0);
         QivSetComTime(ComPort, PORT_TIME_OUT);
-        QivComWrtByte(ComPort, ESC_CHAR);
+        QivComWrtByte(ComPort, ESC_PREFIX);
         QivComWrtByte(ComPort, ESC_BINARY_MODE);
         QivFlushInQ(ComPort);
         SendCommand(LL_BUSY, 0);

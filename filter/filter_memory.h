@@ -5,7 +5,6 @@
 // The memory space codes of a read set-up: the general memory that the
 // dump button prints, and the parameter records.
 enum { MEM_SPACE_GENERAL = 7, MEM_SPACE_PARAMS = 8 };
-enum { LL_MEMORY = 6, LL_MEMORY_READ = 196 };
 
 // Sets up a read of `length` bytes (its low byte) from `address`.
 void SetupPeek(char space, unsigned short address, unsigned short length);

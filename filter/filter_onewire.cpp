@@ -15,13 +15,6 @@ OneWireRecord MainRecord, AuxRecord;
 
 namespace {
 
-enum {
-    LL_1WIRE_READ_PRIMARY = 205,
-    LL_1WIRE_READ_SECONDARY = 206,
-    LL_1WIRE_WRITE_PRIMARY = 21,
-    LL_1WIRE_WRITE_SECONDARY = 22,
-    ONEWIRE_SELECT = 21,
-};
 enum { OW_DEVICE = 52, OW_RECORD_NUMBER = 33, OW_PAGE_CRC_CONTROL = 20 };
 enum { MAIN_DEVICE = 0 };
 
