@@ -68,6 +68,9 @@ public:
     void SetSetupDialog(std::function<void()> show) { showSetup_ = std::move(show); }
     // Called after a failed transfer has closed the link.
     void SetLinkLost(std::function<void()> lost) { lost_ = std::move(lost); }
+    // Runs while a TCP/IP open waits for the host (the connect, the login's
+    // prompts), every few milliseconds, so that the windows stay painted.
+    void SetOpenIdle(std::function<void()> idle) { openIdle_ = std::move(idle); }
 
     const std::vector<std::string> &UsbPaths() const { return m_UsbPaths; }
 
@@ -105,4 +108,5 @@ private:
     BoxHook box_;
     std::function<void()> showSetup_;
     std::function<void()> lost_;
+    std::function<void()> openIdle_;
 };

@@ -29,6 +29,7 @@ bool collectUntil(net::Socket &socket, const std::string &prompt, uint32_t ms) {
 
 int CComPort::OpenTcpip() {
     auto socket = std::make_unique<net::Socket>();
+    socket->setIdleHook(openIdle_);
     uint32_t bound =
         std::max(uint32_t{m_Settings.RxTimeOut}, kLoginWaitFloor); // a copy: the record is packed
     if (socket->connect(m_Settings.IPAddress, m_Settings.IPPort, bound) != 0)
@@ -51,6 +52,9 @@ int CComPort::OpenTcpip() {
     }
     if (answer.find("Login: ") != std::string::npos)
         return 0;
+    // Once open, the link's waits dispatch nothing, as the macro
+    // operations expect.
+    socket->setIdleHook({});
     m_pSocket = std::move(socket);
     return 1;
 }

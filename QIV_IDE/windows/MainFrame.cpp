@@ -32,6 +32,10 @@ CMainFrame::CMainFrame()
             m_Ops.CheckInterfaceVersion();
     });
     m_Link.SetLinkLost([this] { ShowLinkState(); });
+    // A host that accepts and keeps silent holds the open up to RxTimeOut:
+    // the windows are drawn meanwhile, and nothing else runs (the receive
+    // timer and queued commands wait, so nothing re-enters the opening link).
+    m_Link.SetOpenIdle(ui::PaintPendingWindows);
     BindCommands();
 }
 

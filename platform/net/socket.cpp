@@ -2,6 +2,7 @@
 
 #include "sys/sys.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -15,20 +16,33 @@
 namespace net {
 namespace {
 
-// Waits for a non-blocking connect to finish. Returns 0 or an errno value.
-int awaitConnect(int fd, uint32_t timeoutMs) {
-    sys::Deadline deadline(timeoutMs);
+// Waits in poll() for `events` on `fd` until the deadline passes; with an
+// idle hook the wait is cut into slices and the hook runs between them.
+// Returns > 0 when ready, 0 at the deadline, -1 with errno on failure.
+int await(int fd, short events, const sys::Deadline &deadline, const std::function<void()> &idle) {
     for (;;) {
-        pollfd p{fd, POLLOUT, 0};
+        pollfd p{fd, events, 0};
         uint32_t left = deadline.remaining();
-        int r = ::poll(&p, 1, left > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(left));
+        uint32_t slice = idle ? std::min(left, Socket::kIdleSliceMs) : left;
+        int r = ::poll(&p, 1, slice > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(slice));
         if (r > 0)
-            break;
-        if (r == 0)
-            return ETIMEDOUT;
-        if (errno != EINTR)
-            return errno;
+            return r;
+        if (r < 0 && errno != EINTR)
+            return -1;
+        if (r == 0 && deadline.expired())
+            return 0;
+        if (r == 0 && idle)
+            idle();
     }
+}
+
+// Waits for a non-blocking connect to finish. Returns 0 or an errno value.
+int awaitConnect(int fd, uint32_t timeoutMs, const std::function<void()> &idle) {
+    int r = await(fd, POLLOUT, sys::Deadline(timeoutMs), idle);
+    if (r == 0)
+        return ETIMEDOUT;
+    if (r < 0)
+        return errno;
     int error = 0;
     socklen_t length = sizeof error;
     if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
@@ -63,7 +77,7 @@ int Socket::connect(uint32_t ipv4, uint16_t port, uint32_t timeoutMs) {
     address.sin_addr.s_addr = htonl(ipv4);
     int error = 0;
     if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
-        error = errno == EINPROGRESS ? awaitConnect(fd, timeoutMs) : errno;
+        error = errno == EINPROGRESS ? awaitConnect(fd, timeoutMs, idle_) : errno;
     // The connect is bounded; everything after it blocks in poll() with its own bounds.
     if (error == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
         error = errno;
@@ -99,9 +113,7 @@ long Socket::send(const void *data, size_t n, int timeoutMs) {
         if (error == EINTR)
             continue;
         if (error == EAGAIN || error == EWOULDBLOCK) {
-            pollfd p{fd_, POLLOUT, 0};
-            uint32_t left = deadline.remaining();
-            if (left > 0 && ::poll(&p, 1, left > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(left)) != 0)
+            if (!deadline.expired() && await(fd_, POLLOUT, deadline, idle_) != 0)
                 continue;
             error = ETIMEDOUT;
         }
@@ -125,7 +137,7 @@ long Socket::receive(void *buffer, size_t n, int timeoutMs) {
     }
     sys::Deadline deadline(static_cast<uint32_t>(timeoutMs));
     for (;;) {
-        int ready = sys::waitReadable(fd_, deadline.remaining());
+        int ready = await(fd_, POLLIN, deadline, idle_);
         if (ready == 0)
             return -ETIMEDOUT;
         if (ready < 0)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace net {
@@ -18,6 +19,15 @@ public:
     ~Socket();
     Socket(const Socket &) = delete;
     Socket &operator=(const Socket &) = delete;
+
+    // While the peer keeps a bounded wait (the connect, a receive, a send
+    // with a bound) waiting, `hook` runs every kIdleSliceMs between slices of
+    // the wait, so that a program with windows keeps them painted. The wait
+    // still blocks in poll() and keeps its deadline; the hook must not use
+    // this socket. Waits without a bound block in the kernel, without it.
+    // An empty hook ends the slicing.
+    static constexpr uint32_t kIdleSliceMs = 25;
+    void setIdleHook(std::function<void()> hook) { idle_ = std::move(hook); }
 
     // Connects to `ipv4` (first number in the high byte) and `port` within
     // `timeoutMs`. Returns 0 or an errno value (ETIMEDOUT, ECONNREFUSED...).
@@ -41,6 +51,7 @@ public:
 
 private:
     int fd_ = -1;
+    std::function<void()> idle_;
 };
 
 } // namespace net

@@ -15,6 +15,7 @@ namespace {
 
 Application *theApplication = nullptr;
 bool noDisplayFound = false;
+int dispatchHolds = 0;
 
 // The Run loops in progress, innermost last; PostQuitMessage ends the innermost.
 std::vector<QEventLoop *> &runLoops() {
@@ -54,6 +55,26 @@ void pumpMessages() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void PaintPendingWindows() {
+    if (!QCoreApplication::instance())
+        return;
+    // processEvents would also run posted messages (a command given just
+    // before the wait) and timer ticks (the receive timer reading the very
+    // link that is opening): the hold sends those back to the queue, and a
+    // close from the title bar with them. The flags keep user input, socket
+    // notifiers and, where the dispatcher honours it, Qt's timers for later.
+    struct Hold {
+        Hold() { ++dispatchHolds; }
+        ~Hold() { --dispatchHolds; }
+    } hold;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
+}
+
+bool DispatchHeld() {
+    return dispatchHolds > 0;
 }
 
 void PostQuitMessage(int code) {

@@ -29,6 +29,18 @@ void sayNotShown(const std::string &caption, const std::string &text);
 // programs' long loops). Window timers and thread timers fire inside it.
 void pumpMessages();
 
+// Draws what waits to be drawn (windows exposed or resized, pending
+// updates) while a blocking wait holds the program, e.g. as the idle hook of
+// a network wait. It delivers no user input (kept for the message loop), no
+// socket notifier, and no window message, window timer or thread timer tick:
+// those wait for the message loop, so none of the program's handlers runs in
+// the middle of the wait and re-enters what is waiting. Qt's own timers wait
+// too where the platform's dispatcher allows it.
+void PaintPendingWindows();
+// True while PaintPendingWindows runs: messages and ticks that arrive then
+// are posted again for the message loop.
+bool DispatchHeld();
+
 // Ends the innermost running message loop of Application::Run with `code`.
 void PostQuitMessage(int code);
 

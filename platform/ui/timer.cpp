@@ -44,6 +44,10 @@ protected:
     bool event(QEvent *e) override {
         if (e->type() != tickType())
             return QObject::event(e);
+        if (DispatchHeld()) {
+            QCoreApplication::postEvent(this, new Tick(static_cast<Tick *>(e)->id));
+            return true;
+        }
         auto it = timers.find(static_cast<Tick *>(e)->id);
         if (it != timers.end()) {
             it->second.pending = false;

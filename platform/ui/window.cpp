@@ -58,6 +58,17 @@ bool WindowEvents::event(QEvent *e) {
     if (!window)
         return QObject::event(e);
     auto &impl = *window->impl_;
+    if (DispatchHeld() && (e->type() == MessageEvent::type() || e->type() == TickEvent::type())) {
+        // Back to the queue, in order, for the message loop.
+        if (e->type() == MessageEvent::type()) {
+            auto *m = static_cast<MessageEvent *>(e);
+            QCoreApplication::postEvent(this, new MessageEvent(m->message, m->wParam, m->lParam));
+        } else {
+            auto *tick = static_cast<TickEvent *>(e);
+            QCoreApplication::postEvent(this, new TickEvent(tick->id, tick->generation));
+        }
+        return true;
+    }
     if (e->type() == MessageEvent::type()) {
         auto *m = static_cast<MessageEvent *>(e);
         window->WindowProc(m->message, m->wParam, m->lParam);
@@ -88,10 +99,14 @@ bool WindowEvents::eventFilter(QObject *watched, QEvent *e) {
     if (!window || watched != window->impl_->widget)
         return false;
     if (e->type() == QEvent::Close && window->impl_->widget->isWindow()) {
-        // The title bar's close button: the window decides through its hooks.
+        // The title bar's close button: the window decides through its hooks,
+        // from the message loop when a wait holds the program.
         e->ignore();
         Window *w = window;
-        w->WindowProc(WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (DispatchHeld())
+            w->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+        else
+            w->WindowProc(WM_SYSCOMMAND, SC_CLOSE, 0);
         return true;
     }
     return false;

@@ -31,6 +31,7 @@ public:
             ::close(fd_);
     }
     uint16_t port() const { return port_; }
+    int fd() const { return fd_; }
     int accept() { return ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC); }
     void close() {
         ::close(fd_);

@@ -121,6 +121,21 @@ TEST(NetSocket, ConnectGivesUpAtItsBound) {
     EXPECT_FALSE(queued.back()->isOpen());
 }
 
+TEST(NetSocket, ConnectRunsTheIdleHookWhileItWaits) {
+    Listener listener(0);
+    std::vector<std::unique_ptr<net::Socket>> queued;
+    int result = 0;
+    int calls = 0;
+    for (int i = 0; i < 8 && result == 0; ++i) {
+        queued.push_back(std::make_unique<net::Socket>());
+        calls = 0;
+        queued.back()->setIdleHook([&] { ++calls; });
+        result = queued.back()->connect(kLoopback, listener.port(), 200);
+    }
+    EXPECT_EQ(result, ETIMEDOUT);
+    EXPECT_GE(calls, 2);
+}
+
 TEST(NetSocket, OperationsOnAClosedSocketReportBadDescriptor) {
     net::Socket socket;
     char buffer[4];

@@ -53,6 +53,32 @@ TEST_F(TextExchange, EndsWhenThePeerCloses) {
     EXPECT_EQ(net::receiveUntil(socket, "Login: ", 1000), "Log");
 }
 
+// A program with windows keeps them painted while a login wait lasts: the
+// hook runs between slices of the wait, the wait ends as soon as the prompt
+// is complete, and a silent peer still ends it at its bound.
+TEST_F(TextExchange, IdleHookRunsWhileThePeerIsSilent) {
+    int calls = 0;
+    socket.setIdleHook([&] {
+        ++calls;
+        if (calls == 2)
+            send("Log");
+        if (calls == 4)
+            send("in: ");
+    });
+    EXPECT_EQ(net::receiveUntil(socket, "Login: ", 10000), "Login: ");
+    EXPECT_EQ(calls, 4);
+
+    calls = 0;
+    socket.setIdleHook([&] { ++calls; });
+    EXPECT_EQ(net::receiveUntil(socket, "Password: ", 200), "");
+    EXPECT_GE(calls, 2);
+
+    calls = 0;
+    socket.setIdleHook({});
+    EXPECT_EQ(net::receiveUntil(socket, "Password: ", 100), "");
+    EXPECT_EQ(calls, 0);
+}
+
 TEST_F(TextExchange, SendsALineEndedByCrLf) {
     EXPECT_TRUE(net::sendLine(socket, "operator", 1000));
     char buffer[16] = {};
