@@ -51,9 +51,9 @@ int CMainFrame::OnCreate() {
     AddIdeAccelerators(*this);
     SetStatusPanes({100, 200, 100, 30, 30, 34});
     SetMessageText("Ready");
-    SetPaneText(4, "CAP");
-    SetPaneText(5, "NUM");
-    SetPaneText(6, "SCRL");
+    SetLockKeyPane(4, ui::LockKey::Caps, "CAP");
+    SetLockKeyPane(5, ui::LockKey::Num, "NUM");
+    SetLockKeyPane(6, ui::LockKey::Scroll, "SCRL");
     SetLineColPane(0, 0);
 
     m_HorBar.m_Horizontal = true;

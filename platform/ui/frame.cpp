@@ -9,6 +9,8 @@
 #include "ui/text_codec.h"
 #include "ui/window_impl.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -33,6 +35,29 @@ std::string tipOf(int id) {
     return nl == std::string::npos ? std::string() : s.substr(nl + 1);
 }
 
+// Calls `changed` on every press and release of a lock key anywhere in the
+// program, while it lives.
+class LockKeyWatch : public QObject {
+public:
+    LockKeyWatch(QObject *parent, std::function<void()> changed)
+        : QObject(parent), changed_(std::move(changed)) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+            int key = static_cast<QKeyEvent *>(e)->key();
+            if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock)
+                changed_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
 } // namespace
 
 class FrameWidget : public QMainWindow {
@@ -47,9 +72,11 @@ public:
 protected:
     bool event(QEvent *e) override {
         if (auto *frame = static_cast<Frame *>(windowOf(this))) {
-            if (e->type() == QEvent::WindowActivate)
+            if (e->type() == QEvent::WindowActivate) {
+                // A lock may have changed while another program had the keyboard.
+                frame->ShowLockKeys();
                 frame->OnActivate(true);
-            else if (e->type() == QEvent::WindowDeactivate)
+            } else if (e->type() == QEvent::WindowDeactivate)
                 frame->OnActivate(false);
             else if (e->type() == QEvent::WindowStateChange && isMinimized())
                 frame->OnSize(1, 0, 0);
@@ -72,6 +99,13 @@ struct Frame::Impl {
     QPointer<StatusPanes> panes;
     QToolBar *toolBar = nullptr;
     std::string idleText;
+    struct LockPane {
+        int pane;
+        LockKey key;
+        std::string text;
+    };
+    std::vector<LockPane> lockPanes;
+    LockKeyWatch *lockWatch = nullptr;
 };
 
 Frame::Frame() : frame_(std::make_unique<Impl>()) {}
@@ -94,6 +128,8 @@ bool Frame::Create(const std::string &title, const Rect &rect, const Menu &menu)
     frame_->menuActions.clear();
     frame_->panes = nullptr;
     frame_->toolBar = nullptr;
+    frame_->lockPanes.clear();
+    frame_->lockWatch = nullptr;
     attachWidget(w, nullptr, 0);
     w->setWindowTitle(fromBytes(title));
     if (rect.width() > 0 && rect.height() > 0) {
@@ -234,6 +270,7 @@ void Frame::SetStatusPanes(const std::vector<int> &fixedWidths) {
     if (!IsWindow())
         return;
     delete frame_->panes;
+    frame_->lockPanes.clear();
     frame_->panes = new StatusPanes(frame_->widget->statusBar(), fixedWidths);
     frame_->widget->statusBar()->addWidget(frame_->panes, 1);
 }
@@ -245,6 +282,26 @@ void Frame::SetPaneText(int pane, const std::string &text) {
 
 std::string Frame::GetPaneText(int pane) const {
     return frame_->panes && pane >= 0 ? toBytes(frame_->panes->text(std::size_t(pane))) : std::string();
+}
+
+void Frame::SetLockKeyPane(int pane, LockKey key, const std::string &text) {
+    if (!IsWindow())
+        return;
+    // The text goes in first, so the pane keeps its room while it is blank.
+    SetPaneText(pane, text);
+    frame_->lockPanes.push_back({pane, key, text});
+    if (!frame_->lockWatch)
+        frame_->lockWatch = new LockKeyWatch(frame_->widget, [this] { ShowLockKeys(); });
+    ShowLockKeys();
+}
+
+void Frame::ShowLockKeys() {
+    for (const auto &lock : frame_->lockPanes) {
+        // Blank would say the lock is off, which nobody knows where the
+        // display does not tell: the pane then names its key, as it always did.
+        bool on = LockKeyOn(lock.key).value_or(true);
+        SetPaneText(lock.pane, on ? lock.text : std::string());
+    }
 }
 
 bool Frame::IsIconic() const {
@@ -282,6 +339,8 @@ bool Frame::DestroyWindow() {
     frame_->menuActions.clear();
     frame_->panes = nullptr;
     frame_->toolBar = nullptr;
+    frame_->lockPanes.clear();
+    frame_->lockWatch = nullptr;
     return Window::DestroyWindow();
 }
 

@@ -5,6 +5,7 @@
 // shows the string resource of a menu item while the mouse is on it.
 #pragma once
 
+#include "ui/lock_keys.h"
 #include "ui/menu.h"
 #include "ui/window.h"
 
@@ -53,6 +54,11 @@ public:
     void SetPaneText(int pane, const std::string &text);
     std::string GetPaneText(int pane) const;
     void SetMessageText(const std::string &text) { SetPaneText(0, text); }
+    // A key indicator: the pane shows `text` while `key`'s lock is on and is
+    // blank while it is off, following the lock keys as they are pressed and
+    // when the frame becomes active. Where the display does not tell the
+    // lock's state, the pane shows its text.
+    void SetLockKeyPane(int pane, LockKey key, const std::string &text);
 
     bool IsIconic() const;
     bool IsZoomed() const;
@@ -65,6 +71,7 @@ protected:
     QWidget *clientWidget() const override;
 
 private:
+    void ShowLockKeys();
     struct Impl;
     std::unique_ptr<Impl> frame_;
     friend class FrameWidget;

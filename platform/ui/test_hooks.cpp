@@ -7,5 +7,6 @@ std::function<std::optional<std::string>(const FileDialog &)> fileDialog;
 std::function<void(Dialog &)> modalStarted;
 std::function<int(const Menu &, Window *owner)> popupMenu;
 std::string dialogFontFamily;
+std::function<std::optional<bool>(LockKey)> lockKeyState;
 
 } // namespace ui::hooks

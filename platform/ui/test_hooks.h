@@ -14,6 +14,7 @@ class Dialog;
 class FileDialog;
 class Menu;
 class Window;
+enum class LockKey;
 
 namespace hooks {
 
@@ -35,6 +36,9 @@ extern std::function<int(const Menu &, Window *owner)> popupMenu;
 // When set, the font family dialogs use in place of their own choice, so a
 // test can lay a dialog out in each installed font.
 extern std::string dialogFontFamily;
+// Whether a lock key is on (no value: the display does not tell), in place
+// of asking the display.
+extern std::function<std::optional<bool>(LockKey)> lockKeyState;
 
 } // namespace hooks
 } // namespace ui
