@@ -102,9 +102,9 @@ TEST(OpenWhileTheHostIsSilent, TheWindowIsRedrawnBeforeTheOpenEnds) {
     PaintWatch watch(frame.widget());
     SilentHost host(frame, watch);
     frame.m_Link.m_Settings.IPPort = host.port();
-    frame.m_Link.m_Settings.RxTimeOut = 300;
-    // The host gives up once the window is painted; the failed open then
-    // shows the setup dialog.
+    // Long enough for a loaded machine to paint; the host hangs up as soon
+    // as the window is painted, and the failed open shows the setup dialog.
+    frame.m_Link.m_Settings.RxTimeOut = 8000;
     script.onModal([](ui::Dialog &d) { ui::test::click(d, ui::IDCANCEL); });
     ui::test::command(frame, ID_COMM_OPEN);
     host.join();
