@@ -7,6 +7,7 @@
 // of the gap is the library's own link handling.
 #include "core/QivCom.h"
 #include "net/socket.h"
+#include "one_core.h"
 #include "registry/registry.h"
 #include "serial/port.h"
 #include "sim/simulator.h"
@@ -228,6 +229,7 @@ void Compare(const char *transport, const std::function<double()> &dialog,
 } // namespace
 
 int main() {
+    bench::PinToOneCore();
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("firmware-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);

@@ -4,6 +4,7 @@
 // idle line wait. The library's and the raw exchanges alternate one by one,
 // and the figure is the median of the ratios of each pair, with its spread.
 #include "QIVCOM.h"
+#include "one_core.h"
 #include "sim/simulator.h"
 #include "sys/sys.h"
 
@@ -197,6 +198,7 @@ template <typename OpenRaw> bool RoundTrips(const char *name, _QivComStruct sett
 } // namespace
 
 int main() {
+    bench::PinToOneCore();
     char registryFolder[] = "/tmp/qivcom-bench-XXXXXX";
     char usbFolder[] = "/tmp/qivcom-bench-usb-XXXXXX";
     setenv("QIV_REGISTRY", mkdtemp(registryFolder), 1);

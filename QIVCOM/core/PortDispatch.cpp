@@ -3,6 +3,7 @@
 #include "QivCom.h"
 #include "sys/sys.h"
 
+#include <algorithm>
 #include <cstring>
 
 int CQivCom::WriteString(const char *text) {
@@ -26,6 +27,9 @@ int CQivCom::Write(const void *data, uint32_t count) {
     }
 }
 
+// Takes what has come, up to `count`, without waiting: serial and TCP/IP
+// links read in one system call instead of asking the count first; the USB
+// driver is asked for its count, which takes in what the link holds.
 int CQivCom::ReadPort(void *buffer, uint32_t count) {
     if (!HasDevice() && !m_pSocket) {
         LogText(LogColour::Red, "Warning: Read failed because communication port is not openned.\r\n");
@@ -34,23 +38,12 @@ int CQivCom::ReadPort(void *buffer, uint32_t count) {
     switch (m_Settings.Type) {
     case 1:
         return ReadRS232(buffer, count);
-    case 2:
-        return ReadUSB(buffer, count);
+    case 2: {
+        int waiting = GetLenUSB(0);
+        return waiting > 0 ? ReadUSB(buffer, std::min(count, static_cast<uint32_t>(waiting))) : 0;
+    }
     case 3:
         return ReadTCPIP(buffer, count);
-    default:
-        return 0;
-    }
-}
-
-int CQivCom::GetPortLen(uint8_t character) {
-    switch (m_Settings.Type) {
-    case 1:
-        return GetLenRS232();
-    case 2:
-        return GetLenUSB(character);
-    case 3:
-        return GetLenTCPIP();
     default:
         return 0;
     }

@@ -65,27 +65,21 @@ int CQivCom::WriteRS232(const void *data, uint32_t count) {
     return static_cast<int>(written);
 }
 
+// One read of what has come. A read that brings nothing asks the driver's
+// count, so that a port that fails (one that hung up) is still logged.
 int CQivCom::ReadRS232(void *buffer, uint32_t count) {
-    if (!m_Serial.isOpen())
+    if (!m_Serial.isOpen() || count == 0)
         return 0;
-    uint32_t waiting = 0;
-    if (m_Serial.bytesWaiting(waiting) != 0 || waiting == 0)
-        return 0;
-    long got = m_Serial.read(buffer, std::min(count, waiting));
-    if (got >= 0)
+    long got = m_Serial.readNow(buffer, count);
+    if (got > 0)
         return static_cast<int>(got);
+    if (got == 0) {
+        uint32_t waiting = 0;
+        if (m_Serial.bytesWaiting(waiting) != 0)
+            LogText(LogColour::Red, "Error: GetLenRS232() Failed - ClearCommError()!\r\n");
+        return 0;
+    }
     if (m_CloseOnReadError)
         FailLink(static_cast<int>(-got), "Closing Device! Failed to read Device");
     return 0;
-}
-
-int CQivCom::GetLenRS232() {
-    if (!m_Serial.isOpen())
-        return 0;
-    uint32_t waiting = 0;
-    if (m_Serial.bytesWaiting(waiting) != 0) {
-        LogText(LogColour::Red, "Error: GetLenRS232() Failed - ClearCommError()!\r\n");
-        return 0;
-    }
-    return static_cast<int>(waiting);
 }

@@ -57,19 +57,11 @@ int CQivCom::WriteTCPIP(const void *data, uint32_t count) {
     return static_cast<int>(sent);
 }
 
-// One blocking receive, like the class library's socket: the pull asks for
-// no more than the bytes the socket reported waiting, so it returns at once.
+// One receive of what has come, without waiting; nothing come, the peer
+// gone or a socket error give 0 or a negative count, which the pull takes
+// as nothing received.
 int CQivCom::ReadTCPIP(void *buffer, uint32_t count) {
-    if (!m_pSocket)
+    if (!m_pSocket || count == 0)
         return 0;
-    return static_cast<int>(m_pSocket->receive(buffer, count, -1));
-}
-
-int CQivCom::GetLenTCPIP() {
-    if (!m_pSocket)
-        return 0;
-    uint32_t waiting = 0;
-    if (m_pSocket->bytesWaiting(waiting) != 0)
-        return 0;
-    return static_cast<int>(waiting);
+    return static_cast<int>(m_pSocket->receiveNow(buffer, count));
 }

@@ -20,6 +20,10 @@
 #include <memory>
 #include <string>
 
+namespace sys {
+class Deadline;
+}
+
 inline constexpr const char *QIV_REGISTRY_KEY = "SOFTWARE\\Vesk\\QIV_DLL";
 inline constexpr double QIVCOM_DLL_VERSION = 2.1;
 inline constexpr double FRAMED_MIN_VERSION = 10.0;
@@ -63,10 +67,7 @@ public:
     int ReadRS232(void *buffer, uint32_t count);
     int ReadUSB(void *buffer, uint32_t count);
     int ReadTCPIP(void *buffer, uint32_t count);
-    int GetPortLen(uint8_t character);
-    int GetLenRS232();
     int GetLenUSB(uint8_t character);
-    int GetLenTCPIP();
 
     // Receive ring.
     uint32_t RxBufferUpdate();
@@ -220,11 +221,22 @@ private:
     void FailLink(int error, const char *caption);
     void DropPort();
     std::string ReceiveLogin(net::Socket &socket, const char *prompt);
-    // Blocks until the link may have bytes for the next pull, or `ms` pass.
+    // Blocks until the link may have bytes for the next pull, or `ms` pass
+    // (0: returns at once).
     void BlockOnLink(uint32_t ms);
+    // Blocks on the link until bytes may have come or the deadline passes,
+    // then pulls; returns what the pull returns.
+    uint32_t PullWhenReady(const sys::Deadline &deadline);
+    // The packet search over what the ring holds now, without pulling:
+    // 0 found (and taken out with `remove`), -8 none.
+    int SearchRing(CanPacket &record, uint32_t *position, bool remove);
+    // GetRxLen over what the ring holds now, without pulling.
+    int RingRxLen(uint8_t character);
     // The descriptor of the link that reads use, or -1.
     int ReadFd() const;
     void CopyOut(uint32_t from, void *buffer, uint32_t n) const;
+    // Appends `n` bytes at the head, wrapping; the caller checked the room.
+    void CopyIn(const uint8_t *bytes, uint32_t n);
     uint32_t Advance(uint32_t position, uint32_t steps) const;
     int WriteCanPacket(const CanPacket &packet);
     int FindWrappedReply(uint16_t index, uint32_t timeout, CanPacket &record, uint32_t &position);

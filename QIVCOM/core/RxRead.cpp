@@ -5,6 +5,7 @@
 #include "sys/sys.h"
 
 #include <algorithm>
+#include <cstring>
 #include <poll.h>
 #include <vector>
 
@@ -17,6 +18,15 @@ constexpr uint32_t HUNG_LINK_NAP_MS = 10;
 
 void Nap(uint32_t ms) {
     ::poll(nullptr, 0, static_cast<int>(std::min<uint32_t>(ms, 0x7FFFFFFF)));
+}
+
+// The search record of a wrapped text reply (index 0: any).
+CanPacket WrappedReplyRecord(uint16_t index) {
+    CanPacket record{};
+    record.DevNum = INTERFACE_DEVNUM;
+    record.CmdNum = CAN_WRAPPER_REPLY;
+    record.Index = index;
+    return record;
 }
 
 } // namespace
@@ -37,6 +47,8 @@ int CQivCom::ReadFd() const {
 }
 
 void CQivCom::BlockOnLink(uint32_t ms) {
+    if (ms == 0)
+        return;
     int fd = ReadFd();
     bool full = m_RxSize == 0 || RxWaiting() + 1 >= m_RxSize;
     if (fd < 0 || full) {
@@ -55,14 +67,19 @@ void CQivCom::BlockOnLink(uint32_t ms) {
         return;
     }
     m_PulledAtWake = m_PulledTotal;
-    m_WokeReadable = sys::waitReadable(fd, ms) == 1;
+    // One poll: a signal that ends it early only brings the next pull
+    // sooner, and the callers keep their own deadlines.
+    pollfd link{fd, POLLIN, 0};
+    m_WokeReadable = ::poll(&link, 1, static_cast<int>(std::min<uint32_t>(ms, 0x7FFFFFFF))) > 0;
+}
+
+uint32_t CQivCom::PullWhenReady(const sys::Deadline &deadline) {
+    BlockOnLink(deadline.remaining());
+    return RxBufferUpdate();
 }
 
 int CQivCom::FindWrappedReply(uint16_t index, uint32_t timeout, CanPacket &record, uint32_t &position) {
-    record = {};
-    record.DevNum = INTERFACE_DEVNUM;
-    record.CmdNum = CAN_WRAPPER_REPLY;
-    record.Index = index;
+    record = WrappedReplyRecord(index);
     return RxBufferSearch(record, timeout, &position, false);
 }
 
@@ -73,11 +90,15 @@ int CQivCom::GetRxLen(uint8_t character) {
         if (int position = FindInRing(m_RxTail, character))
             return position;
     RxBufferUpdate();
+    return RingRxLen(character);
+}
+
+int CQivCom::RingRxLen(uint8_t character) {
     uint32_t start = m_RxTail;
     if (m_WrapperMode) {
-        CanPacket reply;
+        CanPacket reply = WrappedReplyRecord(0);
         uint32_t position;
-        if (FindWrappedReply(0, 0, reply, position) != 0)
+        if (m_RxSize == 0 || SearchRing(reply, &position, false) != 0)
             return 0;
         if (character == 0)
             return reply.Length;
@@ -90,10 +111,18 @@ int CQivCom::GetRxLen(uint8_t character) {
 }
 
 int CQivCom::FindInRing(uint32_t start, uint8_t character) const {
-    int count = 1;
-    for (uint32_t p = start; m_RxSize != 0 && p != m_RxHead; p = Advance(p, 1), ++count)
-        if (m_pRxBuffer[p] == character)
-            return count;
+    // In at most two pieces: up to the head, or up to the end of the
+    // storage and then from its start.
+    uint32_t before = 0;
+    for (uint32_t p = Advance(start, 0); m_RxSize != 0 && p != m_RxHead;) {
+        uint32_t end = p < m_RxHead ? m_RxHead : m_RxSize;
+        const uint8_t *piece = &m_pRxBuffer[p];
+        if (const void *hit = std::memchr(piece, character, end - p))
+            return static_cast<int>(before +
+                                    static_cast<uint32_t>(static_cast<const uint8_t *>(hit) - piece) + 1);
+        before += end - p;
+        p = end == m_RxSize ? 0 : end;
+    }
     return 0;
 }
 
@@ -116,14 +145,15 @@ int CQivCom::Read(void *buffer, uint32_t n, bool nulTerminate) {
             start = Advance(position, CAN_HEADER);
         }
     } else {
-        // Bytes that already wait are taken without asking the port again.
-        sys::Deadline deadline(m_Settings.RxTimeOut);
+        // Bytes that already wait are taken without asking the port again;
+        // otherwise each pull comes once the link has bytes, and at least
+        // one is made.
         available = RxWaiting();
-        while (available < n) {
-            available = RxBufferUpdate();
-            if (available >= n || deadline.expired())
-                break;
-            BlockOnLink(deadline.remaining());
+        if (available < n) {
+            sys::Deadline deadline(m_Settings.RxTimeOut);
+            do {
+                available = PullWhenReady(deadline);
+            } while (available < n && !deadline.expired());
         }
     }
     if (available < n) {
@@ -143,17 +173,20 @@ int CQivCom::Read(void *buffer, uint32_t n, bool nulTerminate) {
 }
 
 int CQivCom::Wait4LF(uint32_t ms) {
-    sys::Deadline deadline(ms);
-    if (deadline.expired())
+    if (ms == 0)
         return 0;
-    // The first pull comes before any block: bytes that a layer below
-    // already holds would wake no poll(). A line already in the ring is
-    // found without asking the port.
-    int position = GetRxLen('\n');
-    while (position == 0 && !deadline.expired()) {
+    // A line already in the ring is found without asking the port (nor the
+    // clock). Each pull comes once the link has bytes (bytes the USB layer
+    // holds count as arrived), so that a reply costs one wait and one read;
+    // at least one pull is made.
+    int position = RingRxLen('\n');
+    if (position != 0)
+        return position;
+    sys::Deadline deadline(ms);
+    do {
         BlockOnLink(deadline.remaining());
         position = GetRxLen('\n');
-    }
+    } while (position == 0 && !deadline.expired());
     return position;
 }
 

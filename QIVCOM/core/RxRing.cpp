@@ -6,9 +6,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 uint32_t CQivCom::Advance(uint32_t position, uint32_t steps) const {
-    return m_RxSize == 0 ? 0 : static_cast<uint32_t>((uint64_t{position} + steps) % m_RxSize);
+    if (m_RxSize == 0)
+        return 0;
+    // Every byte of every scan steps here: a division only when a step
+    // passes the end more than once.
+    uint64_t next = uint64_t{position} + steps;
+    if (next < m_RxSize)
+        return static_cast<uint32_t>(next);
+    next -= m_RxSize;
+    return static_cast<uint32_t>(next < m_RxSize ? next : next % m_RxSize);
 }
 
 // Bytes from `from` up to (not including) `to`, going forward and wrapping.
@@ -22,8 +31,21 @@ uint32_t CQivCom::RxWaiting() const {
 
 void CQivCom::CopyOut(uint32_t from, void *buffer, uint32_t n) const {
     auto *out = static_cast<uint8_t *>(buffer);
-    for (uint32_t i = 0; i < n; ++i)
-        out[i] = m_pRxBuffer[Advance(from, i)];
+    // In pieces that end at the end of the storage.
+    for (uint32_t p = Advance(from, 0); n > 0; p = 0) {
+        uint32_t piece = std::min(n, m_RxSize - p);
+        std::memcpy(out, &m_pRxBuffer[p], piece);
+        out += piece;
+        n -= piece;
+    }
+}
+
+void CQivCom::CopyIn(const uint8_t *bytes, uint32_t n) {
+    // At most two pieces: up to the end of the storage, then from its start.
+    uint32_t first = std::min(n, m_RxSize - m_RxHead);
+    std::memcpy(&m_pRxBuffer[m_RxHead], bytes, first);
+    std::memcpy(&m_pRxBuffer[0], bytes + first, n - first);
+    m_RxHead = Advance(m_RxHead, n);
 }
 
 uint32_t CQivCom::RxBufferUpdate() {
@@ -33,20 +55,13 @@ uint32_t CQivCom::RxBufferUpdate() {
         return 0;
     }
     m_RxInUse = 1;
-    int waiting = GetPortLen(0);
-    if (waiting != 0 && m_RxSize != 0) {
-        uint32_t want = waiting < 0 || static_cast<uint32_t>(waiting) > PULL_SIZE
-                            ? PULL_SIZE
-                            : static_cast<uint32_t>(waiting);
+    // A closed link is not asked: the read's warning is for callers that read.
+    if (m_RxSize != 0 && (HasDevice() || m_pSocket)) {
         // One byte always stays free, so that a full ring is not taken for an empty one.
-        uint32_t room = m_RxSize - 1 - RxWaiting();
-        want = std::min(want, room);
-        int got = want ? ReadPort(m_PullBuffer, want) : 0;
-        if (got > 0 && m_RxSize != 0) {
-            for (int i = 0; i < got; ++i) {
-                m_pRxBuffer[m_RxHead] = m_PullBuffer[i];
-                m_RxHead = Advance(m_RxHead, 1);
-            }
+        uint32_t room = std::min(m_RxSize - 1 - RxWaiting(), PULL_SIZE);
+        int got = ReadPort(m_PullBuffer, room);
+        if (got > 0) {
+            CopyIn(m_PullBuffer, static_cast<uint32_t>(got));
             m_PulledTotal += static_cast<uint32_t>(got);
             if (m_WrapperMode)
                 ProcessReports();
@@ -84,43 +99,47 @@ int CQivCom::ReadPacketAt(CanPacket &record, uint32_t position, uint32_t head) c
     return m_pRxBuffer[Advance(position, last)] == CAN_END ? 0 : 1;
 }
 
+int CQivCom::SearchRing(CanPacket &record, uint32_t *position, bool remove) {
+    for (uint32_t p = m_RxTail; p != m_RxHead; p = Advance(p, 1)) {
+        CanPacket found;
+        if (m_pRxBuffer[p] != CAN_START || ReadPacketAt(found, p, m_RxHead) != 0)
+            continue;
+        if (found.DevNum != record.DevNum || found.CmdNum != record.CmdNum ||
+            (record.Index != 0 && found.Index != record.Index))
+            continue;
+        record = found;
+        if (position)
+            *position = p;
+        if (!remove)
+            return 0;
+        if (found.CmdNum == CAN_WRAPPER) {
+            LogError(-22, "RxBufferSearch()");
+            return 0;
+        }
+        RxBufferRemove(p);
+        LogTransaction(LogColour::Green, reinterpret_cast<const uint8_t *>(&found), sizeof found);
+        return 0;
+    }
+    return -8;
+}
+
 int CQivCom::RxBufferSearch(CanPacket &record, uint32_t timeout, uint32_t *position, bool remove) {
     // Without storage no packet can ever be found: report the time-out at once.
     if (m_RxSize == 0)
         return -8;
+    // A packet already in the ring is taken without asking the port (nor
+    // the clock). Each later pass waits on the link first, which returns at
+    // once when bytes are there, and then pulls: the pull needs no query of
+    // the port, and the last pass still pulls whatever came by the deadline.
+    if (SearchRing(record, position, remove) == 0)
+        return 0;
     sys::Deadline deadline(timeout);
-    // A packet already in the ring is taken without asking the port: the
-    // first pass looks at the ring alone, which saves a query of the port
-    // for every reply that the wait before it pulled in already.
-    for (int pass = 0;; ++pass) {
-        if (pass > 0)
-            RxBufferUpdate();
-        for (uint32_t p = m_RxTail; p != m_RxHead; p = Advance(p, 1)) {
-            CanPacket found;
-            if (m_pRxBuffer[p] != CAN_START || ReadPacketAt(found, p, m_RxHead) != 0)
-                continue;
-            if (found.DevNum != record.DevNum || found.CmdNum != record.CmdNum ||
-                (record.Index != 0 && found.Index != record.Index))
-                continue;
-            record = found;
-            if (position)
-                *position = p;
-            if (!remove)
-                return 0;
-            if (found.CmdNum == CAN_WRAPPER) {
-                LogError(-22, "RxBufferSearch()");
-                return 0;
-            }
-            RxBufferRemove(p);
-            LogTransaction(LogColour::Green, reinterpret_cast<const uint8_t *>(&found), sizeof found);
+    do {
+        PullWhenReady(deadline);
+        if (SearchRing(record, position, remove) == 0)
             return 0;
-        }
-        if (pass == 0)
-            continue;
-        if (deadline.expired())
-            return -8;
-        BlockOnLink(deadline.remaining());
-    }
+    } while (!deadline.expired());
+    return -8;
 }
 
 int CQivCom::RxBufferRemove(uint32_t position) {

@@ -251,6 +251,20 @@ TEST_F(RxRingTest, WaitAcrossTheTickWrapLastsItsFullTime) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140));
 }
 
+// A pull reads without asking the count first; a read that brings nothing
+// still asks, so that a port that hung up is logged at each pull as before.
+TEST_F(RxRingTest, PullFromAHungUpPortLogsTheFailedCountAndKeepsTheLink) {
+    CQivCom &com = openSerial();
+    peer_.send("ab");
+    pullUntil(com, 2);
+    peer_.hangUp();
+    EXPECT_FALSE(terminal().logged("Error: GetLenRS232() Failed - ClearCommError()!\r\n"));
+    EXPECT_EQ(com.RxBufferUpdate(), 2u);
+    EXPECT_TRUE(terminal().logged("Error: GetLenRS232() Failed - ClearCommError()!\r\n"));
+    EXPECT_TRUE(com.IsOpen());
+    EXPECT_EQ(take(com, 2), "ab");
+}
+
 TEST_F(RxRingTest, PullDuringPullIsRefused) {
     CQivCom &com = openSerial();
     peer_.send("a");

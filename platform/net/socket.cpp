@@ -151,6 +151,18 @@ long Socket::receive(void *buffer, size_t n, int timeoutMs) {
     }
 }
 
+long Socket::receiveNow(void *buffer, size_t n) {
+    if (fd_ < 0)
+        return -EBADF;
+    for (;;) {
+        ssize_t r = ::recv(fd_, buffer, n, MSG_DONTWAIT);
+        if (r >= 0)
+            return r;
+        if (errno != EINTR)
+            return errno == EWOULDBLOCK ? -EAGAIN : -errno;
+    }
+}
+
 int Socket::bytesWaiting(uint32_t &count) const {
     count = 0;
     if (fd_ < 0)

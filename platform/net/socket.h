@@ -46,6 +46,10 @@ public:
     // peer closed, -ETIMEDOUT on time-out, or -errno. The wait blocks in
     // poll(), so it costs no processor time.
     long receive(void *buffer, size_t n, int timeoutMs = -1);
+    // Reads what has come, up to `n`, in one system call without waiting.
+    // Returns the count, 0 when the peer closed, -EAGAIN when nothing has
+    // come, or -errno.
+    long receiveNow(void *buffer, size_t n);
     // Bytes that can be read at once. Returns 0 or an errno value.
     int bytesWaiting(uint32_t &count) const;
 

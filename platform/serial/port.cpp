@@ -264,6 +264,18 @@ long Port::read(void *buffer, size_t n) {
                     [&](size_t done) { return ::read(fd_, out + done, n - done); });
 }
 
+long Port::readNow(void *buffer, size_t n) {
+    for (;;) {
+        ssize_t r = ::read(fd_, buffer, n);
+        if (r >= 0)
+            return r;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        if (errno != EINTR)
+            return -errno;
+    }
+}
+
 long Port::readUntil(void *buffer, size_t n, uint8_t terminator, bool &terminated) {
     auto *out = static_cast<uint8_t *>(buffer);
     terminated = false;

@@ -98,6 +98,10 @@ public:
     // Reads until `n` bytes came or the read time-out passed; returns the
     // count read (possibly short), or -errno on failure.
     long read(void *buffer, size_t n);
+    // Reads what has arrived, up to `n`, in one system call without waiting,
+    // whatever the read time-out. Returns the count (0 when nothing has
+    // arrived, and on a line that hung up), or -errno on failure.
+    long readNow(void *buffer, size_t n);
     // Reads until `terminator` came, `n` bytes are stored or the read
     // time-out passed. The terminator is taken from the line but not stored
     // or counted. Returns the count stored, or -errno when the first read

@@ -211,20 +211,29 @@ bool Device::drain() {
     return true;
 }
 
+size_t Device::take(uint8_t *out, size_t n) {
+    size_t taken = std::min(pending_.size(), n);
+    std::copy_n(pending_.begin(), taken, out);
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(taken));
+    return taken;
+}
+
 bool Device::read(void *buffer, uint32_t n, uint32_t &got) {
     auto *out = static_cast<uint8_t *>(buffer);
     got = 0;
     if (fd_ < 0)
         return fail(EBADF);
+    // Bytes already held (a status query took them in) need no system call
+    // and no clock.
+    if (pending_.size() >= n) {
+        got = static_cast<uint32_t>(take(out, n));
+        return true;
+    }
     const bool forever = timeoutMs_ == 0;
     sys::Deadline deadline(timeoutMs_);
     for (;;) {
-        // Bytes already held (a status query took them in) need no system call.
-        bool linked = pending_.size() >= n - got || drain();
-        size_t take = std::min<size_t>(pending_.size(), n - got);
-        std::copy_n(pending_.begin(), take, out + got);
-        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(take));
-        got += static_cast<uint32_t>(take);
+        bool linked = drain();
+        got += static_cast<uint32_t>(take(out + got, n - got));
         if (got == n)
             return true;
         if (!linked)

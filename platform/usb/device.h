@@ -98,6 +98,8 @@ public:
 private:
     bool fail(int error);
     bool drain();
+    // Moves up to `n` held bytes to `out`; returns the count.
+    size_t take(uint8_t *out, size_t n);
 
     int fd_ = -1;
     int lockFd_ = -1; // the lock file of a socket node

@@ -1,5 +1,6 @@
 #include "listener.h"
 #include "net/socket.h"
+#include "sys/sys.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -73,6 +74,22 @@ TEST_F(NetConnected, ReceiveTimesOutThenReportsThePeerClosing) {
     EXPECT_EQ(socket.receive(buffer, sizeof buffer, 1000), 0);
 }
 
+// The ring pull's receive: one call that never waits, and that tells
+// nothing come from a peer that closed.
+TEST_F(NetConnected, ReceiveNowTakesWhatHasComeWithoutWaiting) {
+    char buffer[8] = {};
+    EXPECT_EQ(socket.receiveNow(buffer, sizeof buffer), -EAGAIN);
+    ASSERT_EQ(::send(peer, "abc", 3, 0), 3);
+    ASSERT_EQ(sys::waitReadable(socket.fd(), 1000), 1);
+    EXPECT_EQ(socket.receiveNow(buffer, 2), 2);
+    EXPECT_EQ(socket.receiveNow(buffer + 2, sizeof buffer - 2), 1);
+    EXPECT_EQ(std::string(buffer, 3), "abc");
+    EXPECT_EQ(socket.receiveNow(buffer, sizeof buffer), -EAGAIN);
+    closePeer();
+    ASSERT_EQ(sys::waitReadable(socket.fd(), 1000), 1);
+    EXPECT_EQ(socket.receiveNow(buffer, sizeof buffer), 0);
+}
+
 TEST_F(NetConnected, SendToAClosedPeerFailsWithoutSigpipe) {
     closePeer();
 
@@ -142,6 +159,7 @@ TEST(NetSocket, OperationsOnAClosedSocketReportBadDescriptor) {
     uint32_t waiting = 1;
     EXPECT_EQ(socket.send("x", 1), -EBADF);
     EXPECT_EQ(socket.receive(buffer, sizeof buffer, 0), -EBADF);
+    EXPECT_EQ(socket.receiveNow(buffer, sizeof buffer), -EBADF);
     EXPECT_EQ(socket.bytesWaiting(waiting), EBADF);
     EXPECT_EQ(waiting, 0u);
 }

@@ -196,6 +196,24 @@ TEST_F(PortTest, WriteTimeOutBoundsAStalledWrite) {
     EXPECT_LT(written, static_cast<long>(block.size()));
 }
 
+// The ring pull's read: one read of what is there, whatever the read
+// time-out (a read that waited it out would hold this test for a minute).
+TEST_F(PortTest, ReadNowTakesWhatHasArrivedWithoutWaiting) {
+    serial::Port port;
+    openRaw(port, 60000);
+    char in[8] = {};
+    EXPECT_EQ(port.readNow(in, sizeof in), 0);
+    sendFromMaster("abc");
+    EXPECT_EQ(waitForBytes(port, 3), 3u);
+    EXPECT_EQ(port.readNow(in, 2), 2);
+    EXPECT_EQ(port.readNow(in + 2, sizeof in - 2), 1);
+    EXPECT_EQ(std::string(in, 3), "abc");
+    EXPECT_EQ(port.readNow(in, sizeof in), 0);
+    // A line that hung up reads as empty, as the pull expects.
+    pty_.closeMaster();
+    EXPECT_EQ(port.readNow(in, sizeof in), 0);
+}
+
 TEST_F(PortTest, HangUpEndsAReadInsteadOfWaitingOut) {
     serial::Port port;
     openRaw(port, 60000);
