@@ -1,10 +1,10 @@
 // A 64 KiB firmware download to a module through the download dialog's
 // timer-driven state machine, against the same number of write-and-echo
 // packet exchanges made raw on the same transport and simulated controller,
-// over a pseudo-terminal and over TCP/IP. The ratio shows whether the state
-// machine and its timer are what limits the transfer (goal: at most 1.3);
-// the same exchanges made through the library's packet calls show how much
-// of the gap is the library's own link handling.
+// over a pseudo-terminal and over TCP/IP: the download through the library
+// may take at most 1.15 times the raw exchanges. The same exchanges made
+// through the library's packet calls, without the dialog, show how much of
+// any gap is the library's own link handling.
 #include "core/QivCom.h"
 #include "net/socket.h"
 #include "one_core.h"
@@ -32,7 +32,7 @@ namespace {
 constexpr uint32_t IMAGE_BYTES = 64 * 1024;
 constexpr uint32_t WORDS = IMAGE_BYTES / 4;
 constexpr uint8_t MODULE = 5;
-constexpr double BOUND = 1.3;
+constexpr double BOUND = 1.15;
 
 using Clock = std::chrono::steady_clock;
 
@@ -206,24 +206,42 @@ double RawTcpDownload(uint16_t port) {
     return link.Download();
 }
 
-// Each way is timed a few times, in turn, and its best time is kept: one
-// scheduler hiccup on a shared machine would otherwise decide the ratio.
-constexpr int ROUNDS = 5;
+// The three ways take turns, round by round and in a rotating order, and
+// each round gives its own ratios: the figure is their median, with the
+// lowest and highest, so that one scheduler hiccup on a shared machine
+// decides nothing.
+constexpr int ROUNDS = 7;
 
-void Compare(const char *transport, const std::function<double()> &dialog,
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+bool Compare(const char *transport, const std::function<double()> &dialog,
              const std::function<double()> &raw) {
-    double bestDialog = 1e9, bestLibrary = 1e9, bestRaw = 1e9;
+    const std::function<double()> ways[] = {dialog, LibraryDownload, raw};
+    std::vector<double> dialogRatios, libraryRatios, dialogTimes, rawTimes;
     for (int round = 0; round < ROUNDS; ++round) {
-        bestDialog = std::min(bestDialog, dialog());
-        bestLibrary = std::min(bestLibrary, LibraryDownload());
-        bestRaw = std::min(bestRaw, raw());
+        double seconds[3];
+        for (int turn = 0; turn < 3; ++turn) {
+            int way = (round + turn) % 3;
+            seconds[way] = ways[way]();
+        }
+        dialogTimes.push_back(seconds[0]);
+        rawTimes.push_back(seconds[2]);
+        dialogRatios.push_back(seconds[0] / seconds[2]);
+        libraryRatios.push_back(seconds[1] / seconds[2]);
     }
-    double ratio = bestDialog / bestRaw;
-    std::printf(
-        "%-4s dialog %.2f s, library calls %.2f s, raw exchanges %.2f s: dialog/raw %.2f (goal <= %.1f) "
-        "%s, dialog/library calls %.2f\n",
-        transport, bestDialog, bestLibrary, bestRaw, ratio, BOUND, ratio <= BOUND ? "ok" : "ABOVE GOAL",
-        bestDialog / bestLibrary);
+    double ratio = Median(dialogRatios);
+    bool ok = ratio <= BOUND;
+    std::printf("%-4s download %.3f s, raw exchanges %.3f s: download/raw %.2f (%.2f..%.2f, bound %.2f) %s; "
+                "library calls/raw %.2f (%.2f..%.2f)\n",
+                transport, Median(dialogTimes), Median(rawTimes), ratio,
+                *std::min_element(dialogRatios.begin(), dialogRatios.end()),
+                *std::max_element(dialogRatios.begin(), dialogRatios.end()), BOUND, ok ? "ok" : "OVER",
+                Median(libraryRatios), *std::min_element(libraryRatios.begin(), libraryRatios.end()),
+                *std::max_element(libraryRatios.begin(), libraryRatios.end()));
+    return ok;
 }
 
 } // namespace
@@ -243,16 +261,16 @@ int main() {
     Store("RxTimeOut", 1000);
     Store("AutoDetect", 1);
     setenv("QIV_COM1", controller.servePty().c_str(), 1);
-    Compare(
+    bool ok = Compare(
         "pty", [&] { return DialogDownload(image); }, [&] { return RawPtyDownload(controller.servePty()); });
 
     uint16_t port = controller.serveTcp();
     Store("Type", 3);
     Store("IPAddress", 0x7F000001);
     Store("IPPort", port);
-    Compare(
+    ok &= Compare(
         "tcp", [&] { return DialogDownload(image); }, [&] { return RawTcpDownload(port); });
 
     std::filesystem::remove_all(folder);
-    return 0;
+    return ok ? 0 : 1;
 }

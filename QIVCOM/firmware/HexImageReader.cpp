@@ -3,6 +3,7 @@
 #include "firmware/HexDigits.h"
 
 #include <cerrno>
+#include <stdio.h>
 
 namespace {
 // The longest record either format can hold: an Intel HEX record of 255 data
@@ -147,7 +148,9 @@ void CHexImageReader::CloseFile() {
 CHexImageReader::LineRead CHexImageReader::ReadLine() {
     m_Record.clear();
     for (;;) {
-        int c = std::getc(m_File);
+        // The file is this reader's alone: no lock per character, which
+        // would cost a download more than its hex decoding.
+        int c = getc_unlocked(m_File);
         if (c == EOF) {
             if (std::ferror(m_File))
                 return LineRead::Bad;
