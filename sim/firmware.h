@@ -86,7 +86,7 @@ public:
     FirmwareFaults faults;
     // The bank count an upload of the interface's data memory (mode 11) is told.
     uint16_t dataBanks = 4;
-    // The Data of the last PGM_END / RD_PGM_END of each device (-1 none yet).
+    // The Data of the last PGM_END / RD_PGM_END of each device (none yet: absent).
     std::map<int, int> lastEnd;
 
 private:

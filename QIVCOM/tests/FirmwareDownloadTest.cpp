@@ -36,7 +36,7 @@ TEST_P(DownloadFormTest, ProgramsTheImageIntoTheModule) {
         expected.push_back((form.base + 299) & 0xFFFF0000u);
     EXPECT_EQ(segments, expected);
     EXPECT_EQ(sent(MODULE, PGM_START), std::vector<uint32_t>{60});
-    EXPECT_EQ(firmware([](Firmware &f) { return f.lastEnd[MODULE]; }), 1);
+    EXPECT_EQ(endData(MODULE), 1);
     // A download to a module leaves the transfer's receive time-out in force.
     EXPECT_EQ(com_->m_Settings.RxTimeOut, TRANSFER_RX_TIMEOUT);
 }
@@ -125,7 +125,7 @@ TEST_P(DownloadFailureTest, EndsTheTransferWithItsError) {
     failure.fault(*sim_);
     ASSERT_TRUE(download(path, MODULE, "Download Failed(" + std::to_string(failure.error) + ")"));
     EXPECT_EQ(ui::test::text(*download_, CDownLoadDialog::IDC_STATUS), failure.status);
-    EXPECT_EQ(firmware([](Firmware &f) { return f.lastEnd[MODULE]; }), 0);
+    EXPECT_EQ(endData(MODULE), 0);
     EXPECT_EQ(ui::test::text(*download_, CDownLoadDialog::IDC_DOWNLOAD), "Download");
     EXPECT_TRUE(ui::test::enabled(*download_, CFirmwareTransferDialog::IDC_QUIT));
 }
@@ -221,16 +221,7 @@ TEST_F(FirmwareTest, TerminatesDuringTheEraseWhenTheUserSaysYes) {
     EXPECT_EQ(ui::test::text(*download_, CDownLoadDialog::IDC_STATUS),
               "Programming failed: Terminated by user!");
     // The module is told that the transfer ended without success.
-    EXPECT_TRUE(sim_->waitFor(
-        [](const auto &t) {
-            for (const auto &e : t)
-                if (e.kind == sim::EntryKind::Packet && e.bytes.size() > 2 && e.bytes[1] == MODULE &&
-                    e.bytes[2] == PGM_END)
-                    return true;
-            return false;
-        },
-        2000));
-    EXPECT_EQ(firmware([](Firmware &f) { return f.lastEnd.count(MODULE) ? f.lastEnd[MODULE] : -1; }), 0);
+    EXPECT_EQ(endData(MODULE), 0);
 }
 
 // Escape and the close box leave a running transfer alone, as the disabled
@@ -259,7 +250,7 @@ TEST_F(FirmwareTest, StaysOpenWhileATransferRuns) {
         script_.answerBox(ui::IDYES);
         ui::test::click(download, CDownLoadDialog::IDC_DOWNLOAD);
         EXPECT_TRUE(finish(download, 5000));
-        EXPECT_EQ(firmware([](Firmware &f) { return f.lastEnd[MODULE]; }), 0);
+        EXPECT_EQ(endData(MODULE), 0);
         EXPECT_EQ(com.m_TransferRunning, 0u);
         ui::test::pressKey(download, ui::VK_ESCAPE);
     });

@@ -118,6 +118,8 @@ protected:
     // Pumps until the transfer is idle, passing over the waits for the
     // interface's restart by moving the tick on once the controller has
     // taken the switch (the link reopens at the other rate right after).
+    // The tick is held meanwhile, so that the wait cannot run out on its own
+    // before a loaded machine has let the controller take it.
     bool finish(CFirmwareTransferDialog &dialog, uint32_t timeoutMs) {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (dialog.State() != 0) {
@@ -126,8 +128,10 @@ protected:
             uint32_t state = dialog.State();
             if (state == 4 || state == 101) {
                 bool boot = state == 4;
+                sys::test::freezeTick(true);
                 ui::test::pumpUntil(
-                    [&] { return sim_->edit([](sim::Controller &c) { return c.boot; }) == boot; }, 500);
+                    [&] { return sim_->edit([](sim::Controller &c) { return c.boot; }) == boot; });
+                sys::test::freezeTick(false);
                 sys::test::setTick(sys::GetTickCount() + 6000);
             }
             ui::test::pumpUntil([&] { return dialog.State() != state; }, 200);
@@ -153,6 +157,21 @@ protected:
     // The firmware side of the controller, read under its lock.
     template <class F> auto firmware(F &&f) {
         return sim_->edit([&](sim::Controller &c) { return f(c.firmware); });
+    }
+    // The data of the last end command to `device`, once the controller has
+    // received one (it has no reply that anything else would wait for); -1
+    // when none came.
+    int endData(uint8_t device) {
+        sim_->waitFor(
+            [&](const std::vector<sim::TranscriptEntry> &t) {
+                for (const auto &e : t)
+                    if (e.kind == sim::EntryKind::Packet && e.bytes.size() > 2 && e.bytes[1] == device &&
+                        (e.bytes[2] == sim::PGM_END || e.bytes[2] == sim::RD_PGM_END))
+                        return true;
+                return false;
+            },
+            5000);
+        return firmware([&](sim::Firmware &f) { return f.lastEnd.count(device) ? f.lastEnd[device] : -1; });
     }
     // The data of every packet of `command` to `device` the controller received.
     std::vector<uint32_t> sent(uint8_t device, uint8_t command) const {

@@ -43,7 +43,7 @@ TEST_F(FirmwareTest, ReadsBackWhatWasDownloadedToAModule) {
     EXPECT_EQ(readBack(files_, path), bytes);
     EXPECT_EQ(dataRecords(path), 32u);
     EXPECT_EQ(ui::test::text(*upload_, CUpLoadDialog::IDC_STATUS), "Reading completed successfully!");
-    EXPECT_EQ(firmware([](Firmware &f) { return f.lastEnd[MODULE]; }), 1);
+    EXPECT_EQ(endData(MODULE), 1);
     EXPECT_TRUE(ui::test::grab(*upload_, picturePath("upload-dialog")));
 }
 
@@ -90,15 +90,18 @@ TEST_F(FirmwareTest, TheSwitchToTheBootCodeCannotBeTerminated) {
                       image("fw_M10.hex", pattern(64), 0, {"-intel"}));
     ASSERT_TRUE(selectModule(*download_, 32));
     firmware([](Firmware &f) { return f.faults.eraseMs = 3000; });
+    // With the tick held, the reset wait cannot run out before the
+    // controller has taken the switch, however late a loaded machine lets
+    // it; it is passed over once the controller has.
+    sys::test::freezeTick(true);
     script_.answerBox(ui::IDOK);
     ui::test::click(*download_, CDownLoadDialog::IDC_DOWNLOAD);
     ASSERT_TRUE(ui::test::pumpUntil([&] {
         return ui::test::text(*download_, CDownLoadDialog::IDC_STATUS) == "Waiting for Reset... Please wait!";
     }));
     EXPECT_FALSE(ui::test::enabled(*download_, CDownLoadDialog::IDC_DOWNLOAD));
-    // The reset wait is passed over once the controller has taken the switch.
-    ASSERT_TRUE(
-        ui::test::pumpUntil([&] { return sim_->edit([](sim::Controller &c) { return c.boot; }); }, 2000));
+    ASSERT_TRUE(ui::test::pumpUntil([&] { return sim_->edit([](sim::Controller &c) { return c.boot; }); }));
+    sys::test::freezeTick(false);
     sys::test::setTick(sys::GetTickCount() + 3000);
     ASSERT_TRUE(ui::test::pumpUntil(
         [&] { return download_->State() == CFirmwareTransferDialog::STATE_ERASE_WAIT; }, 10000));
@@ -107,7 +110,7 @@ TEST_F(FirmwareTest, TheSwitchToTheBootCodeCannotBeTerminated) {
     ASSERT_TRUE(finish(*download_, 5000));
     EXPECT_EQ(ui::test::text(*download_, CDownLoadDialog::IDC_STATUS),
               "Programming failed: Terminated by user!");
-    EXPECT_EQ(firmware([](Firmware &f) { return f.lastEnd[32]; }), 0);
+    EXPECT_EQ(endData(32), 0);
     EXPECT_NE(com_->IsOpen(), 0);
     EXPECT_TRUE(ui::test::enabled(*download_, CDownLoadDialog::IDC_DOWNLOAD));
 }
@@ -233,7 +236,7 @@ TEST_F(FirmwareTest, FailsWhenTheOutputFileCannotBeCreated) {
     expectBox("File Error");
     ASSERT_TRUE(finish(*upload_, 10000));
     EXPECT_EQ(ui::test::text(*upload_, CUpLoadDialog::IDC_STATUS), "Reading failed: Unable to write file.");
-    EXPECT_EQ(firmware([](Firmware &f) { return f.lastEnd[MODULE]; }), 0);
+    EXPECT_EQ(endData(MODULE), 0);
 }
 
 TEST_F(FirmwareTest, FailsAfterFiveReadsAtTheWrongAddress) {
@@ -243,7 +246,7 @@ TEST_F(FirmwareTest, FailsAfterFiveReadsAtTheWrongAddress) {
     ASSERT_TRUE(upload(files_.Path("out_M60"), MODULE, "Upload Failed(1006)"));
     EXPECT_EQ(script_.boxes().back().text, "Failed to read data(0x0) at address(0x0)");
     EXPECT_EQ(ui::test::text(*upload_, CUpLoadDialog::IDC_STATUS), "Reading failed: Failed to write data");
-    EXPECT_EQ(firmware([](Firmware &f) { return f.lastEnd[MODULE]; }), 0);
+    EXPECT_EQ(endData(MODULE), 0);
 }
 
 // The upload's own texts for the failures that end it.

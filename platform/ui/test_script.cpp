@@ -8,8 +8,8 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <chrono>
 #include <gtest/gtest.h>
-#include <sys/sys.h>
 
 namespace ui::test {
 
@@ -157,12 +157,14 @@ void pump() {
 
 bool pumpUntil(const std::function<bool()> &condition, std::uint32_t timeoutMs) {
     ensureEventLoop();
-    sys::Deadline deadline(timeoutMs);
+    // On the real clock: a test that moves, holds or virtually sleeps the
+    // tick must not move its own safety net with it.
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     // Wakes the wait now and then, for conditions that other threads change.
     QTimer wake;
     wake.start(2);
     while (!condition()) {
-        if (deadline.expired())
+        if (std::chrono::steady_clock::now() >= end)
             return condition();
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -223,6 +223,24 @@ TEST(Timers, ATickWaitingWhenItsTimerIsKilledIsDropped) {
     EXPECT_EQ(frame.ticks[5] + frame.ticks[6], 1);
 }
 
+// The test driver's wait is bounded by real time, whatever a test does to
+// the tick.
+TEST(TestDriver, PumpUntilWaitsOnTheRealClock) {
+    sys::test::setVirtualSleep(true);
+    int looks = 0;
+    // Each look sleeps the tick past the wait's end: only real time ends it.
+    EXPECT_TRUE(ui::test::pumpUntil(
+        [&] {
+            sys::Sleep(60000);
+            return ++looks == 3;
+        },
+        10000));
+    sys::test::freezeTick(true);
+    EXPECT_FALSE(ui::test::pumpUntil([] { return false; }, 20)); // ends though the tick stands
+    sys::test::resetTick();
+    sys::test::setVirtualSleep(false);
+}
+
 TEST(Dialog, DestroyingAModalDialogEndsItsLoop) {
     ui::test::Script script;
     ui::Dialog dialog(1, "Doomed", {80, 40});
