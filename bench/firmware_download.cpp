@@ -180,8 +180,12 @@ double RawPtyDownload(const std::string &path) {
     if (port.open(path) != 0 || port.configure({}) != 0)
         std::exit(7);
     port.setTimeouts(1000, 1000);
+    // Wait, then read what has come: the fewest system calls an echo can
+    // cost, as the socket's receive does.
     RawLink link{[&](const void *d, size_t n) { return port.write(d, n); },
-                 [&](void *b, size_t n) { return port.read(b, n); }};
+                 [&](void *b, size_t n) {
+                     return sys::waitReadable(port.fd(), 1000) == 1 ? port.readNow(b, n) : -1L;
+                 }};
     return link.Download();
 }
 
@@ -246,7 +250,9 @@ bool Compare(const char *transport, const std::function<double()> &dialog,
 
 } // namespace
 
-int main() {
+// With an argument ("pty" or "tcp") only that transport is measured.
+int main(int argc, char **argv) {
+    auto chosen = [&](const char *transport) { return argc < 2 || std::string(argv[1]) == transport; };
     bench::PinToOneCore();
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("firmware-bench-" + std::to_string(getpid()));
@@ -261,15 +267,19 @@ int main() {
     Store("RxTimeOut", 1000);
     Store("AutoDetect", 1);
     setenv("QIV_COM1", controller.servePty().c_str(), 1);
-    bool ok = Compare(
-        "pty", [&] { return DialogDownload(image); }, [&] { return RawPtyDownload(controller.servePty()); });
+    bool ok = true;
+    if (chosen("pty"))
+        ok &= Compare(
+            "pty", [&] { return DialogDownload(image); },
+            [&] { return RawPtyDownload(controller.servePty()); });
 
     uint16_t port = controller.serveTcp();
     Store("Type", 3);
     Store("IPAddress", 0x7F000001);
     Store("IPPort", port);
-    ok &= Compare(
-        "tcp", [&] { return DialogDownload(image); }, [&] { return RawTcpDownload(port); });
+    if (chosen("tcp"))
+        ok &= Compare(
+            "tcp", [&] { return DialogDownload(image); }, [&] { return RawTcpDownload(port); });
 
     std::filesystem::remove_all(folder);
     return ok ? 0 : 1;
