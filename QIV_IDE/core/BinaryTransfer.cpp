@@ -54,13 +54,17 @@ void MacroOperations::OnUploadBinary() {
         return;
     }
     Print(kInfoColor, "Binary File Upload starting.\n");
+    CComPort::Operation operation(m_Link);
     m_View.EnableRxTimer(false);
     m_View.SetCursorType(CURSOR_WAIT);
 
+    // A link lost on the way ends the upload at its next chunk, as a chunk
+    // left unanswered; its box has told why, and nothing was completed.
     auto finish = [&] {
         m_View.SetCursorType(CURSOR_ARROW);
         m_View.EnableRxTimer(true);
-        Print(kInfoColor, "Binary File Upload Completed.\n");
+        if (!m_Link.LostInOperation())
+            Print(kInfoColor, "Binary File Upload Completed.\n");
     };
     std::ifstream file(m_PathName, std::ios::binary);
     if (error || !file) {
@@ -135,6 +139,7 @@ void MacroOperations::OnDownloadBinary() {
         Print(kInfoColor, "Binary downlaod completed.\n");
         return;
     }
+    CComPort::Operation operation(m_Link);
     m_View.EnableRxTimer(false);
     std::string command = "RETRIEVE " + name + " \r";
     Send(command);
@@ -155,5 +160,10 @@ void MacroOperations::OnDownloadBinary() {
         m_View.ShowBox("Failed to save file", "Error:", BoxButtons::Ok, BoxIcon::None);
     m_View.SetCursorType(CURSOR_ARROW);
     m_View.EnableRxTimer(true);
-    Print(kInfoColor, "Binary downlaod completed.\n");
+    // The file holds what came before the link was lost, which may be a part.
+    if (m_Link.LostInOperation())
+        Print(kErrorColor,
+              "ERROR: The link was closed during the binary download. The file may be incomplete.\n");
+    else
+        Print(kInfoColor, "Binary downlaod completed.\n");
 }

@@ -145,12 +145,17 @@ bool CComPort::IsOpen() const {
 void CComPort::FailTransfer(int error, const char *caption) {
     // Close first, so that the box cannot lead to a second failure report.
     Close();
+    if (m_Operations > 0)
+        m_LostInOperation = true;
     Box(sys::errorText(error), caption, BoxButtons::Ok, BoxIcon::Error);
     if (lost_)
         lost_();
 }
 
 int CComPort::Write(const char *data, uint32_t len) {
+    // The operation has been told that its link is gone: no box per write.
+    if (m_LostInOperation)
+        return 0;
     switch (m_Settings.Type) {
     case LINK_RS232: {
         if (!m_Serial)
@@ -272,6 +277,8 @@ uint32_t CComPort::Read(char *buf, uint32_t n, bool terminate) {
     switch (m_Settings.Type) {
     case LINK_USB:
         if (!m_Usb) {
+            if (m_LostInOperation)
+                return 0;
             Box("USB Read.", "Failed to read to Device", BoxButtons::Ok, BoxIcon::Error);
             return 0;
         }

@@ -63,6 +63,26 @@ public:
     int IsAvail(const char *name);
     float GetInterfaceVersion();
 
+    // The span of one operation on the link, from its first request to its
+    // end; spans nest, the outermost one counts. A link that fails within it
+    // closes with its one box; the operation's later writes and reads go
+    // nowhere without another box, and LostInOperation() tells it to stop
+    // rather than go on or report success.
+    class Operation {
+    public:
+        explicit Operation(CComPort &link) : link_(link) { ++link_.m_Operations; }
+        ~Operation() {
+            if (--link_.m_Operations == 0)
+                link_.m_LostInOperation = false;
+        }
+        Operation(const Operation &) = delete;
+        Operation &operator=(const Operation &) = delete;
+
+    private:
+        CComPort &link_;
+    };
+    bool LostInOperation() const { return m_LostInOperation; }
+
     // The hooks of the windows: message boxes and the setup dialog.
     void SetMessageBox(MessageBoxFn box) { box_.install(std::move(box)); }
     void SetSetupDialog(std::function<void()> show) { showSetup_ = std::move(show); }
@@ -109,4 +129,6 @@ private:
     std::function<void()> showSetup_;
     std::function<void()> lost_;
     std::function<void()> openIdle_;
+    int m_Operations = 0;
+    bool m_LostInOperation = false;
 };

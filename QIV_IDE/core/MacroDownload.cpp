@@ -59,6 +59,7 @@ void MacroOperations::OnMacroDownload() {
         return;
     if (RefuseClosedLink())
         return;
+    CComPort::Operation operation(m_Link);
     std::string name = m_View.GetMacroName(row);
     if (name.empty()) {
         m_View.ShowBox("Macro name error", "Macro Download", BoxButtons::Ok, BoxIcon::None);
@@ -92,7 +93,10 @@ void MacroOperations::OnMacroDownload() {
     bool resized = false;
     if (static_cast<long>(text.size()) + 5 > room) {
         Echo(kTxColor, "ISAVAIL BUFSIZE\r\n");
-        if (m_InterfaceVersion > 8.0 && m_Link.IsAvail("BUFSIZE") != 0) {
+        bool resizable = m_InterfaceVersion > 8.0 && m_Link.IsAvail("BUFSIZE") != 0;
+        if (m_Link.LostInOperation())
+            return DownloadLost();
+        if (resizable) {
             m_Link.Wait4LF(1000);
             m_Link.DumpRx();
             Echo(kInfoColor, "Automatic macro resize.\r\n");
@@ -117,7 +121,10 @@ void MacroOperations::OnMacroDownload() {
     std::string command = "NLOAD " + name + "\r";
     Echo(kTxColor, command);
     Send(command);
-    if (std::string reply = ReadReply(200); !reply.empty()) {
+    std::string reply = ReadReply(200);
+    if (m_Link.LostInOperation())
+        return DownloadLost();
+    if (!reply.empty()) {
         if (IsRefusalLine(reply)) {
             Print(kErrorColor, "Error: NLOAD setup command error.\r\n");
             m_View.SetCursorType(CURSOR_ARROW);
@@ -132,7 +139,10 @@ void MacroOperations::OnMacroDownload() {
     }
 
     std::string lastReply;
-    if (!DownloadLines(text, lastReply)) {
+    bool sent = DownloadLines(text, lastReply);
+    if (m_Link.LostInOperation())
+        return DownloadLost();
+    if (!sent) {
         m_View.SetCursorType(CURSOR_ARROW);
         Print(kErrorColor, "ERROR: NLOAD size no match\r\n");
         if (IsRefusalLine(lastReply))
@@ -145,9 +155,18 @@ void MacroOperations::OnMacroDownload() {
     m_Link.WriteString("MEND\r");
     Echo(kTxColor, "MEND\r\n");
     CheckReply(1000, "NLOAD");
+    // Without the controller's word on MEND the macro is not known to be in.
+    if (m_Link.LostInOperation())
+        return DownloadLost();
     if (resized)
         OnMacroRefresh();
     m_View.SetCursorType(CURSOR_ARROW);
+    m_View.EnableRxTimer(true);
+}
+
+void MacroOperations::DownloadLost() {
+    m_View.SetCursorType(CURSOR_ARROW);
+    Print(kErrorColor, "Macro failed to download.\r\n");
     m_View.EnableRxTimer(true);
 }
 

@@ -100,6 +100,7 @@ void MacroOperations::OnCommOpen() {
         return;
     }
     Print(kInfoColor, "Com Port Opened.\n");
+    CComPort::Operation operation(m_Link);
     Send(std::string("\xFF\x41", 2));
     Send("CR OFF\r");
     m_Link.Wait4LF(500);
@@ -125,8 +126,12 @@ void MacroOperations::OnCommClose() {
 }
 
 int MacroOperations::CheckInterfaceVersion() {
+    CComPort::Operation operation(m_Link);
     float version = m_Link.GetInterfaceVersion();
     m_InterfaceVersion = version;
+    // The link's box has told why nothing answered, and the panes show it closed.
+    if (m_Link.LostInOperation())
+        return 1;
     if (version == 0.0f) {
         Print(kErrorColor, "WARNING: QIV Interface not found.\n");
         m_View.SetInterfacePane("Interface: MISSING!\n");
@@ -148,6 +153,7 @@ int MacroOperations::CheckInterfaceVersion() {
 void MacroOperations::OnMacroRefresh() {
     if (!m_Link.IsOpen())
         return;
+    CComPort::Operation operation(m_Link);
     m_View.EnableRxTimer(false);
     int marked = m_View.SelectionMark();
     std::string markedName = marked >= 0 ? m_View.GetMacroName(marked) : std::string();
@@ -194,6 +200,7 @@ void MacroOperations::OnMacroUpload() {
         m_View.ShowBox(kLinkClosedText, "Upload failed!", BoxButtons::Ok, BoxIcon::None);
         return;
     }
+    CComPort::Operation operation(m_Link);
     m_View.SetCursorType(CURSOR_WAIT);
     m_View.EnableRxTimer(false);
     std::string name = m_View.GetMacroName(row);
@@ -208,6 +215,11 @@ void MacroOperations::OnMacroUpload() {
     for (;;) {
         bool tooLong = false;
         std::string line = ReadListedLine(tooLong);
+        // A listing cut off by a lost link is not the macro.
+        if (m_Link.LostInOperation()) {
+            listed = false;
+            break;
+        }
         if (line.empty())
             break;
         ++number;
@@ -253,6 +265,7 @@ void MacroOperations::CreateMacro(std::string name, int args, int size, int labe
         m_View.ShowBox("This name already exists.", "New macro failed", BoxButtons::Ok, BoxIcon::None);
         return;
     }
+    CComPort::Operation operation(m_Link);
     m_View.EnableRxTimer(false);
     std::string command = "MLOAD " + name + " " + std::to_string(args) + " " + std::to_string(size) + " " +
                           std::to_string(labels) + "\rMEND\r";
@@ -273,6 +286,7 @@ void MacroOperations::OnMacroDelete() {
     if (m_View.ShowBox("Are your sure you want to delete " + name + "?", "Confirm", BoxButtons::YesNo,
                        BoxIcon::None) != BoxAnswer::Yes)
         return;
+    CComPort::Operation operation(m_Link);
     m_View.EnableRxTimer(false);
     std::string command = "MDELETE " + name + " \r";
     Echo(kTxColor, command);
@@ -286,6 +300,7 @@ void MacroOperations::OnMacroRun() {
     int row = m_View.GetSelectedRow();
     if (row < 0)
         return;
+    CComPort::Operation operation(m_Link);
     std::string command = m_View.GetMacroName(row) + " \r";
     Echo(kTxColor, command);
     Send(command);
@@ -295,6 +310,7 @@ void MacroOperations::OnMacroStop() {
     int row = m_View.GetSelectedRow();
     if (row < 0)
         return;
+    CComPort::Operation operation(m_Link);
     m_View.EnableRxTimer(false);
     std::string command = "MSTOP " + m_View.GetMacroName(row) + " \r";
     Echo(kTxColor, command);

@@ -58,7 +58,12 @@ private:
     void CheckReply(uint32_t ms, const char *command);
     // With the link closed: says so and returns true.
     bool RefuseClosedLink();
+    // Sends the editor's lines; false at the first reply that is not the
+    // line's byte count.
     bool DownloadLines(const std::string &text, std::string &lastReply);
+    // Ends a download whose link failed: its box has told why, nothing more
+    // is sent, and the download is reported as failed.
+    void DownloadLost();
     bool CheckMacroLines(const std::string &text, unsigned &labelLines);
 
     CComPort &m_Link;

@@ -172,6 +172,29 @@ TEST(MainFrame, UsbControllerUnpluggedAndMissing) {
     EXPECT_EQ(t.script.boxes().size(), 1u);
 }
 
+// Over USB: a controller unplugged in the middle of a download gives the
+// one box of the lost link, not one more for each later line; the download
+// says that it failed and the panes show the link closed.
+TEST(MainFrame, UsbControllerUnpluggedDuringADownload) {
+    FrameFixture t("v8.4", Transport::Usb);
+    ASSERT_TRUE(t.ok);
+    CMainFrame &frame = *t.frame;
+    t.refresh();
+    frame.m_List.SelectRow(t.rowNamed("SCAN"));
+    frame.m_Editor.SetText("PRINT 1\rPRINT 2");
+    t.f.sim.addFault(lineFault(sim::FaultKind::Drop, "PRINT 1", -1, 0));
+    t.script.answerBox(ui::IDOK);
+    ui::test::command(frame, ID_MACRO_DOWNLOAD);
+    ASSERT_EQ(t.script.boxes().size(), 1u);
+    EXPECT_EQ(t.script.boxes()[0].caption, "Closing Device! Failed to read device length!");
+    EXPECT_TRUE(t.terminalHas("Macro failed to download."));
+    EXPECT_FALSE(frame.m_Link.IsOpen());
+    EXPECT_EQ(frame.GetPaneText(1), "Interface: closed\n");
+    EXPECT_EQ(frame.GetPaneText(2), "COM: Closed");
+    EXPECT_TRUE(frame.IsMenuItemEnabled(ID_COMM_OPEN));
+    EXPECT_TRUE(frame.IsRxTimerOn());
+}
+
 // Test and Save&Open to a dead port say so; a link opened from the setup dialog
 // gets its interface checked, so a stale "MISSING!" goes; a refresh that
 // brings nothing says so and leaves no old memory figure.

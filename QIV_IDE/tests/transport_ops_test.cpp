@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <functional>
 
 class OnEachTransport : public ::testing::TestWithParam<Transport> {};
 
@@ -127,6 +128,77 @@ TEST_P(OnEachTransport, BinaryFileThereAndBack) {
     EXPECT_TRUE(t.view.timerOn);
 }
 
+// A controller that goes away in the middle of an operation: the link closes
+// with its one box, the operation stops at its next request without another
+// box, says that it failed where it has words for it and never reports
+// success, and the editor keeps its text.
+TEST_P(OnEachTransport, LinkLostInTheMiddleOfAnOperation) {
+    struct Case {
+        const char *name;
+        const char *dropOn; // the command whose reply is cut off with the link
+        int replyBytes;     // of that reply, what still goes out
+        std::string editor;
+        std::function<void(Ops &)> run;
+        const char *says; // what the operation prints, beside its echo
+    };
+    auto download = [](Ops &t) {
+        t.view.mark = t.view.rowNamed("SCAN");
+        t.ops.OnMacroDownload();
+    };
+    std::string oversized; // more than the room of SCAN: asks whether it can grow
+    while (oversized.size() < 1900)
+        oversized += "PRINT 1234567\n";
+    const Case cases[] = {
+        {"download, second line", "BRAVO", 0, "ALPHA\nBRAVO\nCHARLIE\n", download,
+         "Macro failed to download.\r\n"},
+        {"download, resize query", "IsAvail", 0, oversized, download, "Macro failed to download.\r\n"},
+        {"upload", "MLIST", 5, "unsaved work\n",
+         [](Ops &t) {
+             t.view.mark = t.view.rowNamed("HOME");
+             t.ops.OnMacroUpload();
+         },
+         ""},
+        {"interface version", "VER", 0, "", [](Ops &t) { t.ops.CheckInterfaceVersion(); }, ""},
+        {"binary upload", "LOAD", 0, "",
+         [](Ops &t) {
+             std::string path = t.f.dir.path() + "/BLOB";
+             std::ofstream(path, std::ios::binary) << std::string(600, 'b');
+             t.view.files.push_back(path);
+             t.ops.OnUploadBinary();
+         },
+         "Binary File Upload starting.\nERROR in Download.\r\n"},
+        {"binary download", "RETRIEVE", 100, "",
+         [](Ops &t) {
+             t.view.mark = t.view.rowNamed("SCAN");
+             t.view.files.push_back(t.f.dir.path() + "/scan.bas");
+             t.ops.OnDownloadBinary();
+             t.view.boxes.erase(t.view.boxes.begin()); // the name it fetches, shown before
+         },
+         "Starting Binary Download.\nERROR: The link was closed during the binary download. The file may be "
+         "incomplete.\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Ops t("v8.4", GetParam());
+        t.f.sim.edit([](sim::Controller &ctl) { ctl.macros.files["SCAN"] = std::vector<uint8_t>(600, 's'); });
+        t.openAndList();
+        t.view.editor = c.editor;
+        t.view.prints.clear();
+        t.f.sim.addFault(lineFault(sim::FaultKind::Drop, c.dropOn, -1, c.replyBytes));
+        c.run(t);
+        EXPECT_EQ(t.boxTexts().substr(0, 16), "Closing Device! ");
+        EXPECT_EQ(t.view.boxes.size(), 1u) << t.boxTexts();
+        EXPECT_FALSE(t.link.IsOpen());
+        EXPECT_TRUE(t.view.timerOn);
+        EXPECT_EQ(t.view.editor, c.editor);
+        std::string says;
+        for (const auto &[colour, text] : t.view.prints)
+            if (colour != kTxColor && colour != kRxColor)
+                says += text;
+        EXPECT_EQ(says, c.says);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(All, OnEachTransport,
                          ::testing::Values(Transport::Tcp, Transport::Pty, Transport::Usb),
                          [](const auto &info) { return transportName(info.param); });
@@ -172,7 +244,7 @@ TEST(UsbDevice, FailuresShowTheirBoxes) {
         t.openAndList("HOME");
         t.f.sim.stop();
         t.ops.OnMacroRefresh();
-        ASSERT_FALSE(t.view.boxes.empty());
+        ASSERT_EQ(t.view.boxes.size(), 1u) << t.boxTexts(); // and none for the listing's request
         EXPECT_EQ(t.view.boxes[0].caption, "Closing Device! Failed to read device length!");
         EXPECT_EQ(t.view.boxes[0].text, sys::errorText(ENODEV));
         EXPECT_EQ(t.view.boxes[0].icon, BoxIcon::Error);
