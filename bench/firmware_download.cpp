@@ -24,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,9 +37,32 @@ constexpr double BOUND = 1.15;
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+// How long a download took: on the clock, and in processor time of this
+// process (the simulated controller's thread included), which other load on
+// the machine does not lengthen.
+struct Span {
+    double wall;
+    double processor;
+};
+
+double ProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
+
+class Stopwatch {
+public:
+    Span elapsed() const {
+        return {std::chrono::duration<double>(Clock::now() - start_).count(),
+                ProcessorSeconds() - processor_};
+    }
+
+private:
+    Clock::time_point start_ = Clock::now();
+    double processor_ = ProcessorSeconds();
+};
 
 // An Intel HEX image of IMAGE_BYTES at address 0.
 std::string WriteImage(const std::filesystem::path &folder) {
@@ -78,7 +102,7 @@ void Store(const char *name, uint32_t value) {
 }
 
 // The download through the dialog: seconds from the confirmation to the end.
-double DialogDownload(const std::string &image) {
+Span DialogDownload(const std::string &image) {
     CQivCom com;
     if (com.Open() == 0) {
         std::fprintf(stderr, "the library did not open the link\n");
@@ -93,7 +117,7 @@ double DialogDownload(const std::string &image) {
         if (list->GetItemData(i) == MODULE)
             ui::test::choose(dialog, CFirmwareTransferDialog::IDC_MODULE_LIST, i);
     script.answerBox(ui::IDOK);
-    auto start = Clock::now();
+    Stopwatch watch;
     ui::test::click(dialog, CDownLoadDialog::IDC_DOWNLOAD);
     script.answerBox(ui::IDOK);
     if (!ui::test::pumpUntil([&] { return dialog.State() == 0; }, 600000) ||
@@ -101,7 +125,7 @@ double DialogDownload(const std::string &image) {
         std::fprintf(stderr, "the download did not complete\n");
         std::exit(4);
     }
-    return SecondsSince(start);
+    return watch.elapsed();
 }
 
 std::vector<uint8_t> Packet(uint8_t command, uint16_t index, uint32_t data) {
@@ -126,8 +150,8 @@ using Exchange = std::function<void(uint8_t command, uint16_t index, uint32_t da
 
 // The dialog's words without the dialog: start, extended address, then one
 // write-and-echo exchange per word, and the unanswered end.
-double DownloadSequence(const Exchange &exchange) {
-    auto start = Clock::now();
+Span DownloadSequence(const Exchange &exchange) {
+    Stopwatch watch;
     exchange(40, 0xA5A5, 60, true);
     exchange(41, 0, 0, true);
     for (uint32_t word = 0; word < WORDS; ++word) {
@@ -136,7 +160,7 @@ double DownloadSequence(const Exchange &exchange) {
         exchange(42, static_cast<uint16_t>(word * 4), word, true);
     }
     exchange(47, 0, 1, false);
-    return SecondsSince(start);
+    return watch.elapsed();
 }
 
 // A client without the library: the serial and socket layers only.
@@ -144,7 +168,7 @@ struct RawLink {
     std::function<long(const void *, size_t)> send;
     std::function<long(void *, size_t)> receive; // what has come within a second
 
-    double Download() {
+    Span Download() {
         return DownloadSequence([&](uint8_t command, uint16_t index, uint32_t data, bool answered) {
             std::vector<uint8_t> request = Packet(command, index, data);
             if (send(request.data(), request.size()) != static_cast<long>(request.size()))
@@ -162,7 +186,7 @@ struct RawLink {
 
 // The same exchanges through the library's packet calls, without the
 // dialog's state machine and timer around them.
-double LibraryDownload() {
+Span LibraryDownload() {
     CQivCom com;
     if (com.Open() == 0)
         std::exit(3);
@@ -175,7 +199,7 @@ double LibraryDownload() {
     });
 }
 
-double RawPtyDownload(const std::string &path) {
+Span RawPtyDownload(const std::string &path) {
     serial::Port port;
     if (port.open(path) != 0 || port.configure({}) != 0)
         std::exit(7);
@@ -189,7 +213,7 @@ double RawPtyDownload(const std::string &path) {
     return link.Download();
 }
 
-double RawTcpDownload(uint16_t port) {
+Span RawTcpDownload(uint16_t port) {
     net::Socket socket;
     if (socket.connect(0x7F000001, port, 2000) != 0)
         std::exit(7);
@@ -221,30 +245,39 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-bool Compare(const char *transport, const std::function<double()> &dialog,
-             const std::function<double()> &raw) {
-    const std::function<double()> ways[] = {dialog, LibraryDownload, raw};
-    std::vector<double> dialogRatios, libraryRatios, dialogTimes, rawTimes;
+// "median (lowest..highest)" of the ratios.
+std::string Spread(const std::vector<double> &ratios) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f (%.2f..%.2f)", Median(ratios),
+                  *std::min_element(ratios.begin(), ratios.end()),
+                  *std::max_element(ratios.begin(), ratios.end()));
+    return text;
+}
+
+bool Compare(const char *transport, const std::function<Span()> &dialog, const std::function<Span()> &raw) {
+    const std::function<Span()> ways[] = {dialog, LibraryDownload, raw};
+    std::vector<double> dialogRatios, libraryRatios, dialogProcessor, libraryProcessor, dialogTimes, rawTimes;
     for (int round = 0; round < ROUNDS; ++round) {
-        double seconds[3];
+        Span spans[3];
         for (int turn = 0; turn < 3; ++turn) {
             int way = (round + turn) % 3;
-            seconds[way] = ways[way]();
+            spans[way] = ways[way]();
         }
-        dialogTimes.push_back(seconds[0]);
-        rawTimes.push_back(seconds[2]);
-        dialogRatios.push_back(seconds[0] / seconds[2]);
-        libraryRatios.push_back(seconds[1] / seconds[2]);
+        dialogTimes.push_back(spans[0].wall);
+        rawTimes.push_back(spans[2].wall);
+        dialogRatios.push_back(spans[0].wall / spans[2].wall);
+        libraryRatios.push_back(spans[1].wall / spans[2].wall);
+        dialogProcessor.push_back(spans[0].processor / spans[2].processor);
+        libraryProcessor.push_back(spans[1].processor / spans[2].processor);
     }
     double ratio = Median(dialogRatios);
     bool ok = ratio <= BOUND;
-    std::printf("%-4s download %.3f s, raw exchanges %.3f s: download/raw %.2f (%.2f..%.2f, bound %.2f) %s; "
-                "library calls/raw %.2f (%.2f..%.2f)\n",
-                transport, Median(dialogTimes), Median(rawTimes), ratio,
-                *std::min_element(dialogRatios.begin(), dialogRatios.end()),
-                *std::max_element(dialogRatios.begin(), dialogRatios.end()), BOUND, ok ? "ok" : "OVER",
-                Median(libraryRatios), *std::min_element(libraryRatios.begin(), libraryRatios.end()),
-                *std::max_element(libraryRatios.begin(), libraryRatios.end()));
+    std::printf(
+        "%-4s download %.3f s, raw exchanges %.3f s: download/raw %s, bound %.2f, %s; library calls/raw %s\n"
+        "     processor time: download/raw %s; library calls/raw %s\n",
+        transport, Median(dialogTimes), Median(rawTimes), Spread(dialogRatios).c_str(), BOUND,
+        ok ? "ok" : "OVER", Spread(libraryRatios).c_str(), Spread(dialogProcessor).c_str(),
+        Spread(libraryProcessor).c_str());
     return ok;
 }
 
