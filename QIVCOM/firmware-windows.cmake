@@ -14,7 +14,6 @@ target_link_libraries(QIVCOM PRIVATE qivcom_firmware_windows)
 
 target_sources(qivcom_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/firmware/tests/SrecordTool.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/firmware/tests/TempFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/FirmwareDownloadTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/FirmwareUploadTest.cpp)
 target_link_libraries(qivcom_tests PRIVATE qivcom_firmware_windows qiv_ui_driver qiv_sim)

@@ -1,7 +1,7 @@
 // Run-list files: the text format, and reading and writing real files.
 #include "ovx_file.h"
 
-#include "sys/files.h"
+#include "sys/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -54,29 +54,21 @@ TEST(OvxFormat, LongLinesAreCutToTheListsLimit) {
 }
 
 struct OvxFileTest : ::testing::Test {
-    fs::path dir =
-        fs::temp_directory_path() / ("ovx_" + std::to_string(::getpid()) + "_" +
-                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override { fs::remove_all(dir); }
-    static std::string contents(const std::string &path) {
-        std::string text;
-        sys::readFile(path, text);
-        return text;
-    }
+    TempFolder folder_{"ovx"};
+    fs::path dir{folder_.path()};
 };
 
 TEST_F(OvxFileTest, SaveWritesCrLfAndLoadsTheSameLines) {
     std::string error;
     Lines saved{"*beep 2", "VER", "  indented", ""};
     ASSERT_TRUE(ovx_write((dir / "a.ovx").string(), saved, error)) << error;
-    EXPECT_EQ(contents(dir / "a.ovx"), "cnt 4\r\n*beep 2\r\nVER\r\n  indented\r\n\r\n");
+    EXPECT_EQ(readText(dir / "a.ovx"), "cnt 4\r\n*beep 2\r\nVER\r\n  indented\r\n\r\n");
     Lines loaded;
     ASSERT_TRUE(ovx_read((dir / "a.ovx").string(), loaded, error)) << error;
     EXPECT_EQ(loaded, saved);
     // Saving again replaces the file and leaves no temporary beside it.
     ASSERT_TRUE(ovx_write((dir / "a.ovx").string(), {"X"}, error));
-    EXPECT_EQ(contents(dir / "a.ovx"), "cnt 1\r\nX\r\n");
+    EXPECT_EQ(readText(dir / "a.ovx"), "cnt 1\r\nX\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 

@@ -6,6 +6,7 @@
 #include "Kyv300.h"
 
 #include "sim/simulator.h"
+#include "sys/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,6 @@ protected:
     explicit SimLinkTest(const std::string &profile = "workcell") : sim(profile) {}
 
     void SetUp() override {
-        char pattern[] = "/tmp/opsdeck_XXXXXX";
-        dir = mkdtemp(pattern);
         setenv("QIV_REGISTRY", (dir + "/registry").c_str(), 1);
         setenv("QIV_COM1", sim.servePty(9600).c_str(), 1);
         setenv("QIV_COM2", (dir + "/no-such-port").c_str(), 1);
@@ -33,10 +32,7 @@ protected:
         QIV_error = 0;
     }
 
-    void TearDown() override {
-        system_close();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { system_close(); }
 
     // What the controller received, item by item (frames, escapes, lines with
     // their CR), in order.
@@ -69,6 +65,7 @@ protected:
     }
     static Bytes bytes(const std::string &s) { return Bytes(s.begin(), s.end()); }
 
+    TempFolder folder_{"opsdeck"};
+    const std::string dir = folder_.path();
     sim::Simulator sim;
-    std::string dir;
 };

@@ -184,7 +184,7 @@ TEST_F(FirmwareTest, ReportsTheErrorReportInItsBox) {
 TEST_F(FirmwareTest, ProgramsUpToAMalformedRecord) {
     connect();
     std::string path =
-        files_.Write("fw_M60.hex", ":0400000001020304F2\r\n:04000400GG060708E2\r\n:00000001FF\r\n");
+        files_.write("fw_M60.hex", ":0400000001020304F2\r\n:04000400GG060708E2\r\n:00000001FF\r\n");
     downloadDialog();
     ui::test::setText(*download_, CFirmwareTransferDialog::IDC_FILE_NAME, path);
     ASSERT_TRUE(selectModule(*download_, MODULE));
@@ -283,7 +283,7 @@ TEST_F(FirmwareTest, NoSecondTransferStartsWhileOneRuns) {
         EXPECT_EQ(com.ShowUpLoad(), -23);
         EXPECT_EQ(com.ShowDownLoad(), -23);
 
-        ui::test::setText(*upload_, CFirmwareTransferDialog::IDC_FILE_NAME, files_.Path("up_M60"));
+        ui::test::setText(*upload_, CFirmwareTransferDialog::IDC_FILE_NAME, files_.path("up_M60"));
         EXPECT_TRUE(selectModule(*upload_, MODULE));
         script_.answerBox([](const ui::test::BoxRecord &box) {
             EXPECT_EQ(box.text, "A firmware transfer is already running.");

@@ -5,8 +5,8 @@
 
 #include "Fixture.h"
 #include "firmware/tests/SrecordTool.h"
-#include "firmware/tests/TempFolder.h"
 #include "sim/simulator.h"
+#include "sys/tests/temp_folder.h"
 #include "ui/list_controls.h"
 #include "ui/test_driver.h"
 #include "windows/DownLoadDialog.h"
@@ -74,8 +74,8 @@ protected:
     // output form (e.g. {"-intel"} or {"-motorola", "3"}).
     std::string image(const std::string &name, const std::vector<uint8_t> &bytes, uint32_t base,
                       const std::vector<std::string> &form) {
-        std::string binary = files_.Write(name + ".bin", bytes);
-        std::string path = files_.Path(name);
+        std::string binary = files_.write(name + ".bin", bytes);
+        std::string path = files_.path(name);
         std::vector<std::string> args{"srec_cat",           binary, "-binary", "-offset",
                                       std::to_string(base), "-o",   path};
         args.insert(args.end(), form.begin(), form.end());
@@ -191,7 +191,7 @@ protected:
     }
 
     ui::test::Script script_;
-    TempFolder files_;
+    TempFolder files_{"firmware"};
     std::unique_ptr<sim::Simulator> sim_;
     std::unique_ptr<CDownLoadDialog> download_;
     std::unique_ptr<CUpLoadDialog> upload_;

@@ -13,13 +13,13 @@ constexpr uint8_t MODULE = 5;
 // What an upload file holds, as srec_cat reads it back: the bytes from 0 to
 // the last address.
 std::vector<uint8_t> readBack(TempFolder &files, const std::string &path) {
-    std::string binary = files.Path("readback.bin");
+    std::string binary = files.path("readback.bin");
     EXPECT_EQ(RunTool({"srec_cat", path, "-intel", "-o", binary, "-binary"}), 0);
-    return ReadBytes(binary);
+    return readBytes(binary);
 }
 
 size_t dataRecords(const std::string &path) {
-    std::string text = ReadText(path);
+    std::string text = readText(path);
     size_t count = 0;
     for (size_t at = text.find(":10"); at != std::string::npos; at = text.find("\n:10", at + 1))
         ++count;
@@ -37,7 +37,7 @@ TEST_F(FirmwareTest, ReadsBackWhatWasDownloadedToAModule) {
     downloadDialog();
     ASSERT_TRUE(download(image("fw_M60.hex", bytes, 0, {"-intel"}), MODULE));
     uploadDialog();
-    ASSERT_TRUE(upload(files_.Path("back_M60"), MODULE));
+    ASSERT_TRUE(upload(files_.path("back_M60"), MODULE));
     std::string path = uploadedFile(*upload_);
     EXPECT_TRUE(std::regex_match(path, std::regex(".*/back_M60_\\d\\d-\\d\\d-\\d{4}_\\d{4}\\.HEX"))) << path;
     EXPECT_EQ(readBack(files_, path), bytes);
@@ -57,7 +57,7 @@ TEST_F(FirmwareTest, ReadsBackWhatWasDownloadedToTheInterface) {
     ASSERT_TRUE(download(image("fw_M60.hex", bytes, 0, {"-intel"}), 32));
     EXPECT_EQ(com_->m_Settings.RxTimeOut, 1000u);
     uploadDialog();
-    ASSERT_TRUE(upload(files_.Path("iface_M60"), 32));
+    ASSERT_TRUE(upload(files_.path("iface_M60"), 32));
     EXPECT_EQ(readBack(files_, uploadedFile(*upload_)), bytes);
     EXPECT_EQ(sent(32, 'S'), (std::vector<uint32_t>{0, 0}));
     EXPECT_NE(com_->IsOpen(), 0);
@@ -173,7 +173,7 @@ TEST_F(FirmwareTest, GivesUpWhenTheBootCodeDoesNotAnswer) {
 TEST_F(FirmwareTest, DoesNotUploadAModuleInItsCodeMode) {
     connect();
     uploadDialog();
-    ASSERT_TRUE(upload(files_.Path("code_M10"), MODULE, ""));
+    ASSERT_TRUE(upload(files_.path("code_M10"), MODULE, ""));
     EXPECT_FALSE(std::filesystem::exists(uploadedFile(*upload_)));
     EXPECT_TRUE(sent(MODULE, RD_PGM_START).empty());
 }
@@ -184,7 +184,7 @@ TEST_F(FirmwareTest, TakesTheBankCountFromTheInterface) {
         connect();
         firmware([&](Firmware &f) { return f.dataBanks = banks; });
         uploadDialog();
-        ui::test::setText(*upload_, CFirmwareTransferDialog::IDC_FILE_NAME, files_.Path("data_M11"));
+        ui::test::setText(*upload_, CFirmwareTransferDialog::IDC_FILE_NAME, files_.path("data_M11"));
         ASSERT_TRUE(selectModule(*upload_, 32));
         script_.onModal([](ui::Dialog &prompt) { ui::test::click(prompt, ui::IDCANCEL); });
         script_.answerBox(ui::IDOK);
@@ -229,7 +229,7 @@ TEST_F(FirmwareTest, AppendsModeAndDateToTheFileName) {
 TEST_F(FirmwareTest, FailsWhenTheOutputFileCannotBeCreated) {
     connect();
     uploadDialog();
-    ui::test::setText(*upload_, CFirmwareTransferDialog::IDC_FILE_NAME, files_.Path("missing/dir/out_M60"));
+    ui::test::setText(*upload_, CFirmwareTransferDialog::IDC_FILE_NAME, files_.path("missing/dir/out_M60"));
     ASSERT_TRUE(selectModule(*upload_, MODULE));
     script_.answerBox(ui::IDOK);
     ui::test::click(*upload_, CUpLoadDialog::IDC_UPLOAD);
@@ -243,7 +243,7 @@ TEST_F(FirmwareTest, FailsAfterFiveReadsAtTheWrongAddress) {
     connect();
     firmware([](Firmware &f) { return f.faults.wrongReads = 5; });
     uploadDialog();
-    ASSERT_TRUE(upload(files_.Path("out_M60"), MODULE, "Upload Failed(1006)"));
+    ASSERT_TRUE(upload(files_.path("out_M60"), MODULE, "Upload Failed(1006)"));
     EXPECT_EQ(script_.boxes().back().text, "Failed to read data(0x0) at address(0x0)");
     EXPECT_EQ(ui::test::text(*upload_, CUpLoadDialog::IDC_STATUS), "Reading failed: Failed to write data");
     EXPECT_EQ(endData(MODULE), 0);
@@ -285,7 +285,7 @@ TEST_F(FirmwareTest, UploadFailuresShowTheirOwnTexts) {
         connect();
         c.fault(*sim_);
         uploadDialog();
-        ASSERT_TRUE(upload(files_.Path("out_M60"), MODULE, "Upload Failed(" + std::to_string(c.error) + ")"));
+        ASSERT_TRUE(upload(files_.path("out_M60"), MODULE, "Upload Failed(" + std::to_string(c.error) + ")"));
         EXPECT_EQ(script_.boxes().back().text, c.box);
         EXPECT_EQ(ui::test::text(*upload_, CUpLoadDialog::IDC_STATUS), c.status);
         upload_.reset();
@@ -299,7 +299,7 @@ TEST_F(FirmwareTest, UploadFailuresShowTheirOwnTexts) {
 TEST_F(FirmwareTest, AnInterfaceThatDoesNotComeBackAfterAnUploadEndsTheDialog) {
     connect();
     uploadDialog();
-    ui::test::setText(*upload_, CFirmwareTransferDialog::IDC_FILE_NAME, files_.Path("iface_M60"));
+    ui::test::setText(*upload_, CFirmwareTransferDialog::IDC_FILE_NAME, files_.path("iface_M60"));
     ASSERT_TRUE(selectModule(*upload_, 32));
     script_.answerBox(ui::IDOK);
     expectBox("Upload Failed(1011)");
@@ -331,11 +331,11 @@ TEST_F(FirmwareTest, UploadAcrossASegmentBoundary) {
     });
     uploadDialog();
     script_.onModal([](ui::Dialog &prompt) { ui::test::click(prompt, ui::IDOK); });
-    ASSERT_TRUE(upload(files_.Path("data_M11"), 32, "Completed", 120000));
+    ASSERT_TRUE(upload(files_.path("data_M11"), 32, "Completed", 120000));
     std::string path = uploadedFile(*upload_);
     EXPECT_EQ(upload_->LastAddress(), 0x1FFFFu);
     EXPECT_EQ(readBack(files_, path), bytes);
-    EXPECT_NE(ReadText(path).find(":020000040001F9"), std::string::npos);
+    EXPECT_NE(readText(path).find(":020000040001F9"), std::string::npos);
 }
 
 } // namespace

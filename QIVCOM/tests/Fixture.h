@@ -6,6 +6,7 @@
 #include "core/QivCom.h"
 #include "registry/registry.h"
 #include "sys/sys.h"
+#include "sys/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +19,6 @@
 #include <vector>
 
 namespace qivtest {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qivcom-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string &path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 struct LogLine {
     uint32_t colour;
@@ -198,8 +183,8 @@ protected:
     RecordingHost &host() { return *host_; }
     const std::string &usbFolder() const { return usbFolder_.path(); }
 
-    TempDir registryRoot_;
-    TempDir usbFolder_;
+    TempFolder registryRoot_{"qivcom-registry"};
+    TempFolder usbFolder_{"qivcom-usb"};
     std::unique_ptr<CQivCom> com_;
     std::unique_ptr<RecordingHost> host_;
 };

@@ -1,11 +1,10 @@
 // The console example run as a process against the simulated controller.
 #include "registry/registry.h"
 #include "sim/simulator.h"
+#include "sys/tests/temp_folder.h"
 #include "tests/RunProcess.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 using namespace qivtest;
 
@@ -13,23 +12,16 @@ namespace {
 
 class ConsoleTest : public ::testing::Test {
 protected:
-    ConsoleTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qivcom-c-XXXXXX").string();
-        root_ = mkdtemp(pattern.data());
-        setenv("QIV_REGISTRY", root_.c_str(), 1);
-    }
-    ~ConsoleTest() override {
-        unsetenv("QIV_REGISTRY");
-        std::filesystem::remove_all(root_);
-    }
+    ConsoleTest() { setenv("QIV_REGISTRY", root_.path().c_str(), 1); }
+    ~ConsoleTest() override { unsetenv("QIV_REGISTRY"); }
     void store(const std::string &name, uint32_t value) {
         registry::Key key;
         ASSERT_TRUE(key.create("SOFTWARE\\Vesk\\QIV_DLL"));
         ASSERT_TRUE(key.setDWord(name, value));
     }
-    ProcessResult run() { return RunProcess(QIVCOM_C_PROGRAM, {"QIV_REGISTRY=" + root_}); }
+    ProcessResult run() { return RunProcess(QIVCOM_C_PROGRAM, {"QIV_REGISTRY=" + root_.path()}); }
 
-    std::string root_;
+    TempFolder root_{"qivcom-c"};
 };
 
 TEST_F(ConsoleTest, PrintsTheVersionReplyInEitherForm) {
@@ -56,7 +48,7 @@ TEST_F(ConsoleTest, SilentControllerPrintsNothingRead) {
     store("Type", 1);
     store("RxTimeOut", 300);
     std::string pty = sim.servePty();
-    ProcessResult result = RunProcess(QIVCOM_C_PROGRAM, {"QIV_REGISTRY=" + root_, "QIV_COM1=" + pty});
+    ProcessResult result = RunProcess(QIVCOM_C_PROGRAM, {"QIV_REGISTRY=" + root_.path(), "QIV_COM1=" + pty});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "QivCom DLL simple example.\n");
 }
@@ -68,7 +60,7 @@ TEST_F(ConsoleTest, NoControllerSaysSo) {
     // The failed open offers the setup dialog; with no display it cannot be
     // shown, counts as cancelled, and the example goes on to say so.
     ProcessResult result = RunProcess(
-        QIVCOM_C_PROGRAM, {"QIV_REGISTRY=" + root_, "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"});
+        QIVCOM_C_PROGRAM, {"QIV_REGISTRY=" + root_.path(), "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "QivCom DLL simple example.\nUnable to open QIV device.\n");
 }

@@ -5,13 +5,13 @@
 #include "TransactionSwitch.h"
 #include "registry/registry.h"
 #include "sim/simulator.h"
+#include "sys/tests/temp_folder.h"
 #include "tests/RunProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -30,15 +30,6 @@ TEST(TransactionSwitch, IsASlashFollowedByV) {
 
 class QivdwldProgram : public ::testing::Test {
 protected:
-    QivdwldProgram() {
-        registry_ = std::filesystem::temp_directory_path() / ("qivdwld-" + std::to_string(getpid()));
-        std::filesystem::create_directories(registry_);
-    }
-    ~QivdwldProgram() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(registry_, ignored);
-    }
-
     // The library's stored settings for the child: COM1 at 9600, short
     // receive time-out, version detection on.
     void storeSettings() {
@@ -67,7 +58,8 @@ protected:
         return result.status == 0;
     }
 
-    std::filesystem::path registry_;
+    TempFolder folder_{"qivdwld"};
+    std::filesystem::path registry_{folder_.path()};
 };
 
 TEST_F(QivdwldProgram, RunsTheDownloadWindowOfAFramedInterface) {

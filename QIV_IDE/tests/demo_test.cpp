@@ -42,6 +42,8 @@ public:
         std::vector<std::string> env = {"QIV_DEMO_BUILD=" + std::string(QIV_BUILD_DIR),
                                         "QIV_DEMO_HOME=" + home, "QIV_DEMO_PORT=0", "PATH=/usr/bin:/bin",
                                         "QT_QPA_PLATFORM=offscreen"};
+        if (const char *tmp = std::getenv("TMPDIR"))
+            env.push_back(std::string("TMPDIR=") + tmp);
         std::vector<char *> envp;
         for (auto &e : env)
             envp.push_back(e.data());
@@ -130,7 +132,7 @@ bool gone(pid_t pid) {
 // The first command as a user runs it: the script starts the simulator and
 // the real IDE, which logs in; when the IDE ends, the simulator stops too.
 TEST(Demo, RunsTheIdeAndStopsTheSimulatorWithIt) {
-    TempDir home;
+    TempFolder home("qiv-ide");
     DemoScript demo(home.path(), false);
     std::string line = demo.readLine(20000);
     const std::string start = "demo: simulated controller on 127.0.0.1:";
@@ -151,7 +153,7 @@ TEST(Demo, RunsTheIdeAndStopsTheSimulatorWithIt) {
 }
 
 TEST(Demo, StartUpListsTheSimulatedMacros) {
-    TempDir home;
+    TempFolder home("qiv-ide");
     DemoScript demo(home.path());
     std::string registryLine = demo.readLine(20000);
     std::string tcpLine = demo.readLine(5000);
@@ -180,7 +182,7 @@ TEST(Demo, StartUpListsTheSimulatedMacros) {
 
 // A second run picks another port; the settings the first run stored follow it.
 TEST(Demo, ASecondRunFollowsTheSimulatorsNewPort) {
-    TempDir home;
+    TempFolder home("qiv-ide");
     for (int run = 0; run < 2; ++run) {
         DemoScript demo(home.path());
         std::string registryLine = demo.readLine(20000);

@@ -9,6 +9,7 @@
 #include "MacroOperations.h"
 
 #include "sim/simulator.h"
+#include "sys/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +20,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/qiv_ide_XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    const std::string &path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 inline std::string readFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -90,7 +78,7 @@ public:
         SaveIdeComSettings(s);
     }
 
-    TempDir dir;
+    TempFolder dir{"qiv-ide"};
     sim::Simulator sim;
 
     // The command lines the controller received, in order.

@@ -123,7 +123,7 @@ TEST(Link, NoReadTimeOutStillLogsIn) {
 }
 
 TEST(LinkSettings, StoredValuesAndTheirLimits) {
-    TempDir dir;
+    TempFolder dir("qiv-ide");
     setenv("QIV_REGISTRY", dir.path().c_str(), 1);
     {
         CComPort link;
@@ -174,7 +174,7 @@ TEST(LinkSettings, SerialPortChoiceAndBaudFallback) {
 }
 
 TEST(LinkSettings, UnopenableSerialPortIsClosed) {
-    TempDir dir;
+    TempFolder dir("qiv-ide");
     setenv("QIV_REGISTRY", dir.path().c_str(), 1);
     setenv("QIV_COM2", (dir.path() + "/no-such-tty").c_str(), 1);
     _IdeComStruct s = IdeComDefaults();

@@ -3,11 +3,11 @@
 #include "UnlockCode.h"
 
 #include "registry/registry.h"
+#include "sys/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -25,9 +25,8 @@ TEST(UnlockCode, KeepsItsSinglePrecisionReadAndDoublePrecisionCompare) {
 }
 
 TEST(UnlockCode, TheIntervalIsASetting) {
-    char pattern[] = "/tmp/qiv1wire_reg_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    setenv("QIV_REGISTRY", pattern, 1);
+    TempFolder root("qiv1wire-registry");
+    setenv("QIV_REGISTRY", root.path().c_str(), 1);
     UnlockInterval factory = LoadUnlockInterval();
     EXPECT_EQ(factory.low, 352.408);
     EXPECT_EQ(factory.high, 352.4081);
@@ -43,7 +42,6 @@ TEST(UnlockCode, TheIntervalIsASetting) {
     EXPECT_FALSE(UnlockCodeAccepted("9.5", stored));
 
     unsetenv("QIV_REGISTRY");
-    std::filesystem::remove_all(pattern);
 }
 
 TEST(DecimalField, ReadsAsPercentDKeepingTheLowBits) {

@@ -4,6 +4,7 @@
 #include "OneWireRecord.h"
 #include "RecordFile.h"
 #include "RecordViews.h"
+#include "sys/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sys/resource.h>
 
 namespace {
@@ -130,17 +130,8 @@ TEST(Views, MapEachTabsFieldsToTheirBytes) {
 
 class RecordFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/qiv1wire_file_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string contents(const std::string &path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    std::string dir;
+    TempFolder folder_{"qiv1wire-file"};
+    const std::string dir = folder_.path();
 };
 
 TEST_F(RecordFileTest, RoundTripsExactlyFortyBytes) {
@@ -149,7 +140,7 @@ TEST_F(RecordFileTest, RoundTripsExactlyFortyBytes) {
         r.bytes[i] = static_cast<uint8_t>(0xF0 ^ i);
     const std::string path = dir + "/stage.owi";
     ASSERT_TRUE(WriteRecordFile(path, r));
-    EXPECT_EQ(contents(path), std::string(r.bytes.begin(), r.bytes.end()));
+    EXPECT_EQ(readText(path), std::string(r.bytes.begin(), r.bytes.end()));
     OneWireRecord back;
     ASSERT_TRUE(ReadRecordFile(path, back));
     EXPECT_EQ(back.bytes, r.bytes);
@@ -196,7 +187,7 @@ TEST_F(RecordFileTest, AFailedSaveKeepsTheOldFile) {
     std::signal(SIGXFSZ, previous);
 
     EXPECT_FALSE(saved_ok);
-    EXPECT_EQ(contents(path), std::string(40, '\x11'));
+    EXPECT_EQ(readText(path), std::string(40, '\x11'));
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
               1);
@@ -206,7 +197,7 @@ TEST_F(RecordFileTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                   std::filesystem::perms::group_read);
-    EXPECT_EQ(contents(path), std::string(40, '\x22'));
+    EXPECT_EQ(readText(path), std::string(40, '\x22'));
     // Nor can a folder be saved over.
     EXPECT_FALSE(WriteRecordFile(dir, fresh));
 }

@@ -6,6 +6,7 @@
 #include "sim/controller.h"
 #include "sim/simulator.h"
 #include "sys/message_box.h"
+#include "sys/tests/temp_folder.h"
 #include "usb/faults.h"
 
 #include <gtest/gtest.h>
@@ -50,9 +51,6 @@ protected:
     explicit UsbSimFixture(const std::string &profile = "onewire") : sim(profile) {}
 
     void SetUp() override {
-        char pattern[] = "/tmp/qiv1wire_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
         std::filesystem::create_directories(dir + "/usb");
         setenv("QIV_REGISTRY", (dir + "/registry").c_str(), 1);
         setenv("QIV_USB_DIR", (dir + "/usb").c_str(), 1);
@@ -65,12 +63,13 @@ protected:
         sim.stop();
         unsetenv("QIV_USB_DIR");
         unsetenv("QIV_REGISTRY");
-        std::filesystem::remove_all(dir);
     }
 
+    // First, so that it goes last, after the controller serving in it.
+    TempFolder folder_{"qiv1wire"};
+    const std::string dir = folder_.path();
     usb::test::FaultScope usbFaults;
     sim::Simulator sim;
-    std::string dir;
     std::string node;
     BoxRecorder boxes;
 };

@@ -96,8 +96,8 @@ TEST_F(TerminalSettingsTest, AStoredZeroTimerPollsEvery10ms) {
 
 TEST_F(TerminalSettingsTest, WithoutTheKeyTheDefaultsStayAndNothingIsStored) {
     // A file where the registry's folder should be: no key can be made.
-    std::filesystem::remove_all(dir_ + "/registry");
-    std::ofstream(dir_ + "/registry") << "not a folder";
+    std::filesystem::remove_all(dir_.path("registry"));
+    std::ofstream(dir_.path("registry")) << "not a folder";
     TerminalSettings s = changed();
     EXPECT_FALSE(s.Load());
     EXPECT_TRUE(sameAs(s, changed()));

@@ -7,6 +7,7 @@
 
 #include "sim/controller.h"
 #include "sim/simulator.h"
+#include "sys/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,7 @@
 class TerminalTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qivusb_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        setenv("QIV_REGISTRY", (dir_ + "/registry").c_str(), 1);
+        setenv("QIV_REGISTRY", dir_.path("registry").c_str(), 1);
         setenv("QIV_USB_DIR", usbDir().c_str(), 1);
         std::filesystem::create_directories(usbDir());
     }
@@ -30,10 +28,9 @@ protected:
         controllers_.clear();
         unsetenv("QIV_USB_DIR");
         unsetenv("QIV_REGISTRY");
-        std::filesystem::remove_all(dir_);
     }
 
-    std::string usbDir() const { return dir_ + "/usb"; }
+    std::string usbDir() const { return dir_.path("usb"); }
 
     // A simulated controller at the node `node`; returns it (the fixture keeps it).
     sim::Simulator &addController(const std::string &node = "qiv0",
@@ -70,7 +67,7 @@ protected:
             3000);
     }
 
-    std::string dir_;
+    TempFolder dir_{"qivusb"};
     std::vector<std::unique_ptr<sim::Simulator>> controllers_;
     std::vector<std::string> paths_;
 };

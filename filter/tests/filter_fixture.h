@@ -6,6 +6,7 @@
 #include "cvi-usb.h"
 #include "sim/controller.h"
 #include "sim/simulator.h"
+#include "sys/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,6 @@ constexpr int WHEEL = 17; // where the bench profile puts the filter wheel
 class FilterSimTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/filter_XXXXXX";
-        dir = mkdtemp(pattern);
         setenv("QIV_REGISTRY", (dir + "/registry").c_str(), 1);
         setenv("QIV_COM1", sim.servePty(9600).c_str(), 1);
         setenv("QIV_COM2", (dir + "/no-such-port").c_str(), 1);
@@ -35,7 +34,6 @@ protected:
     void TearDown() override {
         QivCloseCom(1);
         QivCloseCom(QIV_USB_PORT);
-        std::filesystem::remove_all(dir);
     }
 
     void serveUsb() { sim.serveUsb(dir + "/usb"); }
@@ -62,6 +60,8 @@ protected:
         return sim.edit([&](sim::Controller &c) { return f(*c.module(WHEEL)); });
     }
 
+    // First, so that it goes last, after the controller serving in it.
+    TempFolder folder_{"filter"};
+    const std::string dir = folder_.path();
     sim::Simulator sim{"bench"};
-    std::string dir;
 };

@@ -148,8 +148,8 @@ TEST_F(Polling, TestPanelStartsARunAndWritesTheModeBits) {
     whenWaiting([this] {
         ASSERT_GT(TestPanel, 0);
         EXPECT_EQ(value(TestPanel, TEST_MAIN_WHEEL), 1);
-        EXPECT_TRUE(panel::test::grab(TestPanel, "/tmp/filter_test_setup.png"));
-        EXPECT_TRUE(panel::test::grab(panelHandle, "/tmp/filter_main.png"));
+        EXPECT_TRUE(panel::test::grab(TestPanel, dir + "/test_setup.png"));
+        EXPECT_TRUE(panel::test::grab(panelHandle, dir + "/main.png"));
         SetCtrlVal(TestPanel, TEST_AUX_WHEEL, 0);
         SetCtrlVal(TestPanel, TEST_MODE_BIT1, 1);
         SetCtrlVal(TestPanel, TEST_TYPE, TEST_SEQUENTIAL);

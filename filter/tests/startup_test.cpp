@@ -195,7 +195,7 @@ TEST_F(StartUp, SetupPanelTakesTheUsbPortAndTheCheckRunsOverIt) {
         int dimmedBaud = 0;
         GetCtrlAttribute(SetupPanel, SETUP_BAUD, ATTR_DIMMED, &dimmedBaud);
         EXPECT_EQ(dimmedBaud, 1);
-        EXPECT_TRUE(panel::test::grab(SetupPanel, "/tmp/filter_setup.png"));
+        EXPECT_TRUE(panel::test::grab(SetupPanel, dir + "/setup.png"));
         panel::test::fire(SetupPanel, SETUP_OK, EVENT_COMMIT);
     });
     ASSERT_EQ(Init_System(1), 0);

@@ -12,12 +12,12 @@
 #include "panel/test_driver.h"
 #include "sim/kinds.h"
 #include "sim/simulator.h"
+#include "sys/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,8 +26,6 @@ using Bytes = std::vector<unsigned char>;
 class JoystickTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/joystick_XXXXXX";
-        dir = mkdtemp(pattern);
         setenv("QIV_REGISTRY", (dir + "/registry").c_str(), 1);
         setenv("QIV_COM1", sim.servePty(9600).c_str(), 1);
         setenv("QIV_COM2", other.servePty(9600).c_str(), 1);
@@ -41,7 +39,6 @@ protected:
         if (panelHandle > 0)
             DiscardPanel(panelHandle);
         panelHandle = 0;
-        std::filesystem::remove_all(dir);
     }
 
     // The program up to its event loop; the timer is held (tests tick it).
@@ -88,9 +85,10 @@ protected:
         return c.module(address)->registers[command];
     }
 
+    TempFolder folder_{"joystick"};
+    const std::string dir = folder_.path();
     sim::Simulator sim{"v10"};
     sim::Simulator other{"v10"};
-    std::string dir;
     panel::test::Script script;
 };
 

@@ -10,7 +10,7 @@ namespace {
 class TransportTest : public ::testing::TestWithParam<Via> {
 protected:
     void SetUp() override { ASSERT_TRUE(connectVia(sim, c, GetParam(), usb)); }
-    UsbFolder usb;
+    TempFolder usb{"simusb"};
     sim::Simulator sim{"demo"};
     Client c;
 };

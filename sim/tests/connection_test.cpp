@@ -62,7 +62,7 @@ TEST(LoginTest, WrongCredentialsAreRefusedAndTheConnectionClosed) {
 }
 
 TEST(ConnectionTest, ClientsShareTheControllerButKeepTheirOwnReportSwitch) {
-    UsbFolder usb;
+    TempFolder usb("simusb");
     sim::Simulator sim{"demo"};
     Client serial, tcp, device;
     ASSERT_TRUE(serial.openPty(sim.servePty()));
@@ -84,7 +84,7 @@ TEST(ConnectionTest, ClientsShareTheControllerButKeepTheirOwnReportSwitch) {
 }
 
 TEST(ConnectionTest, TheUsbDeviceServesOneClientAtATime) {
-    UsbFolder usb;
+    TempFolder usb("simusb");
     sim::Simulator sim{"demo"};
     std::string node = sim.serveUsb(usb.path(), "qiv0", "V2.9");
     EXPECT_EQ(node, usb.path() + "/qiv0");
@@ -100,7 +100,7 @@ TEST(ConnectionTest, TheUsbDeviceServesOneClientAtATime) {
 }
 
 TEST(ConnectionTest, UsbDriverVersionFileSitsBesideTheNodeUntilStop) {
-    UsbFolder usb;
+    TempFolder usb("simusb");
     std::string versionFile;
     {
         sim::Simulator sim{"demo"};

@@ -52,7 +52,7 @@ TEST(LayersTest, SocketWithTheLogin) {
 }
 
 TEST(LayersTest, UsbDeviceNode) {
-    UsbFolder folder;
+    TempFolder folder("simusb");
     sim::Simulator sim{"demo"};
     std::string node = sim.serveUsb(folder.path(), "qiv0", "3.10.2.0");
     ::setenv("QIV_USB_DIR", folder.path().c_str(), 1);

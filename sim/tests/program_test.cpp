@@ -101,7 +101,7 @@ private:
 class ProgramTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(ProgramTest, ServesEveryTransportAndStopsCleanlyOnTheSignal) {
-    UsbFolder usb;
+    TempFolder usb("simusb");
     Program p({"--tcp", "0", "--pty", "--usb", usb.path(), "--profile", "v8.4"});
     ASSERT_TRUE(p.started());
     auto where = p.endpoints();

@@ -1,9 +1,5 @@
 #include "transport_fixture.h"
 
-#include <filesystem>
-#include <stdexcept>
-#include <unistd.h>
-
 namespace simtest {
 
 std::string viaName(const ::testing::TestParamInfo<Via> &info) {
@@ -18,18 +14,7 @@ std::string viaName(const ::testing::TestParamInfo<Via> &info) {
     return "?";
 }
 
-UsbFolder::UsbFolder() {
-    char name[] = "/tmp/simusbXXXXXX";
-    if (!::mkdtemp(name))
-        throw std::runtime_error("mkdtemp");
-    path_ = name;
-}
-
-UsbFolder::~UsbFolder() {
-    std::filesystem::remove_all(path_);
-}
-
-bool connectVia(sim::Simulator &s, Client &c, Via via, const UsbFolder &usb) {
+bool connectVia(sim::Simulator &s, Client &c, Via via, const TempFolder &usb) {
     switch (via) {
     case Via::Pty:
         return c.openPty(s.servePty());

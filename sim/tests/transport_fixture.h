@@ -4,6 +4,7 @@
 
 #include "client.h"
 #include "sim/simulator.h"
+#include "sys/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,7 @@ enum class Via { Pty, Tcp, Usb };
 
 std::string viaName(const ::testing::TestParamInfo<Via> &info);
 
-class UsbFolder {
-public:
-    UsbFolder();
-    ~UsbFolder();
-    const std::string &path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 // Connects `c` to `s` over `via`; false when that failed.
-bool connectVia(sim::Simulator &s, Client &c, Via via, const UsbFolder &usb);
+bool connectVia(sim::Simulator &s, Client &c, Via via, const TempFolder &usb);
 
 } // namespace simtest

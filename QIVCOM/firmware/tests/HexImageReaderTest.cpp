@@ -1,5 +1,5 @@
 #include "ImageTransfer.h"
-#include "TempFolder.h"
+#include "sys/tests/temp_folder.h"
 
 #include "firmware/HexImageReader.h"
 
@@ -12,11 +12,11 @@ namespace {
 class HexImageReaderTest : public ::testing::Test {
 protected:
     CHexImageReader &Reader(const std::string &content) {
-        m_Reader.SetPath(m_Folder.Write("image", content));
+        m_Reader.SetPath(m_Folder.write("image", content));
         return m_Reader;
     }
 
-    TempFolder m_Folder;
+    TempFolder m_Folder{"firmware"};
     std::vector<ShownMessage> m_Messages;
     CHexImageReader m_Reader{RecordMessages(m_Messages)};
 };
@@ -152,9 +152,9 @@ TEST_F(HexImageReaderTest, RefusesFilesItCannotUse) {
         SCOPED_TRACE(c.name);
         m_Messages.clear();
         if (c.file.empty())
-            m_Reader.SetPath(m_Folder.Path("missing.hex"));
+            m_Reader.SetPath(m_Folder.path("missing.hex"));
         else if (c.file == "/")
-            m_Reader.SetPath(m_Folder.Path(""));
+            m_Reader.SetPath(m_Folder.path(""));
         else
             Reader(c.file);
         EXPECT_EQ(m_Reader.ScanFile(), -1);

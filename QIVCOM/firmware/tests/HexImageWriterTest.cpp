@@ -1,5 +1,5 @@
 #include "ImageTransfer.h"
-#include "TempFolder.h"
+#include "sys/tests/temp_folder.h"
 
 #include "firmware/HexImageWriter.h"
 
@@ -11,11 +11,11 @@ namespace {
 
 class HexImageWriterTest : public ::testing::Test {
 protected:
-    HexImageWriterTest() { m_Writer.SetPath(m_Folder.Path("upload.hex")); }
+    HexImageWriterTest() { m_Writer.SetPath(m_Folder.path("upload.hex")); }
 
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
-        std::istringstream in(ReadText(m_Writer.Path()));
+        std::istringstream in(readText(m_Writer.Path()));
         for (std::string line; std::getline(in, line);) {
             EXPECT_EQ(line.back(), '\r') << "every record ends in CR LF";
             line.pop_back();
@@ -24,7 +24,7 @@ protected:
         return lines;
     }
 
-    TempFolder m_Folder;
+    TempFolder m_Folder{"firmware"};
     std::vector<ShownMessage> m_Messages;
     CHexImageWriter m_Writer{RecordMessages(m_Messages)};
 };
@@ -101,7 +101,7 @@ TEST_F(HexImageWriterTest, ReportsAFileItCannotCreateOrWrite) {
         std::string path;
         std::string message;
     } const cases[] = {
-        {"missing folder", m_Folder.Path("missing/upload.hex"), "Unable to open file. 2"},
+        {"missing folder", m_Folder.path("missing/upload.hex"), "Unable to open file. 2"},
         {"device that is full", "/dev/full", "Unable to write file. 28"},
     };
     for (const auto &c : cases) {

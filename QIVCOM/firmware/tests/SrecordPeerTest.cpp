@@ -3,7 +3,7 @@
 // the bytes uploaded.
 #include "ImageTransfer.h"
 #include "SrecordTool.h"
-#include "TempFolder.h"
+#include "sys/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(SrecordInstalled()) << "srec_cat not found: install the srecord package";
     }
-    TempFolder m_Folder;
+    TempFolder m_Folder{"firmware"};
 };
 
 struct Region {
@@ -50,11 +50,11 @@ TEST_F(SrecordPeerTest, ReadsImagesWrittenBySrecCat) {
             SCOPED_TRACE(std::string(c.name) + ", " + lineEnd);
             std::vector<std::string> command = {"srec_cat"};
             for (std::size_t i = 0; i < c.regions.size(); ++i) {
-                std::string input = m_Folder.Write("region" + std::to_string(i) + ".bin", c.regions[i].bytes);
+                std::string input = m_Folder.write("region" + std::to_string(i) + ".bin", c.regions[i].bytes);
                 command.insert(command.end(),
                                {input, "-binary", "-offset", std::to_string(c.regions[i].address)});
             }
-            std::string image = m_Folder.Path("image.txt");
+            std::string image = m_Folder.path("image.txt");
             command.insert(command.end(), {"-o", image});
             command.insert(command.end(), c.format.begin(), c.format.end());
             command.push_back(std::string("-line-termination=") + lineEnd);
@@ -90,15 +90,15 @@ TEST_F(SrecordPeerTest, ReadsBackEveryUploadExactly) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> flash = TestBytes(c.lastAddress + 1, c.lastAddress);
         CHexImageWriter writer;
-        writer.SetPath(m_Folder.Path("upload.hex"));
+        writer.SetPath(m_Folder.path("upload.hex"));
         ASSERT_EQ(WriteUpload(writer, flash, c.lastAddress, c.stopAfter), 0);
         if (c.stopAfter != 0)
             flash.resize(4 * c.stopAfter);
 
-        std::string binary = m_Folder.Path("upload.bin");
+        std::string binary = m_Folder.path("upload.bin");
         ASSERT_EQ(RunTool({"srec_cat", writer.Path(), "-intel", "-o", binary, "-binary"}), 0);
-        EXPECT_EQ(ReadBytes(binary), flash);
-        std::string expected = m_Folder.Write("flash.bin", flash);
+        EXPECT_EQ(readBytes(binary), flash);
+        std::string expected = m_Folder.write("flash.bin", flash);
         EXPECT_EQ(RunTool({"srec_cmp", writer.Path(), "-intel", expected, "-binary"}), 0);
 
         // And a download of the uploaded file sends the same bytes back.

@@ -1,11 +1,11 @@
 #include "fixture.h"
+#include "sys/tests/temp_folder.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTabBar>
 #include <cstring>
-#include <filesystem>
 
 namespace panel::testing {
 namespace {
@@ -301,7 +301,8 @@ TEST_F(Controls, APanelGrabsToAPicture) {
     SetCtrlVal(p, 10, 1);
     SetCtrlAttribute(p, 7, ATTR_CMD_BUTTON_COLOR, VAL_YELLOW);
     DisplayPanel(p);
-    std::string png = ::testing::TempDir() + "/sample_panel.png";
+    TempFolder folder("panel");
+    std::string png = folder.path("sample_panel.png");
     ASSERT_TRUE(panel::test::grab(p, png));
     QPixmap picture(QString::fromStdString(png));
     EXPECT_GT(picture.width(), 100);

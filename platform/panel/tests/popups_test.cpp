@@ -1,5 +1,6 @@
 #include "fixture.h"
 #include "panel/popup_hooks.h"
+#include "sys/tests/temp_folder.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -7,7 +8,6 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <ui/message_box.h>
 #include <ui/types.h>
@@ -57,7 +57,8 @@ TEST_F(Popups, TheGenericPopupAnswersEnterAndEscape) {
             QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, key);
         });
     };
-    std::string png = ::testing::TempDir() + "/generic_popup.png";
+    TempFolder folder("panel");
+    std::string png = folder.path("generic_popup.png");
     char typed[8] = {};
     pressInModal(Qt::Key_Return, "123456789", png);
     EXPECT_EQ(GenericMessagePopup("Error: Communicating to device", "System does not respond on port 1!",
@@ -85,8 +86,8 @@ TEST_F(Popups, PromptKeepsToItsLengthAndCancelLeavesNothing) {
 }
 
 TEST_F(Popups, FileSelectionTellsExistingFromNewFiles) {
-    std::string folder = ::testing::TempDir() + "/panel_files";
-    std::filesystem::create_directories(folder);
+    TempFolder files("panel");
+    const std::string &folder = files.path();
     std::ofstream(folder + "/old.ovx") << "cnt 0\n";
     char path[MAX_PATHNAME_LEN];
     script.answerFile(folder + "/old.ovx");

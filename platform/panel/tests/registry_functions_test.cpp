@@ -1,6 +1,7 @@
 #include "panel/registry_functions.h"
 
 #include "registry/registry.h"
+#include "sys/tests/temp_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,17 +17,10 @@ const char *const Key = "SOFTWARE\\Vesk\\CVI_Filter_Wheel";
 // Each test gets its own registry root.
 class RegistryFunctions : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "panel-registry-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        ::setenv("QIV_REGISTRY", root_.c_str(), 1);
-    }
-    void TearDown() override {
-        ::unsetenv("QIV_REGISTRY");
-        fs::remove_all(root_);
-    }
-    fs::path root_;
+    void SetUp() override { ::setenv("QIV_REGISTRY", folder_.path().c_str(), 1); }
+    void TearDown() override { ::unsetenv("QIV_REGISTRY"); }
+    TempFolder folder_{"panel-registry"};
+    fs::path root_{folder_.path()};
 };
 
 TEST_F(RegistryFunctions, ReadSucceedsOnlyForAnExistingDword) {

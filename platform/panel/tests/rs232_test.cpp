@@ -2,8 +2,8 @@
 
 #include "../../serial/tests/pseudo_terminal.h"
 #include "serial/port.h"
+#include "sys/tests/temp_folder.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -33,12 +33,9 @@ protected:
 };
 
 TEST_F(RS232, OpenFailuresHaveTheirCodes) {
-    char file[] = "/tmp/rs232-not-a-port-XXXXXX";
-    int fd = mkstemp(file);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
+    TempFolder folder("rs232");
     setenv("QIV_COM7", "/nonexistent/tty", 1);
-    setenv("QIV_COM8", file, 1);
+    setenv("QIV_COM8", folder.write("not-a-port", "").c_str(), 1);
     struct Case {
         const char *what;
         int port;
@@ -67,7 +64,6 @@ TEST_F(RS232, OpenFailuresHaveTheirCodes) {
     }
     unsetenv("QIV_COM7");
     unsetenv("QIV_COM8");
-    std::remove(file);
 }
 
 TEST_F(RS232, BusyPortIsRefusedWhoeverHoldsIt) {

@@ -1,4 +1,5 @@
 #include "registry/registry.h"
+#include "sys/tests/temp_folder.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -6,7 +7,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -16,13 +16,6 @@ namespace fs = std::filesystem;
 using registry::Type;
 
 const std::string kKey = "SOFTWARE\\Vesk\\QIV_DLL";
-
-std::string readText(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void writeText(const fs::path &path, const std::string &text) {
     fs::create_directories(path.parent_path());
@@ -47,19 +40,12 @@ private:
 // Each test gets its own registry root.
 class RegistryKey : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "registry-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        env_.emplace("QIV_REGISTRY", root_.c_str());
-    }
-    void TearDown() override {
-        env_.reset();
-        fs::remove_all(root_);
-    }
+    void SetUp() override { env_.emplace("QIV_REGISTRY", folder_.path().c_str()); }
+    void TearDown() override { env_.reset(); }
     fs::path keyFile() const { return root_ / "SOFTWARE" / "Vesk" / "QIV_DLL.reg"; }
 
-    fs::path root_;
+    TempFolder folder_{"registry"};
+    fs::path root_{folder_.path()};
     std::optional<ScopedEnv> env_;
 };
 

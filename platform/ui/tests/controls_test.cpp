@@ -1,6 +1,7 @@
 // Every kind of control on a sample dialog: lists, tabs, the address,
 // up-down, date, progress and slider controls, edit styles, clickable and
 // owner-drawn statics.
+#include "sys/tests/temp_folder.h"
 #include "ui/canvas.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
@@ -15,7 +16,6 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QWidget>
-#include <filesystem>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -320,8 +320,8 @@ TEST_F(ControlsTest, ClickableStaticPushLikeCheckAndOwnerDrawnStatic) {
     EXPECT_EQ(green.pixelColor(0, 0), QColor(0, 255, 0));
     EXPECT_EQ(green.pixelColor(20, 5), QColor(0, 0, 255)) << "outside the cell";
 
-    std::string path = (std::filesystem::temp_directory_path() / "ui_controls_test.png").string();
-    EXPECT_TRUE(ui::test::grab(dialog, path));
+    TempFolder folder("ui");
+    EXPECT_TRUE(ui::test::grab(dialog, folder.path("controls.png")));
 }
 
 } // namespace

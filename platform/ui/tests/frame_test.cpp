@@ -1,5 +1,6 @@
 // Frames: menus with check marks, toolbar, accelerators, status panes with
 // prompts, the size and close hooks, and a frame that owns itself.
+#include "sys/tests/temp_folder.h"
 #include "ui/frame.h"
 #include "ui/resources.h"
 #include "ui/rich_edit.h"
@@ -250,7 +251,8 @@ TEST(Frame, GrabsToAPicture) {
     frame.SetIcon(2002);
     QImage icon = frame.widget()->windowIcon().pixmap(2, 2).toImage();
     EXPECT_EQ(icon.pixelColor(1, 1), QColor(255, 0, 0)) << "the registered icon, drawn by the program";
-    std::string path = (std::filesystem::temp_directory_path() / "ui_frame_test.png").string();
+    TempFolder folder("ui");
+    std::string path = folder.path("frame.png");
     ASSERT_TRUE(ui::test::grab(frame, path));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
 }

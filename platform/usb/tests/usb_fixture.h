@@ -2,6 +2,8 @@
 // nodes as Unix sockets, the way the simulated controller does.
 #pragma once
 
+#include "sys/tests/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,20 +17,14 @@
 
 class UsbFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char templ[] = "/tmp/qivusbXXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        folder_ = templ;
-        setenv("QIV_USB_DIR", folder_.c_str(), 1);
-    }
+    void SetUp() override { setenv("QIV_USB_DIR", folder_.path().c_str(), 1); }
     void TearDown() override {
         for (int fd : fds_)
             ::close(fd);
         unsetenv("QIV_USB_DIR");
-        std::filesystem::remove_all(folder_);
     }
 
-    std::string node(const std::string &name) const { return folder_ + "/" + name; }
+    std::string node(const std::string &name) const { return folder_.path(name); }
 
     // A listening socket at the node `name`; connections wait in its backlog
     // until acceptPeer takes them, so a test needs no server thread.
@@ -54,6 +50,6 @@ protected:
         return fd;
     }
 
-    std::string folder_;
+    TempFolder folder_{"qivusb"};
     std::vector<int> fds_;
 };
