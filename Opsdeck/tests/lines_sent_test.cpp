@@ -171,6 +171,7 @@ TEST_F(LinesTest, Keywords) {
 
 TEST_F(LinesTest, SleepAndBeep) {
     sys::test::setVirtualSleep(true);
+    sys::test::freezeTick(true); // only the sleeps move the tick
     sys::test::clearBeeps();
     struct Case {
         const char *line;
@@ -183,10 +184,10 @@ TEST_F(LinesTest, SleepAndBeep) {
         uint32_t before = sys::GetTickCount();
         Ovrix_Send_Cmd(c.line);
         uint32_t waited = sys::GetTickCount() - before;
-        EXPECT_GE(waited, c.ms) << c.line;
-        EXPECT_LT(waited, c.ms + 200) << c.line;
+        EXPECT_EQ(waited, c.ms) << c.line;
         EXPECT_EQ(sys::test::beeps().size(), c.beeps) << c.line;
     }
+    sys::test::freezeTick(false);
     sys::test::setVirtualSleep(false);
 }
 
