@@ -61,8 +61,8 @@ protected:
                 out += run.text;
         return out;
     }
-    bool shows(ui::Color colour, const std::string &text) const {
-        return ui::test::pumpUntil([&] { return textIn(colour).find(text) != std::string::npos; }, 5000);
+    bool shows(ui::Color colour, const std::string &text, uint32_t timeoutMs = 5000) const {
+        return ui::test::pumpUntil([&] { return textIn(colour).find(text) != std::string::npos; }, timeoutMs);
     }
     // Types a command line and waits until the controller has it.
     void send(sim::Simulator &controller, const std::string &line) {
@@ -291,7 +291,9 @@ TEST_F(TerminalFrameTest, TheTerminalKeepsItsBound) {
     openFromDialog();
     ASSERT_TRUE(f.m_Device.IsOpen());
     send(controller, "RETRIEVE BIG");
-    ASSERT_TRUE(shows(kReceivedColor, "of the stream\rEND"));
+    // Some 400 KB through the terminal: the wait is only a bound for a
+    // machine that never gets there, not a speed the test asks for.
+    ASSERT_TRUE(shows(kReceivedColor, "of the stream\rEND", 120000));
     EXPECT_LE(f.m_Terminal.GetTextLength(), kTerminalMaxChars);
     EXPECT_GT(f.m_Terminal.GetTextLength(), kTerminalMaxChars - 40);
     std::string kept = f.m_Terminal.GetText();

@@ -20,6 +20,9 @@ struct ModePage : FilterProgramTest {
             m.registers['Z'] = 0x42;
         });
         startUp();
+        // Polls come from tick() here, never from the clock: a loaded
+        // machine would let one in among the page's reads and writes.
+        SetCtrlAttribute(panelHandle, MAIN_SYSTEM_TIMER, ATTR_ENABLED, 0);
     }
     // Opens the page, runs `edit` on it once it waits, then presses `control`.
     void run(
