@@ -432,6 +432,8 @@ void Session::runPacket(const std::vector<uint8_t> &bytes) {
         FirmwareAnswer fw = firmware.answer(shared_.controller, *packet, transport_);
         if (!fw.bytes.empty())
             note(EntryKind::Reply, fw.bytes);
+        if (fault && fault->kind == FaultKind::Late)
+            fw.delayMs += fault->delayMs;
         if (!fw.bytes.empty() || fw.drop)
             out_.push_back({std::move(fw.bytes), fw.delayMs, fw.drop, fw.stall});
         if (!fw.later.empty())

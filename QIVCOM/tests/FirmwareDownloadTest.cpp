@@ -1,4 +1,5 @@
 #include "FirmwareFixture.h"
+#include "ui/value_controls.h"
 
 #include <algorithm>
 #include <bit>
@@ -105,6 +106,42 @@ TEST_F(FirmwareTest, RetriesAWordUntilItsEchoMatches) {
     ASSERT_TRUE(download(path, MODULE));
     EXPECT_EQ(download_->RetryCount(), 4u);
     EXPECT_EQ(firmware([](Firmware &f) { return f.image(MODULE, 60, 63); }), bytes);
+}
+
+// Echoes that each come while a tick still waits on the link (3 ms after
+// each write here) do not hold the window until a yield: a tick ends once it
+// has run for its slice, so the window's messages come between a few words.
+// The bar shows the whole image by the time the box says so.
+TEST_F(FirmwareTest, ATickEndsAfterItsSliceWhileEchoesKeepComing) {
+    connectTcp();
+    auto late = sim::Fault::onModule(sim::FaultKind::Late, MODULE, PGM_WRITE4);
+    late.delayMs = 3;
+    sim_->addFault(late);
+    std::string path = image("fw_M60.hex", pattern(1024), 0, {"-intel"});
+    CDownLoadDialog &dialog = downloadDialog();
+    ui::test::setText(dialog, CFirmwareTransferDialog::IDC_FILE_NAME, path);
+    ASSERT_TRUE(selectModule(dialog, MODULE));
+    script_.answerBox(ui::IDOK);
+    ui::test::click(dialog, CDownLoadDialog::IDC_DOWNLOAD);
+    int barAtBox = -1;
+    script_.answerBox([&](const ui::test::BoxRecord &box) {
+        EXPECT_EQ(box.caption, "Completed");
+        barAtBox = dialog.item<ui::ProgressBar>(CDownLoadDialog::IDC_PROGRESS)->GetPos();
+        return ui::IDOK;
+    });
+    uint32_t seen = 0, largestStep = 0;
+    ASSERT_TRUE(ui::test::pumpUntil(
+        [&] {
+            largestStep = std::max(largestStep, dialog.BytesDone() - seen);
+            seen = dialog.BytesDone();
+            return dialog.State() == 0;
+        },
+        60000));
+    EXPECT_EQ(dialog.BytesDone(), 1024u);
+    // A slice of 10 ms holds about four words; a tick that ran to the yield
+    // would take all 256.
+    EXPECT_LT(largestStep, 128u);
+    EXPECT_EQ(barAtBox, 100);
 }
 
 // Each way a download fails: the status line, the box, and PGM_END with 0.

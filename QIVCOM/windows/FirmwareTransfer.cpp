@@ -148,8 +148,8 @@ bool CFirmwareTransfer::PollRing(uint32_t waitMs) {
     return m_Com.RxWaiting() != 0;
 }
 
-bool CFirmwareTransfer::RingHasData() {
-    return m_Com.RxWaiting() != 0 || PollRing();
+bool CFirmwareTransfer::RingHasData(uint32_t waitMs) {
+    return m_Com.RxWaiting() != 0 || PollRing(waitMs);
 }
 
 int CFirmwareTransfer::RequestBootCode() {

@@ -33,8 +33,15 @@ inline constexpr uint32_t TRANSFER_RX_TIMEOUT = 3000;
 inline constexpr uint8_t BOOT_BAUD_INDEX = 8;
 inline constexpr int MAX_WORD_ATTEMPTS = 5;
 // How long a tick waits for a word's reply before it ends and leaves the
-// dialog to its messages.
-inline constexpr uint32_t WORD_REPLY_WAIT_MS = 2;
+// dialog to its messages. Longer than the kernel's own tick (4 ms at 250 Hz):
+// a wait that ends before that tick arms a timer of its own in the processor
+// at every word, and takes it back when the echo comes, which on a virtual
+// machine cost a download a third more time than its exchanges.
+inline constexpr uint32_t WORD_REPLY_WAIT_MS = 5;
+// How long a tick goes on taking words before it leaves the dialog to its
+// messages, however soon each echo comes: echoes that each come within the
+// wait would otherwise hold the window for up to a yield's 1024 words.
+inline constexpr uint32_t TICK_SLICE_MS = 10;
 
 // Error numbers of a transfer; the dialogs show each with its own texts.
 enum TransferError : uint32_t {
@@ -101,8 +108,10 @@ public:
     // link to deliver, so that a word's echo, which comes back in well under
     // a millisecond, is taken within the same timer tick.
     bool PollRing(uint32_t waitMs = 0);
-    // True when the ring holds data already or a poll brings some.
-    bool RingHasData();
+    // True when the ring holds data already or a poll brings some, within
+    // `waitMs` at most: a reply that did not come within the tick that sent
+    // its request is waited for on the link, not until the next tick.
+    bool RingHasData(uint32_t waitMs);
 
     // Switch to the boot code. Step 1: reads BOOT_MODE; returns 1 when the
     // boot code runs already, 0 after asking the interface to restart into

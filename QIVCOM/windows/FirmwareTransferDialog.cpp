@@ -15,6 +15,7 @@ constexpr uint32_t RESTART_MS = 5000;
 constexpr uint32_t FIRST_YIELD_WORDS = 512;
 constexpr uint32_t YIELD_WORDS = 1024;
 constexpr uint32_t STATUS_EVERY_WORDS = 128;
+constexpr uint32_t PROGRESS_PAINT_MS = 50;
 constexpr int MAX_FILE_NAME = 1024;
 constexpr uint16_t MODULE_DATE = 2;
 constexpr uint16_t MODULE_TYPE = 4;
@@ -153,13 +154,22 @@ void CFirmwareTransferDialog::Status(const std::string &text) {
 }
 
 void CFirmwareTransferDialog::Progress(uint32_t done, uint32_t total) {
-    uint32_t percent = total ? static_cast<uint32_t>(uint64_t{done} * 100 / total) : 100;
-    item<ui::ProgressBar>(m_Ids.progress)->SetPos(static_cast<int>(percent));
+    m_PendingProgress = total ? static_cast<int>(uint64_t{done} * 100 / total) : 100;
+}
+
+void CFirmwareTransferDialog::ShowProgress(bool now) {
+    if (m_PendingProgress < 0 || (!now && !m_ProgressShown.expired()))
+        return;
+    item<ui::ProgressBar>(m_Ids.progress)->SetPos(m_PendingProgress);
+    m_PendingProgress = -1;
+    m_ProgressShown = sys::Deadline(PROGRESS_PAINT_MS);
 }
 
 bool CFirmwareTransferDialog::CountWordForYield() {
+    // The slice does not move the yields: they stay 512 words and then
+    // every 1024 words apart.
     if (--m_WordsUntilYield != 0)
-        return false;
+        return m_TickSlice.expired();
     m_WordsUntilYield = YIELD_WORDS;
     return true;
 }
@@ -190,10 +200,18 @@ void CFirmwareTransferDialog::OnTimer(std::uintptr_t id) {
     if (id != m_Ids.timer || m_InTick)
         return;
     m_InTick = true;
+    m_TickSlice = sys::Deadline(TICK_SLICE_MS);
+    uint32_t state = m_State, bytesDone = m_BytesDone;
     while (RunState()) {
     }
+    ShowProgress(m_State == STATE_IDLE);
     if (m_State == STATE_IDLE)
         EndOfTick();
+    else if (m_State != state || m_BytesDone != bytesDone)
+        // The transfer moved on and its next step is ready: it runs as soon
+        // as the window has had its messages, not a timer period later. A
+        // tick that found its wait not over leaves the next to the timer.
+        TickNow(m_Ids.timer);
     m_InTick = false;
 }
 
@@ -273,6 +291,7 @@ void CFirmwareTransferDialog::Completed() {
     KillTimer(m_Ids.timer);
     Status(m_Texts.completedStatus);
     m_State = STATE_IDLE;
+    ShowProgress(true);
     MessageBox(m_Texts.completedBox, "Completed");
     FillModuleList();
 }
@@ -290,6 +309,7 @@ void CFirmwareTransferDialog::Fail(uint32_t state) {
         m_Com.ClosePort();
         KillTimer(m_Ids.timer);
     }
+    ShowProgress(true);
     if (!texts.box.empty())
         MessageBox(texts.box, Format(m_Texts.failureCaption, state), ui::MB_OK);
     if (state == ERR_BOOT_SWITCH)

@@ -110,13 +110,16 @@ protected:
     void SetFile(const std::string &path);
 
     void Status(const std::string &text);
+    // The bar takes the new position when a tick ends, at most twenty times
+    // a second, and before a box. The bar draws itself at once, and drawn
+    // with every status line it cost a fast download a tenth of its time.
     void Progress(uint32_t done, uint32_t total);
     // Every 129th confirmed word: "<verb>(0x..) done/totalKByte x.xxMin".
     void WordStatus(uint32_t nextAddress);
     void Wait(uint32_t ms) { m_Deadline = sys::Deadline(ms); }
     bool WaitOver() const { return m_Deadline.expired(); }
     // After a word: counts down to the forced end of the tick; true when the
-    // tick is to end here.
+    // tick is to end here, also when it has run for its slice.
     bool CountWordForYield();
 
     CQivCom &m_Com;
@@ -138,12 +141,16 @@ private:
     void Fail(uint32_t state);
     void EndOfTick();
     void AskTerminate();
+    void ShowProgress(bool now);
 
     Ids m_Ids;
     Texts m_Texts;
     std::string m_ModuleLines[33];
     sys::Deadline m_Deadline{0};
+    sys::Deadline m_TickSlice{0};
     bool m_InTick = false;
     uint32_t m_WordsUntilYield = 0;
     uint32_t m_StatusCountdown = 0;
+    int m_PendingProgress = -1; // none
+    sys::Deadline m_ProgressShown{0};
 };

@@ -192,7 +192,7 @@ bool CUpLoadDialog::SendRead() {
 }
 
 bool CUpLoadDialog::ReadReply() {
-    if (!m_Transfer.RingHasData() && !WaitOver())
+    if (!m_Transfer.RingHasData(WORD_REPLY_WAIT_MS) && !WaitOver())
         return false;
     uint32_t index = 0;
     int32_t data = 0;

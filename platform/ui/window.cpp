@@ -322,6 +322,14 @@ bool Window::KillTimer(std::uintptr_t id) {
     return true;
 }
 
+bool Window::TickNow(std::uintptr_t id) {
+    auto it = impl_->timers.find(id);
+    if (it == impl_->timers.end() || !impl_->events || !impl_->pendingTicks.insert(id).second)
+        return false;
+    QCoreApplication::postEvent(impl_->events, new TickEvent(id, it->second.generation));
+    return true;
+}
+
 int Window::MessageBox(const std::string &text, const std::string &caption, std::uint32_t type) {
     return ui::MessageBox(this, text, caption, type);
 }

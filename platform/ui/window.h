@@ -118,6 +118,11 @@ public:
     // shortest period (1 ms), never a timer that spins.
     std::uintptr_t SetTimer(std::uintptr_t id, std::uint32_t periodMs);
     bool KillTimer(std::uintptr_t id);
+    // The timer's next tick now, from the message loop, instead of when its
+    // period has passed: for a handler with more to do that need not wait.
+    // False when the timer is not set or a tick of it waits already; a tick
+    // asked for and then killed or set again does not come.
+    bool TickNow(std::uintptr_t id);
 
     // Message boxes owned by this window.
     int MessageBox(const std::string &text, const std::string &caption = {}, std::uint32_t type = 0);

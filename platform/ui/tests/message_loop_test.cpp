@@ -93,6 +93,23 @@ TEST(Timers, WindowTimersTickByIdUntilKilled) {
     EXPECT_EQ(frame.ticks[1], before);
 }
 
+// A tick asked for now comes from the loop long before the period ends, at
+// most one waits at a time, and none comes for a timer killed meanwhile.
+TEST(Timers, ATickAskedForNowComesWithoutWaitingForThePeriod) {
+    Counter frame;
+    ASSERT_TRUE(frame.Create("Counter"));
+    EXPECT_FALSE(frame.TickNow(4)) << "no such timer";
+    frame.SetTimer(4, 600000);
+    EXPECT_TRUE(frame.TickNow(4));
+    EXPECT_FALSE(frame.TickNow(4)) << "one waits already";
+    EXPECT_EQ(frame.ticks[4], 0) << "from the loop, not at once";
+    EXPECT_TRUE(ui::test::pumpUntil([&] { return frame.ticks[4] == 1; }));
+    EXPECT_TRUE(frame.TickNow(4));
+    frame.KillTimer(4);
+    ui::test::pump();
+    EXPECT_EQ(frame.ticks[4], 1);
+}
+
 TEST(Timers, APeriodOfZeroTicksWithoutSpinning) {
     Counter frame;
     ASSERT_TRUE(frame.Create("Counter"));
