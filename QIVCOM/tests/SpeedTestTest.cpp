@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QWindow>
 
-#include <chrono>
 #include <iterator>
 #include <regex>
 #include <set>
@@ -59,9 +58,9 @@ enum Column { ASCII_WR, ASCII_RD, LOWLEVEL_WR, LOWLEVEL_RD, CAN_WR, CAN_RD };
 class SpeedTestTest : public WindowsTest {
 protected:
     SpeedTestTest() { sys::test::setVirtualSleep(true); }
-    void open(const std::string &profile) {
+    void open(const std::string &profile, bool withTerminal = false) {
         serveController(profile);
-        makeCom(false);
+        makeCom(withTerminal);
         ASSERT_EQ(com_->Open(), 1);
     }
     RecordingView view_;
@@ -128,13 +127,13 @@ TEST_F(SpeedTestTest, BusyModulesGetNoRowAndModulesWithoutAnAxisLetterNoLines) {
 // Every kind of module the demo controller holds answers every exchange of
 // the test, so each row holds timings.
 TEST_F(SpeedTestTest, EveryModuleOfTheDemoControllerAnswers) {
-    open("demo");
-    auto start = std::chrono::steady_clock::now();
+    open("demo", true);
     RunSpeedTest(*com_, view_);
     auto rows = view_.rows();
     EXPECT_EQ(rows.size(), 28u) << view_.all;
     EXPECT_EQ(view_.all.find("Timeout"), std::string::npos) << view_.all;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << view_.all;
+    // Nor did the exchanges around the rows (the motors' accelerations) wait out a time-out.
+    EXPECT_FALSE(terminal().logged("Timeout error"));
 }
 
 // Exchanges that time out show as such, not as a time; the window is
