@@ -6,6 +6,7 @@
 // through the library's packet calls, without the dialog, show how much of
 // any gap is the library's own link handling.
 #include "core/QivCom.h"
+#include "measure.h"
 #include "net/socket.h"
 #include "one_core.h"
 #include "registry/registry.h"
@@ -45,23 +46,16 @@ struct Span {
     double processor;
 };
 
-double ProcessorSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 class Stopwatch {
 public:
     Span elapsed() const {
         return {std::chrono::duration<double>(Clock::now() - start_).count(),
-                ProcessorSeconds() - processor_};
+                bench::ProcessorSeconds() - processor_};
     }
 
 private:
     Clock::time_point start_ = Clock::now();
-    double processor_ = ProcessorSeconds();
+    double processor_ = bench::ProcessorSeconds();
 };
 
 // An Intel HEX image of IMAGE_BYTES at address 0.
@@ -240,15 +234,10 @@ Span RawTcpDownload(uint16_t port) {
 // decides nothing.
 constexpr int ROUNDS = 7;
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // "median (lowest..highest)" of the ratios.
 std::string Spread(const std::vector<double> &ratios) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.2f (%.2f..%.2f)", Median(ratios),
+    std::snprintf(text, sizeof text, "%.2f (%.2f..%.2f)", bench::Median(ratios),
                   *std::min_element(ratios.begin(), ratios.end()),
                   *std::max_element(ratios.begin(), ratios.end()));
     return text;
@@ -270,12 +259,12 @@ bool Compare(const char *transport, const std::function<Span()> &dialog, const s
         dialogProcessor.push_back(spans[0].processor / spans[2].processor);
         libraryProcessor.push_back(spans[1].processor / spans[2].processor);
     }
-    double ratio = Median(dialogRatios);
+    double ratio = bench::Median(dialogRatios);
     bool ok = ratio <= BOUND;
     std::printf(
         "%-4s download %.3f s, raw exchanges %.3f s: download/raw %s, bound %.2f, %s; library calls/raw %s\n"
         "     processor time: download/raw %s; library calls/raw %s\n",
-        transport, Median(dialogTimes), Median(rawTimes), Spread(dialogRatios).c_str(), BOUND,
+        transport, bench::Median(dialogTimes), bench::Median(rawTimes), Spread(dialogRatios).c_str(), BOUND,
         ok ? "ok" : "OVER", Spread(libraryRatios).c_str(), Spread(dialogProcessor).c_str(),
         Spread(libraryProcessor).c_str());
     return ok;

@@ -10,6 +10,7 @@
 #include "IdeView.h"
 #include "MacroOperations.h"
 
+#include "measure.h"
 #include "net/socket.h"
 #include "sim/simulator.h"
 #include "sys/sys.h"
@@ -31,11 +32,6 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 constexpr int kLines = 2000;
@@ -170,9 +166,9 @@ void benchDownload() {
         raw.push_back(rawDownload(port, text));
         ide.push_back(ideDownload(text));
     }
-    double ratio = median(ide) / median(raw);
+    double ratio = bench::Median(ide) / bench::Median(raw);
     std::printf("ide_download: %d lines, raw median %.3f s, IDE median %.3f s, ratio %.2f (goal <= 1.3) %s\n",
-                kLines, median(raw), median(ide), ratio, ratio <= 1.3 ? "ok" : "OVER");
+                kLines, bench::Median(raw), bench::Median(ide), ratio, ratio <= 1.3 ? "ok" : "OVER");
     std::filesystem::remove_all(root);
 }
 

@@ -4,6 +4,7 @@
 // idle line wait. The library's and the raw exchanges alternate one by one,
 // and the figure is the median of the ratios of each pair, with its spread.
 #include "QIVCOM.h"
+#include "measure.h"
 #include "one_core.h"
 #include "sim/simulator.h"
 #include "sys/sys.h"
@@ -35,12 +36,6 @@ constexpr double IDLE_BOUND = 0.02;
 const std::string REPLY_END = ":A\n";
 
 using Clock = std::chrono::steady_clock;
-
-// The value at fraction `q` of the sorted values.
-double Quantile(std::vector<double> values, double q) {
-    std::sort(values.begin(), values.end());
-    return values[static_cast<size_t>(q * static_cast<double>(values.size() - 1))];
-}
 
 template <typename Exchange> double Time(Exchange exchange) {
     auto start = Clock::now();
@@ -156,13 +151,6 @@ _QivComStruct Settings(uint8_t type, uint16_t port) {
     return s;
 }
 
-double ProcessorSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // Library and raw exchanges one by one, each to its own twin controller,
 // the first of each pair taking turns; returns whether the median of the
 // pairs' ratios keeps the bound.
@@ -186,12 +174,12 @@ template <typename OpenRaw> bool RoundTrips(const char *name, _QivComStruct sett
     }
     lib.Close();
     close(fd);
-    double ratio = Quantile(ratios, 0.5);
+    double ratio = bench::Quantile(ratios, 0.5);
     bool ok = ratio <= ROUND_TRIP_BOUND;
     printf(
         "round trip %-4s library %8.1f us  raw %8.1f us  ratio %.2f (quartiles %.2f..%.2f, bound %.1f) %s\n",
-        name, Quantile(library, 0.5), Quantile(raw, 0.5), ratio, Quantile(ratios, 0.25),
-        Quantile(ratios, 0.75), ROUND_TRIP_BOUND, ok ? "ok" : "OVER");
+        name, bench::Quantile(library, 0.5), bench::Quantile(raw, 0.5), ratio, bench::Quantile(ratios, 0.25),
+        bench::Quantile(ratios, 0.75), ROUND_TRIP_BOUND, ok ? "ok" : "OVER");
     return ok;
 }
 
@@ -229,11 +217,11 @@ int main() {
         // Idle: a line wait with nothing arriving.
         _QivComStruct settings = Settings(1, 0);
         lib.OpenEx(&settings, 0);
-        double before = ProcessorSeconds();
+        double before = bench::ProcessorSeconds();
         auto start = Clock::now();
         lib.Wait4LF(2000);
         double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        double share = (ProcessorSeconds() - before) / wall;
+        double share = (bench::ProcessorSeconds() - before) / wall;
         bool idleOk = share < IDLE_BOUND;
         printf("idle wait 2000 ms: processor %.2f%% of one core (bound %.0f%%) %s\n", share * 100,
                IDLE_BOUND * 100, idleOk ? "ok" : "OVER");
