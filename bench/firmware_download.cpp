@@ -290,10 +290,14 @@ int main(int argc, char **argv) {
     Store("AutoDetect", 1);
     setenv("QIV_COM1", controller.servePty().c_str(), 1);
     bool ok = true;
+    // The raw client reopens one pseudo-terminal of its own each round, as
+    // the library reopens COM1: a new one each round would leave the
+    // simulated controller watching one more terminal at every exchange of
+    // every later download, whichever way makes it.
+    std::string rawPty = controller.servePty();
     if (chosen("pty"))
         ok &= Compare(
-            "pty", [&] { return DialogDownload(image); },
-            [&] { return RawPtyDownload(controller.servePty()); });
+            "pty", [&] { return DialogDownload(image); }, [&] { return RawPtyDownload(rawPty); });
 
     uint16_t port = controller.serveTcp();
     Store("Type", 3);
