@@ -1,5 +1,5 @@
 // Binary module frames and the interface's escapes.
-#include "client.h"
+#include "pty_fixture.h"
 #include "sim/simulator.h"
 #include "sys/sys.h"
 
@@ -11,14 +11,8 @@ using namespace simtest;
 
 namespace {
 
-struct BinaryTest : ::testing::Test {
-    sim::Simulator sim{"demo"};
-    Client c;
-    void SetUp() override { ASSERT_TRUE(c.openPty(sim.servePty())); }
-    Bytes ask(const Bytes &frame, size_t replyBytes) {
-        c.send(frame);
-        return c.read(replyBytes);
-    }
+struct BinaryTest : PtyTest {
+    BinaryTest() : PtyTest("demo") {}
 };
 
 TEST_F(BinaryTest, IdentifyAlternatesAndABusyQueryResetsIt) {

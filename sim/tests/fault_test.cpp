@@ -1,5 +1,5 @@
 // Each injected fault, through a real transport.
-#include "client.h"
+#include "pty_fixture.h"
 #include "sim/packets.h"
 #include "sim/simulator.h"
 
@@ -20,10 +20,8 @@ Fault onModule(FaultKind kind, int module, int command = -1) {
     return Fault::onModule(kind, module, command);
 }
 
-struct FaultTest : ::testing::Test {
-    sim::Simulator sim{"demo"};
-    Client c;
-    void SetUp() override { ASSERT_TRUE(c.openPty(sim.servePty())); }
+struct FaultTest : PtyTest {
+    FaultTest() : PtyTest("demo") {}
 };
 
 TEST_F(FaultTest, ReplyContentFaults) {

@@ -2,7 +2,7 @@
 // records from 0xF000), one-byte writes through spaces 1..3, reads that
 // answer the count asked for and wrap at 16 bits; the DSP block's writes;
 // the damping values saved and asked for through the index frame.
-#include "client.h"
+#include "pty_fixture.h"
 #include "sim/kinds.h"
 #include "sim/simulator.h"
 
@@ -14,10 +14,8 @@ namespace {
 
 constexpr uint8_t FILTER = 15; // where the workcell profile puts a filter wheel
 
-struct FilterWheelMemoryTest : ::testing::Test {
-    sim::Simulator sim{"workcell"};
-    Client c;
-    void SetUp() override { ASSERT_TRUE(c.openPty(sim.servePty())); }
+struct FilterWheelMemoryTest : PtyTest {
+    FilterWheelMemoryTest() : PtyTest("workcell") {}
     void store(uint8_t space, uint16_t address, const Bytes &bytes) {
         sim.edit([&](sim::Controller &k) {
             for (size_t i = 0; i < bytes.size(); ++i)

@@ -2,7 +2,7 @@
 // identity, both wheels in one command, the counts per wheel through the
 // index request and its reply, the error flags, the settle time, an
 // identity a test gives, frames that come one byte at a time.
-#include "client.h"
+#include "pty_fixture.h"
 #include "sim/controller.h"
 #include "sim/simulator.h"
 
@@ -14,14 +14,8 @@ namespace {
 
 constexpr uint8_t WHEEL = 17;
 
-struct FilterWheelTest : ::testing::Test {
-    sim::Simulator sim{"bench"};
-    Client c;
-    void SetUp() override { ASSERT_TRUE(c.openPty(sim.servePty())); }
-    Bytes ask(const Bytes &frame, size_t replyBytes) {
-        c.send(frame);
-        return c.read(replyBytes, 2000);
-    }
+struct FilterWheelTest : PtyTest {
+    FilterWheelTest() : PtyTest("bench") {}
     Bytes positions() { return {ask({WHEEL, 'a', 1, ':'}, 1)[0], ask({WHEEL, 'b', 1, ':'}, 1)[0]}; }
 };
 

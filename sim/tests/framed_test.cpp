@@ -1,5 +1,5 @@
 // Framed packets: parameters, wrapped text, 1-Wire transfers and reports.
-#include "client.h"
+#include "pty_fixture.h"
 #include "sim/packets.h"
 #include "sim/simulator.h"
 #include "sys/sys.h"
@@ -18,10 +18,8 @@ uint32_t valueOf(const Bytes &p) {
     return p.size() == 13 ? sim::decode(p)->value() : 0xDEADBEEF;
 }
 
-struct FramedTest : ::testing::Test {
-    sim::Simulator sim{"demo"};
-    Client c;
-    void SetUp() override { ASSERT_TRUE(c.openPty(sim.servePty())); }
+struct FramedTest : PtyTest {
+    FramedTest() : PtyTest("demo") {}
     uint32_t get(uint8_t device, uint16_t index) {
         c.send(packet(device, 'T', index, 0));
         Bytes p = c.packet();

@@ -1,6 +1,6 @@
 // The joystick commands of a motor module: speeds read back as written,
 // the status byte follows the joystick switch.
-#include "client.h"
+#include "pty_fixture.h"
 #include "sim/simulator.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +9,8 @@ using namespace simtest;
 
 namespace {
 
-struct JoystickCommandsTest : ::testing::Test {
-    sim::Simulator sim{"v10"};
-    Client c;
-    void SetUp() override { ASSERT_TRUE(c.openPty(sim.servePty())); }
-    Bytes ask(const Bytes &frame, size_t replyBytes) {
-        c.send(frame);
-        return c.read(replyBytes, 2000);
-    }
+struct JoystickCommandsTest : PtyTest {
+    JoystickCommandsTest() : PtyTest("v10") {}
 };
 
 TEST_F(JoystickCommandsTest, SpeedsReadBackAsWrittenAndTheSwitchShowsInTheStatus) {

@@ -4,7 +4,7 @@
 // motor command byte with its frame shape, the piezo output in the count's
 // place, the nosepiece, the filter wheel, the I/O module; the axis commands
 // and registers.
-#include "client.h"
+#include "pty_fixture.h"
 #include "sim/kinds.h"
 #include "sim/simulator.h"
 
@@ -20,17 +20,12 @@ constexpr int FILTER = 15; // where the workcell profile puts these kinds
 constexpr int IO = 16;
 constexpr int NOSEPIECE = 17;
 
-struct WorkcellTest : ::testing::Test {
-    sim::Simulator sim{"workcell"};
-    Client c;
+struct WorkcellTest : PtyTest {
+    WorkcellTest() : PtyTest("workcell") {}
     void SetUp() override {
-        ASSERT_TRUE(c.openPty(sim.servePty()));
+        PtyTest::SetUp();
         // Jobs end at once unless held.
         sim.edit([](sim::Controller &k) { k.sequences.lengthMs = 0; });
-    }
-    Bytes ask(const Bytes &frame, size_t replyBytes) {
-        c.send(frame);
-        return c.read(replyBytes, 2000);
     }
     std::string askLine(const std::string &line) {
         c.send(line);
