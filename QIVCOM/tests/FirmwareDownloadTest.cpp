@@ -353,6 +353,7 @@ TEST_F(FirmwareTest, StatusLineShowsProgressTimeLeftAndRetries) {
             m_RetryCount = retries;
             m_StartTick = sys::GetTickCount() - elapsedMs;
             WordStatus(0x1F00);
+            ShowProgress(true);
             return ui::test::text(*this, IDC_STATUS);
         }
     };
@@ -370,6 +371,46 @@ TEST_F(FirmwareTest, StatusLineShowsProgressTimeLeftAndRetries) {
         ASSERT_TRUE(probe.Create(nullptr, true));
         EXPECT_EQ(probe.status(c.done, c.elapsedMs, c.retries), c.status);
     }
+}
+
+// A word's line waits for the bar: both are shown when the tick ends, at
+// most twenty times a second (a line every few milliseconds was painted at
+// nearly every tick). A step's or failure's text is shown at once and is
+// not covered afterwards by a word's line that was still waiting.
+TEST_F(FirmwareTest, WordLinesAreShownWithTheBarAndAStepTextIsNotCovered) {
+    struct Probe : CDownLoadDialog {
+        using CDownLoadDialog::CDownLoadDialog;
+        uint32_t ProgressTotal() const override { return 131000; }
+        using CDownLoadDialog::ShowProgress;
+        using CDownLoadDialog::Status;
+        using CDownLoadDialog::WordStatus;
+        // The words up to the next one with a line of its own.
+        void nextLine(uint32_t address) {
+            for (int word = 0; word < 129; ++word)
+                WordStatus(address);
+        }
+        std::string status() { return ui::test::text(*this, IDC_STATUS); }
+    };
+    CQivCom &com = connect();
+    Probe probe(com);
+    ASSERT_TRUE(probe.Create(nullptr, true));
+    sys::test::freezeTick(true); // the rhythm is read off the tick alone
+    probe.Status("Erasing device... Please wait!");
+    probe.WordStatus(0x100);
+    EXPECT_EQ(probe.status(), "Erasing device... Please wait!");
+    probe.ShowProgress(false);
+    EXPECT_EQ(probe.status(), "Programming(0x100) 0/131KByte 0.00Min ");
+    probe.nextLine(0x200);
+    probe.ShowProgress(false); // within the twentieth of a second
+    EXPECT_EQ(probe.status(), "Programming(0x100) 0/131KByte 0.00Min ");
+    sys::test::setTick(sys::GetTickCount() + 50);
+    probe.ShowProgress(false);
+    EXPECT_EQ(probe.status(), "Programming(0x200) 0/131KByte 0.00Min ");
+    probe.nextLine(0x300);
+    probe.Status("Programming failed: Failed to write data");
+    probe.ShowProgress(true);
+    EXPECT_EQ(probe.status(), "Programming failed: Failed to write data");
+    sys::test::resetTick();
 }
 
 // A closed link (a failure closes it) is reopened with the stored settings

@@ -150,6 +150,9 @@ void CFirmwareTransferDialog::AskTerminate() {
 }
 
 void CFirmwareTransferDialog::Status(const std::string &text) {
+    // A step's or failure's text replaces a word's line still waiting to
+    // be shown, which would otherwise cover it at the end of the tick.
+    m_PendingStatus.clear();
     SetDlgItemText(m_Ids.status, text);
 }
 
@@ -158,9 +161,13 @@ void CFirmwareTransferDialog::Progress(uint32_t done, uint32_t total) {
 }
 
 void CFirmwareTransferDialog::ShowProgress(bool now) {
-    if (m_PendingProgress < 0 || (!now && !m_ProgressShown.expired()))
+    if ((m_PendingProgress < 0 && m_PendingStatus.empty()) || (!now && !m_ProgressShown.expired()))
         return;
-    item<ui::ProgressBar>(m_Ids.progress)->SetPos(m_PendingProgress);
+    if (!m_PendingStatus.empty())
+        SetDlgItemText(m_Ids.status, m_PendingStatus);
+    if (m_PendingProgress >= 0)
+        item<ui::ProgressBar>(m_Ids.progress)->SetPos(m_PendingProgress);
+    m_PendingStatus.clear();
     m_PendingProgress = -1;
     m_ProgressShown = sys::Deadline(PROGRESS_PAINT_MS);
 }
@@ -192,7 +199,7 @@ void CFirmwareTransferDialog::WordStatus(uint32_t nextAddress) {
                               m_BytesDone / 1000, total / 1000, minutes);
     if (m_RetryCount > 0)
         text = Format("%s    Retrys=%u", text.c_str(), m_RetryCount);
-    Status(text);
+    m_PendingStatus = std::move(text);
     Progress(m_BytesDone, total);
 }
 

@@ -115,7 +115,13 @@ protected:
     // with every status line it cost a fast download a tenth of its time.
     void Progress(uint32_t done, uint32_t total);
     // Every 129th confirmed word: "<verb>(0x..) done/totalKByte x.xxMin".
+    // The line is shown with the bar, at the same rhythm: on a fast link a
+    // new line every few milliseconds was painted at the end of nearly
+    // every tick, faster than anyone reads it.
     void WordStatus(uint32_t nextAddress);
+    // Shows the pending bar position and status line now when `now`, else
+    // when twenty times a second allows.
+    void ShowProgress(bool now);
     void Wait(uint32_t ms) { m_Deadline = sys::Deadline(ms); }
     bool WaitOver() const { return m_Deadline.expired(); }
     // After a word: counts down to the forced end of the tick; true when the
@@ -141,7 +147,6 @@ private:
     void Fail(uint32_t state);
     void EndOfTick();
     void AskTerminate();
-    void ShowProgress(bool now);
 
     Ids m_Ids;
     Texts m_Texts;
@@ -151,6 +156,7 @@ private:
     bool m_InTick = false;
     uint32_t m_WordsUntilYield = 0;
     uint32_t m_StatusCountdown = 0;
-    int m_PendingProgress = -1; // none
+    int m_PendingProgress = -1;  // none
+    std::string m_PendingStatus; // none when empty
     sys::Deadline m_ProgressShown{0};
 };
