@@ -6,6 +6,7 @@
 // through the library's packet calls, without the dialog, show how much of
 // any gap is the library's own link handling.
 #include "core/QivCom.h"
+#include "idle_states.h"
 #include "measure.h"
 #include "net/socket.h"
 #include "one_core.h"
@@ -24,6 +25,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
+#include <random>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -95,7 +99,8 @@ void Store(const char *name, uint32_t value) {
     }
 }
 
-// The download through the dialog: seconds from the confirmation to the end.
+// The download through the dialog: seconds from the user's confirmation to
+// the box that reports the download completed.
 Span DialogDownload(const std::string &image) {
     CQivCom com;
     if (com.Open() == 0) {
@@ -110,16 +115,25 @@ Span DialogDownload(const std::string &image) {
     for (int i = 0; i < list->GetCount(); ++i)
         if (list->GetItemData(i) == MODULE)
             ui::test::choose(dialog, CFirmwareTransferDialog::IDC_MODULE_LIST, i);
-    script.answerBox(ui::IDOK);
-    Stopwatch watch;
+    std::optional<Stopwatch> watch;
+    std::optional<Span> span;
+    script.answerBox([&](const ui::test::BoxRecord &box) {
+        if (box.caption == "Confirm firmware download")
+            watch.emplace();
+        return ui::IDOK;
+    });
+    script.answerBox([&](const ui::test::BoxRecord &box) {
+        if (watch && box.caption == "Completed")
+            span = watch->elapsed();
+        return ui::IDOK;
+    });
     ui::test::click(dialog, CDownLoadDialog::IDC_DOWNLOAD);
-    script.answerBox(ui::IDOK);
-    if (!ui::test::pumpUntil([&] { return dialog.State() == 0; }, 600000) ||
+    if (!ui::test::pumpUntil([&] { return dialog.State() == 0; }, 600000) || !span ||
         dialog.BytesDone() != IMAGE_BYTES) {
         std::fprintf(stderr, "the download did not complete\n");
         std::exit(4);
     }
-    return watch.elapsed();
+    return *span;
 }
 
 std::vector<uint8_t> Packet(uint8_t command, uint16_t index, uint32_t data) {
@@ -228,11 +242,12 @@ Span RawTcpDownload(uint16_t port) {
     return link.Download();
 }
 
-// The three ways take turns, round by round and in a rotating order, and
-// each round gives its own ratios: the figure is their median, with the
+// The three ways take turns, round by round in an order drawn afresh for
+// each round (a fixed rotation let one way always follow the same other),
+// and each round gives its own ratios: the figure is their median, with the
 // lowest and highest, so that one scheduler hiccup on a shared machine
 // decides nothing.
-constexpr int ROUNDS = 7;
+constexpr int ROUNDS = 31;
 
 // "median (lowest..highest)" of the ratios.
 std::string Spread(const std::vector<double> &ratios) {
@@ -246,12 +261,13 @@ std::string Spread(const std::vector<double> &ratios) {
 bool Compare(const char *transport, const std::function<Span()> &dialog, const std::function<Span()> &raw) {
     const std::function<Span()> ways[] = {dialog, LibraryDownload, raw};
     std::vector<double> dialogRatios, libraryRatios, dialogProcessor, libraryProcessor, dialogTimes, rawTimes;
+    std::mt19937 draw(1); // the same orders in every run
     for (int round = 0; round < ROUNDS; ++round) {
         Span spans[3];
-        for (int turn = 0; turn < 3; ++turn) {
-            int way = (round + turn) % 3;
+        int order[] = {0, 1, 2};
+        std::shuffle(std::begin(order), std::end(order), draw);
+        for (int way : order)
             spans[way] = ways[way]();
-        }
         dialogTimes.push_back(spans[0].wall);
         rawTimes.push_back(spans[2].wall);
         dialogRatios.push_back(spans[0].wall / spans[2].wall);
@@ -276,6 +292,7 @@ bool Compare(const char *transport, const std::function<Span()> &dialog, const s
 int main(int argc, char **argv) {
     auto chosen = [&](const char *transport) { return argc < 2 || std::string(argv[1]) == transport; };
     bench::PinToOneCore();
+    bench::IdleStatesHeldOff idleStates;
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("firmware-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
