@@ -6,10 +6,10 @@
 // through the library's packet calls, without the dialog, show how much of
 // any gap is the library's own link handling.
 #include "core/QivCom.h"
+#include "controller_apart.h"
 #include "idle_states.h"
 #include "measure.h"
 #include "net/socket.h"
-#include "one_core.h"
 #include "registry/registry.h"
 #include "serial/port.h"
 #include "sim/simulator.h"
@@ -291,7 +291,7 @@ bool Compare(const char *transport, const std::function<Span()> &dialog, const s
 // With an argument ("pty" or "tcp") only that transport is measured.
 int main(int argc, char **argv) {
     auto chosen = [&](const char *transport) { return argc < 2 || std::string(argv[1]) == transport; };
-    bench::PinToOneCore();
+    bench::ControllerApart processors;
     bench::IdleStatesHeldOff idleStates;
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("firmware-bench-" + std::to_string(getpid()));
@@ -299,6 +299,10 @@ int main(int argc, char **argv) {
     setenv("QIV_REGISTRY", folder.c_str(), 1);
     std::string image = WriteImage(folder);
     sim::Simulator controller("demo");
+    // Nothing here reads what the controller saw: a transcript of every
+    // exchange of every round would only grow.
+    controller.setTranscriptLimit(0);
+    processors.Client();
 
     Store("Type", 1);
     Store("RS232Port", 1);
