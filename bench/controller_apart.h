@@ -13,6 +13,8 @@
 // controller do.
 #pragma once
 
+#include "one_core.h"
+
 #include <cstdio>
 #include <sched.h>
 
@@ -30,7 +32,7 @@ public:
             for (int cpu = 0; cpu < CPU_SETSIZE && controller_ < 0; ++cpu)
                 if (cpu != client_ && CPU_ISSET(cpu, &allowed))
                     controller_ = cpu;
-        if (controller_ < 0 || !Bind(controller_)) {
+        if (controller_ < 0 || !BindToProcessor(controller_)) {
             std::printf("the simulated controller shares the client's processors\n");
             controller_ = -1;
         }
@@ -40,20 +42,13 @@ public:
     void Client() {
         if (controller_ < 0)
             return;
-        if (Bind(client_))
+        if (BindToProcessor(client_))
             std::printf("client on processor %d, simulated controller on processor %d\n", client_, controller_);
         else
             std::printf("the simulated controller shares the client's processor\n");
     }
 
 private:
-    static bool Bind(int cpu) {
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        CPU_SET(cpu, &set);
-        return sched_setaffinity(0, sizeof set, &set) == 0;
-    }
-
     int client_;
     int controller_ = -1;
 };

@@ -15,16 +15,23 @@
 
 namespace bench {
 
+// Binds the calling thread, and so every thread it starts later, to `cpu`;
+// false when that failed.
+inline bool BindToProcessor(int cpu) {
+    if (cpu < 0)
+        return false;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    return sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
 // Binds the calling thread, and so every thread it starts later, to the
 // processor it runs on now. Returns that processor, or -1 when the binding
 // failed (the figures are then taken unbound, and say so).
 inline int PinToOneCore() {
     int cpu = sched_getcpu();
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (cpu >= 0)
-        CPU_SET(cpu, &set);
-    if (cpu < 0 || sched_setaffinity(0, sizeof set, &set) != 0) {
+    if (!BindToProcessor(cpu)) {
         std::printf("not bound to one processor: figures include wake-up latencies\n");
         return -1;
     }
