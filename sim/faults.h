@@ -38,7 +38,9 @@ struct Fault {
         f.line = std::move(line);
         return f;
     }
-    // A fault on the frames and packets to `module` (and of `command`).
+    // A fault on the frames and packets to `module` (and of `command`). The
+    // interface's escapes that answer (0xFF 'K', 0xFF 's') are frames to
+    // module 0xFF with the escape's second byte as command.
     static Fault onModule(FaultKind k, int module, int command = -1) {
         Fault f(k);
         f.module = module;

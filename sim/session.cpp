@@ -218,13 +218,15 @@ void Session::escape(uint8_t second) {
         step_ = Step::EscapeOperand;
         return;
     case 'K':
+    case 's': {
         note(EntryKind::Escape, pending_);
-        reply({static_cast<uint8_t>('0' + shared_.controller.joystickButton)}, std::nullopt);
+        auto fault = shared_.faults.take({Traffic::Binary, {}, ESC_PREFIX, second});
+        if (fault && fault->kind == FaultKind::Silence)
+            return;
+        Controller &c = shared_.controller;
+        reply({second == 'K' ? static_cast<uint8_t>('0' + c.joystickButton) : c.statusRegister}, fault);
         return;
-    case 's':
-        note(EntryKind::Escape, pending_);
-        reply({shared_.controller.statusRegister}, std::nullopt);
-        return;
+    }
     default:
         // A lone 0xFF: the byte after it starts the next item.
         pending_.pop_back();

@@ -169,4 +169,17 @@ TEST_F(FaultTest, StuckBusyHoldsUntilCleared) {
     EXPECT_EQ(c.read(1), Bytes{'b'});
 }
 
+TEST_F(FaultTest, AnsweringEscapesTakeFaultsAsFramesToTheInterface) {
+    // A controller that has stopped answering: every exchange, escapes too.
+    sim.addFault(Fault(FaultKind::Silence));
+    c.send(Bytes{0xFF, 'K', 0xFF, 's'});
+    EXPECT_TRUE(c.drain(50).empty());
+    sim.clearFaults();
+    sim.addFault(onModule(FaultKind::Garble, 0xFF, 's'));
+    c.send(Bytes{0xFF, 'K'});
+    EXPECT_EQ(c.read(1), Bytes{'0'});
+    c.send(Bytes{0xFF, 's'});
+    EXPECT_EQ(c.read(1), Bytes{0xA5});
+}
+
 } // namespace
