@@ -73,8 +73,16 @@ QWidget *keyTarget(QWidget *w) {
     return proxy ? proxy : w;
 }
 
-void typeInto(QWidget *target, const std::string &text) {
+// Each key goes where the focus is when it is pressed, as long as the focus
+// stays within the control (a control of several fields moves it on).
+void typeInto(QWidget *first, QWidget *control, const std::string &text) {
     for (unsigned char ch : text) {
+        auto within = [control](QWidget *w) { return w && (w == control || control->isAncestorOf(w)); };
+        // In a window that is not active, the focus it gives when it is.
+        QWidget *focused = QApplication::focusWidget();
+        if (!within(focused))
+            focused = control->window()->focusWidget();
+        QWidget *target = within(focused) ? focused : first;
         if (ch == '\r' || ch == '\n')
             QTest::keyClick(target, Qt::Key_Return);
         else if (ch == '\b')
@@ -162,7 +170,7 @@ void type(Window &parent, int id, const std::string &text) {
     if (!c)
         return;
     c->SetFocus();
-    typeInto(keyTarget(c->widget()), text);
+    typeInto(keyTarget(c->widget()), c->widget(), text);
     pump();
 }
 
@@ -180,7 +188,7 @@ void setText(Window &parent, int id, const std::string &text) {
         spin->selectAll();
     if (text.empty())
         QTest::keyClick(target, Qt::Key_Delete);
-    typeInto(target, text);
+    typeInto(target, c->widget(), text);
     pump();
 }
 

@@ -6,12 +6,12 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSlider>
 #include <QToolButton>
+#include <QValidator>
 
 namespace ui {
 namespace {
@@ -76,6 +76,54 @@ private:
     }
 };
 
+// A field takes a number from 0 to 255. A dot, typed after a number or
+// within a pasted address, leaves the field as an intermediate text that the
+// control then spreads over this field and the ones after it.
+class IpFieldValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override {
+        QStringList pieces = input.split(QLatin1Char('.'));
+        if (pieces.size() > 4)
+            return Invalid;
+        for (const QString &piece : pieces) {
+            if (piece.size() > 3)
+                return Invalid;
+            for (QChar c : piece)
+                if (!c.isDigit())
+                    return Invalid;
+            if (piece.toUInt() > 255)
+                return Invalid;
+        }
+        return pieces.size() == 1 ? Acceptable : Intermediate;
+    }
+};
+
+// Spreads a field's dotted text: the first number stays in field `from`, the
+// following ones go to the fields after it, and the focus moves to the field
+// of the last piece. A trailing dot moves on to a field that keeps its text,
+// selected so that typing replaces it; a dot in an empty field stays there.
+void spreadDotted(const QList<QLineEdit *> &fields, int from) {
+    QStringList pieces = fields[from]->text().split(QLatin1Char('.'));
+    if (pieces.size() == 1)
+        return;
+    if (pieces[0].isEmpty() && pieces.size() == 2 && pieces[1].isEmpty()) {
+        fields[from]->clear();
+        return;
+    }
+    int last = from;
+    for (int i = 0; i < pieces.size() && from + i < fields.size(); ++i) {
+        last = from + i;
+        if (i == 0 || !pieces[i].isEmpty())
+            fields[last]->setText(pieces[i]);
+    }
+    fields[last]->setFocus(Qt::TabFocusReason);
+    if (last != from && pieces[last - from].isEmpty())
+        fields[last]->selectAll();
+    else
+        fields[last]->end(false);
+}
+
 } // namespace
 
 // --- IpAddress
@@ -91,6 +139,7 @@ QWidget *IpAddress::createWidget(QWidget *parent) {
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    QList<QLineEdit *> fields;
     for (int i = 0; i < 4; ++i) {
         if (i > 0) {
             auto *dot = new QLabel(QStringLiteral("."), box);
@@ -101,12 +150,16 @@ QWidget *IpAddress::createWidget(QWidget *parent) {
         field->setFrame(false);
         field->setTextMargins(0, 0, 0, 0);
         field->setObjectName(QStringLiteral("field%1").arg(i));
-        field->setValidator(new QIntValidator(0, 255, field));
-        field->setMaxLength(3);
+        field->setValidator(new IpFieldValidator(field));
         field->setAlignment(Qt::AlignHCenter);
-        QObject::connect(field, &QLineEdit::textEdited, field, [this] { notifyParent(Notify::Changed); });
         layout->addWidget(field, 1);
+        fields.append(field);
     }
+    for (int i = 0; i < 4; ++i)
+        QObject::connect(fields[i], &QLineEdit::textEdited, fields[i], [this, fields, i] {
+            spreadDotted(fields, i);
+            notifyParent(Notify::Changed);
+        });
     return box;
 }
 

@@ -9,6 +9,8 @@
 #include "ui/test_driver.h"
 #include "ui/value_controls.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -234,6 +236,40 @@ TEST_F(ControlsTest, IpAddressHoldsTheFirstFieldInTheMostSignificantByte) {
     ui::test::type(dialog, IDC_IP, "10");
     EXPECT_EQ(ip->GetAddress(address), 1);
     EXPECT_EQ(address, 10u << 24);
+}
+
+TEST_F(ControlsTest, IpAddressTakesADottedAddressTypedOrPasted) {
+    auto *ip = dialog.item<ui::IpAddress>(IDC_IP);
+    dialog.ShowWindow(ui::SW_SHOW);
+    struct Case {
+        std::uint32_t before;
+        const char *typed;
+        std::uint32_t after;
+    };
+    // The dot moves on to the next field, whose old number the next digit
+    // replaces; a dot in an empty field or in the last one changes nothing.
+    for (const Case &c : {Case{0xC0A801C8, "127.0.0.1", 0x7F000001}, Case{0xC0A801C8, "10.1", 0x0A0101C8},
+                          Case{0, ".5.6.7.8.", 0x05060708}, Case{0xFFFFFFFF, "1.2.3.4", 0x01020304}}) {
+        ip->SetAddress(c.before);
+        ui::test::setText(dialog, IDC_IP, c.typed);
+        std::uint32_t address = 0;
+        ip->GetAddress(address);
+        EXPECT_EQ(address, c.after) << c.typed;
+    }
+    // A dotted address pasted into the first field fills all four.
+    ip->ClearAddress();
+    QApplication::clipboard()->setText(QStringLiteral("172.16.254.3"));
+    ip->SetFocus();
+    ui::test::pressKey(dialog, 'V', ui::ModCtrl);
+    std::uint32_t address = 0;
+    EXPECT_EQ(ip->GetAddress(address), 4);
+    EXPECT_EQ(address, 0xAC10FE03u);
+    // Text that is no address is refused whole.
+    QApplication::clipboard()->setText(QStringLiteral("1.2.300.4"));
+    ip->ClearAddress();
+    ip->SetFocus();
+    ui::test::pressKey(dialog, 'V', ui::ModCtrl);
+    EXPECT_TRUE(ip->IsBlank());
 }
 
 TEST_F(ControlsTest, UpDownReportsMinusOneForTheUpArrowOnTheDefaultRange) {
