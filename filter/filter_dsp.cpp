@@ -8,6 +8,8 @@
 
 #include "panel/panel.h"
 
+#include <initializer_list>
+
 unsigned char DSP[10];
 int DspRead = 0;
 
@@ -25,8 +27,15 @@ enum {
     DSP_SETTLE = 10,
     DSP_AXIS1 = 12,
     DSP_AXIS2 = 13,
+    DSP_WRITE = 14,
+    DSP_WRITE_EXT = 15,
 };
 constexpr int BYTE_CONTROLS[4] = {DSP_BYTE0, DSP_BYTE1, DSP_BYTE2, DSP_BYTE3};
+
+void Dim(std::initializer_list<int> controls, bool dimmed) {
+    for (int c : controls)
+        SetCtrlAttribute(DspPanel, c, ATTR_DIMMED, dimmed);
+}
 
 int Value(int panel, int control) {
     int v = 0;
@@ -58,23 +67,25 @@ int SetDSP(int, int, int event, void *, int, int) {
     int settle = ReadByteCommand(FW_READ_SETTLE);
     if (settle >= 0)
         SetCtrlVal(DspPanel, DSP_SETTLE, settle);
-    // A block that did not come whole is neither shown nor written back.
+    // A block that did not come whole is neither shown nor written back:
+    // its fields and both of its writes stay dimmed until a read brings it.
     DspRead = ReadReply(LL_READ_DSP, DSP_BYTES, DSP) == DSP_BYTES;
+    const bool extension = DspRead && HasExtension();
+    Dim({DSP_BYTE0, DSP_BYTE1, DSP_BYTE2, DSP_BYTE3, DSP_WORD4, DSP_BYTE6, DSP_WRITE}, !DspRead);
+    Dim({DSP_BYTE7, DSP_BYTE8, DSP_WRITE_EXT}, !extension);
     if (DspRead) {
         for (int i = 0; i < 4; ++i)
             SetCtrlVal(DspPanel, BYTE_CONTROLS[i], DSP[i]);
         SetCtrlVal(DspPanel, DSP_WORD4, DSP[4] | DSP[5] << 8);
         SetCtrlVal(DspPanel, DSP_BYTE6, DSP[6]);
     }
-    if (HasExtension()) {
-        SetCtrlAttribute(DspPanel, DSP_BYTE7, ATTR_DIMMED, 0);
-        SetCtrlAttribute(DspPanel, DSP_BYTE8, ATTR_DIMMED, 0);
-        if (DspRead) {
-            SetCtrlVal(DspPanel, DSP_BYTE7, DSP[7]);
-            SetCtrlVal(DspPanel, DSP_BYTE8, DSP[8]);
-        }
+    if (extension) {
+        SetCtrlVal(DspPanel, DSP_BYTE7, DSP[7]);
+        SetCtrlVal(DspPanel, DSP_BYTE8, DSP[8]);
     }
     DisplayPanel(DspPanel);
+    if (!DspRead)
+        MessagePopup("DSP", "The DSP block could not be read.");
     return 0;
 }
 
@@ -92,7 +103,7 @@ int UpdateDSP(int panel, int, int event, void *, int, int) {
 }
 
 int UpdateDSPExt(int panel, int, int event, void *, int, int) {
-    if (event != EVENT_COMMIT)
+    if (event != EVENT_COMMIT || !DspRead || !HasExtension())
         return 0;
     const unsigned char data[2] = {static_cast<unsigned char>(Value(panel, DSP_BYTE7)),
                                    static_cast<unsigned char>(Value(panel, DSP_BYTE8))};

@@ -1,19 +1,35 @@
-// The DSP page against the simulated bench controller: the block and the
-// settle time read when it opens, written back with bytes 7..9 as read,
-// the firmware gate of bytes 7 and 8, a failed read that writes nothing,
-// and the axis switches and offsets.
+// The DSP page against the simulated bench controller, driven by clicks:
+// the block and the settle time read when it opens, written back with bytes
+// 7..9 as read, the firmware gate of bytes 7 and 8, a failed read that
+// leaves nothing to write, and the axis switches and offsets.
 #include "program_fixture.h"
 
 #include "filter_dsp.h"
 
 namespace {
 
-enum { B0 = 2, B1 = 3, B2 = 4, B7 = 5, B3 = 6, B8 = 7, W4 = 8, B6 = 9, SETTLE = 10 };
-enum { AXIS1 = 12, AXIS2 = 13, WRITE = 14, WRITE_EXT = 15, WRITE_SETTLE = 16, DONE = 17, OFFSET1 = 18 };
+enum Control {
+    B0 = 2,
+    B1 = 3,
+    B2 = 4,
+    B7 = 5,
+    B3 = 6,
+    B8 = 7,
+    W4 = 8,
+    B6 = 9,
+    SETTLE = 10,
+    AXIS1 = 12,
+    AXIS2 = 13,
+    WRITE = 14,
+    WRITE_EXT = 15,
+    WRITE_SETTLE = 16,
+    DONE = 17,
+    OFFSET1 = 18
+};
 enum { DSP_BUTTON = 35 };
 
 struct Dsp : FilterProgramTest {
-    void open(int version, int year) {
+    void open(int version, int year, bool shortBlock = false) {
         wheel([&](sim::Module &m) {
             m.version = version;
             m.year = static_cast<uint8_t>(year);
@@ -21,13 +37,13 @@ struct Dsp : FilterProgramTest {
             m.registers['_'] = 42;
         });
         startUp();
-        panel::test::fire(panelHandle, DSP_BUTTON, EVENT_COMMIT);
+        SetCtrlAttribute(panelHandle, MAIN_SYSTEM_TIMER, ATTR_ENABLED, 0);
+        if (shortBlock) {
+            sim.addFault(sim::Fault::onModule(sim::FaultKind::Short, WHEEL, 154));
+            QivSetComTime(ComPort, 0.2); // the missing bytes are not waited for long
+        }
+        click(panelHandle, DSP_BUTTON);
         ASSERT_GT(DspPanel, 0);
-    }
-    int dimmedOn(int control) {
-        int v = 0;
-        GetCtrlAttribute(DspPanel, control, ATTR_DIMMED, &v);
-        return v;
     }
 };
 
@@ -38,49 +54,63 @@ TEST_F(Dsp, ShowsTheBlockAndWritesItBackWithTheBytesItDoesNotShow) {
     EXPECT_EQ(value(DspPanel, W4), 0x1234);
     EXPECT_EQ(value(DspPanel, B6), 7);
     EXPECT_EQ(value(DspPanel, SETTLE), 42);
-    EXPECT_TRUE(dimmedOn(B7));
+    for (int c : {B7, B8, WRITE_EXT})
+        EXPECT_FALSE(usable(DspPanel, c)) << c;
     EXPECT_EQ(value(DspPanel, B7), 0);
-    SetCtrlVal(DspPanel, B0, 10);
-    SetCtrlVal(DspPanel, W4, 0xBEEF);
-    panel::test::fire(DspPanel, WRITE, EVENT_COMMIT);
+    enter(DspPanel, B0, "10");
+    enter(DspPanel, W4, "48879");
+    click(DspPanel, WRITE);
     EXPECT_TRUE(waitReceived({WHEEL, '7', 10, 10, 2, 3, 4, 0xEF, 0xBE, 7, 8, 9, 6, ':'}));
-    SetCtrlVal(DspPanel, SETTLE, 99);
-    panel::test::fire(DspPanel, WRITE_SETTLE, EVENT_COMMIT);
+    enter(DspPanel, SETTLE, "99");
+    click(DspPanel, WRITE_SETTLE);
     EXPECT_TRUE(waitReceived({WHEEL, '_', 1, 99, ':'}));
+    EXPECT_EQ(count('('), 0u);
 }
 
 TEST_F(Dsp, NewerFirmwareShowsAndWritesTheExtensionBytes) {
     open(25, 7);
-    EXPECT_FALSE(dimmedOn(B7));
+    EXPECT_TRUE(usable(DspPanel, B7));
+    EXPECT_TRUE(usable(DspPanel, WRITE_EXT));
     EXPECT_EQ(value(DspPanel, B7), 8);
     EXPECT_EQ(value(DspPanel, B8), 9);
     EXPECT_TRUE(panel::test::grab(DspPanel, dir + "/dsp.png"));
-    SetCtrlVal(DspPanel, B7, 0x77);
-    panel::test::fire(DspPanel, WRITE_EXT, EVENT_COMMIT);
+    enter(DspPanel, B7, "119");
+    click(DspPanel, WRITE_EXT);
     EXPECT_TRUE(waitReceived({WHEEL, '(', 2, 0x77, 9, ':'}));
     EXPECT_EQ(wheel([](sim::Module &m) { return m.dsp[7]; }), 0x77);
 }
 
-TEST_F(Dsp, ABlockThatDidNotComeIsNotWritten) {
-    sim.addFault(sim::Fault::onModule(sim::FaultKind::Short, WHEEL, 154));
-    open(24, 8);
+// A block that did not come whole: the page says so, its fields and both
+// writes stay dimmed (also for firmware that has bytes 7 and 8), and the
+// next opening that reads it makes them usable again.
+TEST_F(Dsp, ABlockThatDidNotComeLeavesNothingToWrite) {
+    script.answerBox(ui::IDOK);
+    open(24, 8, true);
     sim.clearFaults();
-    EXPECT_EQ(value(DspPanel, B0), 0);
-    panel::test::fire(DspPanel, WRITE, EVENT_COMMIT);
+    ASSERT_EQ(script.boxes().size(), 1u);
+    EXPECT_EQ(script.boxes()[0].text, "The DSP block could not be read.");
+    for (int c : {B0, W4, B6, B7, B8, WRITE, WRITE_EXT})
+        EXPECT_FALSE(usable(DspPanel, c)) << c;
+    EXPECT_TRUE(usable(DspPanel, WRITE_SETTLE));
     EXPECT_EQ(Is_Busy(), 0);
     EXPECT_EQ(count('7'), 0u);
+    EXPECT_EQ(count('('), 0u);
+
+    click(panelHandle, DSP_BUTTON);
+    for (int c : {B0, B7, WRITE, WRITE_EXT})
+        EXPECT_TRUE(usable(DspPanel, c)) << c;
+    EXPECT_EQ(value(DspPanel, B8), 9);
 }
 
 TEST_F(Dsp, AxisSwitchesAndOffsets) {
     open(24, 7);
-    SetCtrlVal(DspPanel, AXIS2, 1);
-    panel::test::fire(DspPanel, AXIS2, EVENT_COMMIT);
+    click(DspPanel, AXIS2);
     EXPECT_TRUE(waitReceived({WHEEL, 61, 2, 1, 1, ':'}));
-    panel::test::fire(DspPanel, AXIS1, EVENT_COMMIT);
-    EXPECT_TRUE(waitReceived({WHEEL, 61, 2, 0, 0, ':'}));
-    panel::test::fire(DspPanel, OFFSET1, EVENT_COMMIT);
+    click(DspPanel, AXIS1);
+    EXPECT_TRUE(waitReceived({WHEEL, 61, 2, 0, 1, ':'}));
+    click(DspPanel, OFFSET1);
     EXPECT_TRUE(waitReceived({WHEEL, 24, 1, 0, ':'}));
-    panel::test::fire(DspPanel, DONE, EVENT_COMMIT);
+    click(DspPanel, DONE);
     EXPECT_EQ(DspPanel, 0);
 }
 

@@ -64,6 +64,16 @@ protected:
     // Runs `act` once the program waits for the user (inside GetUserEvent).
     void whenWaiting(std::function<void()> act) { QTimer::singleShot(0, std::move(act)); }
 
+    // The user's actions on a panel: a click, a value typed and left with
+    // Tab, and whether a control can be reached at all.
+    static ui::Window &win(int panel) { return *panel::test::window(panel); }
+    void click(int panel, int control) { ui::test::click(win(panel), control); }
+    void enter(int panel, int control, const std::string &text) {
+        ui::test::setText(win(panel), control, text);
+        ui::test::pressKey(win(panel), ui::VK_TAB);
+    }
+    bool usable(int panel, int control) { return ui::test::enabled(win(panel), control); }
+
     int value(int panel, int control) {
         int v = 0;
         GetCtrlVal(panel, control, &v);
