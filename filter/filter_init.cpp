@@ -276,6 +276,11 @@ int Init_System(int first) {
         CfgFileDefaults(0);
     else
         Beep();
+    // A new check ends a run in progress with its toggle, and the positions
+    // shown so far go grey: the check paints the ones it reads.
+    if (!first)
+        StopTest();
+    ClearPos(MainPos, AuxPos);
     MainPos = AuxPos = 1;
     TestRunning = TestMain = TestAux = TestType = 0;
     ModeFlag = 1;
@@ -317,6 +322,7 @@ int Init_System(int first) {
 
     MainPos = ReadPosition(FW_READ_MAIN_POSITION);
     AuxPos = ReadPosition(FW_READ_AUX_POSITION);
+    Update_Window();
 
     int x = 0, y = 0, unused = 0;
     GetGlobalMouseState(&unused, &x, &y, &unused, &unused, &unused);

@@ -30,15 +30,15 @@ struct ModePage : FilterProgramTest {
         whenWaiting([this, control, edit] {
             ASSERT_GT(ModePanel, 0);
             edit();
-            panel::test::fire(ModePanel, control, EVENT_COMMIT);
+            click(ModePanel, control);
         });
-        panel::test::fire(panelHandle, MODE_BUTTON, EVENT_COMMIT);
+        click(panelHandle, MODE_BUTTON);
     }
     // Presses OK on the set-up panel once the check has shown it.
     void pressOkOnSetup(int turnsLeft = 1000) {
         whenWaiting([this, turnsLeft] {
             if (SetupPanel > 0)
-                panel::test::fire(SetupPanel, SETUP_OK, EVENT_COMMIT);
+                click(SetupPanel, SETUP_OK);
             else if (turnsLeft > 0)
                 pressOkOnSetup(turnsLeft - 1);
         });
@@ -114,6 +114,37 @@ TEST_F(ModePage, NewCheckThatFindsAnotherModuleEndsTheProgram) {
     ASSERT_FALSE(script.boxes().empty());
     EXPECT_EQ(script.boxes().back().text, "GORPB is an incorrect Device ID. Program Terminated!");
     EXPECT_EQ(ModePanel, 0);
+}
+
+// A new check after a run and moves: exactly the positions it reads are
+// yellow, and the run is over with its toggle up and the timer at its idle
+// pace, so that one click starts the next run.
+TEST_F(ModePage, ANewCheckShowsJustTheCurrentPositionsAndNoRun) {
+    wheel([](sim::Module &m) { m.mainWheel = 3, m.auxWheel = 2; });
+    tick();
+    whenWaiting([this] { click(TestPanel, TEST_START); });
+    click(panelHandle, MAIN_TEST);
+    ASSERT_EQ(TestRunning, 1);
+    wheel([](sim::Module &m) { m.mainWheel = 5, m.auxWheel = 4; });
+    run(NEW_CHECK, [this] { pressOkOnSetup(); });
+    SetCtrlAttribute(panelHandle, MAIN_SYSTEM_TIMER, ATTR_ENABLED, 0);
+
+    for (int p = 1; p <= 6; ++p) {
+        EXPECT_EQ(color(MainButton(p)), p == 5 ? VAL_YELLOW : VAL_LT_GRAY) << p;
+        EXPECT_EQ(color(AuxButton(p)), p == 4 ? VAL_YELLOW : VAL_LT_GRAY) << p;
+    }
+    EXPECT_EQ(TestRunning, 0);
+    EXPECT_EQ(value(panelHandle, MAIN_TEST), 0);
+    double interval = 0;
+    GetCtrlAttribute(panelHandle, MAIN_SYSTEM_TIMER, ATTR_INTERVAL, &interval);
+    EXPECT_DOUBLE_EQ(interval, 0.25);
+
+    whenWaiting([this] {
+        EXPECT_GT(TestPanel, 0);
+        click(TestPanel, TEST_START);
+    });
+    click(panelHandle, MAIN_TEST);
+    EXPECT_EQ(TestRunning, 1);
 }
 
 } // namespace
