@@ -28,21 +28,24 @@ void waitWhileBusy(void) {
         ;
 }
 
+// The speeds whose divisor fits one byte, in whole Hz as the speed
+// controls take them (a divisor beyond a byte would wrap to another speed).
+const double LOWEST_SPEED = (std::floor(JOY_CLOCK / 256.0) + 1.0) / 1000.0;
+const double HIGHEST_SPEED = JOY_CLOCK / 1000.0;
+
 // Reads a speed control, sends its divisor with `command` and shows what
-// the module took. A divisor outside one byte is refused: it would wrap to
-// another speed.
+// the module took; a speed outside the range is refused.
 void setSpeed(int control, int command) {
     double kHz = 0;
     GetCtrlVal(panelHandle, control, &kHz);
-    uint32_t divisor = speedDivisor(kHz);
     setTimer(0);
-    if (divisor < 1 || divisor > 255) {
+    if (!(kHz >= LOWEST_SPEED && kHz <= HIGHEST_SPEED)) {
         char message[128];
         std::snprintf(message, sizeof message, "%.3f kHz is outside the joystick speeds of %.3f to %.3f kHz.",
-                      kHz, divisorSpeed(255), divisorSpeed(1));
+                      kHz, LOWEST_SPEED, HIGHEST_SPEED);
         MessagePopup("Invalid speed", message);
     } else {
-        if (!sendCommand(command, {static_cast<int>(divisor)}))
+        if (!sendCommand(command, {static_cast<int>(speedDivisor(kHz))}))
             quit();
         SetCtrlVal(panelHandle, PANEL_BUSY_LED, 1);
         waitWhileBusy();

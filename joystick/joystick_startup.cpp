@@ -46,12 +46,19 @@ void offerWayOut(const char *title, const char *message, void (*configure)(void)
         quit();
 }
 
+// Asks until the answer is an address a module can have (the address is
+// one byte of every frame, and 255 is the escape); Cancel keeps the number.
 void askDeviceNumber(void) {
-    char answer[31] = "";
-    if (PromptPopup("Change Device number", "Enter new device number.", answer, 30) == 0) {
+    for (;;) {
+        char answer[31] = "";
+        if (PromptPopup("Change Device number", "Enter new device number.", answer, 30) != 0)
+            return;
         int number = 0;
-        if (std::sscanf(answer, "%d", &number) == 1)
+        if (std::sscanf(answer, "%d", &number) == 1 && number >= 1 && number <= 31) {
             deviceNumber = number;
+            return;
+        }
+        MessagePopup("Change Device number", "Device numbers are 1 to 31.");
     }
 }
 

@@ -70,6 +70,12 @@ protected:
             3000);
     }
 
+    // The user types a speed into its field and leaves it with Tab.
+    void typeSpeed(int control, const std::string &text) {
+        ui::test::setText(*panel::test::window(panelHandle), control, text);
+        ui::test::pressKey(*panel::test::window(panelHandle), ui::VK_TAB);
+    }
+
     int intVal(int control) {
         int v = 0;
         GetCtrlVal(panelHandle, control, &v);

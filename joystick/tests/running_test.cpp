@@ -33,20 +33,34 @@ TEST_F(JoystickTest, ASpeedIsSentAsItsDivisorAndShownAsTheModuleTookIt) {
     EXPECT_EQ(enabled, 1);
 }
 
+// Speeds typed into the fast speed's field: those whose divisor fits one
+// byte are sent (the ends of the range included), the others are refused
+// with a text that names the range really accepted, and nothing is sent.
 TEST_F(JoystickTest, ASpeedWhoseDivisorLeavesOneByteIsRefused) {
     sim.edit([&](sim::Controller &c) { reg(c, 1, 'F') = 184; });
     start();
-    for (double kHz : {5.0, 0.0, 1900.0}) {
-        script.answerBox(ui::IDOK);
-        SetCtrlVal(panelHandle, PANEL_JOY_FAST, kHz);
+    struct Case {
+        const char *typed;
+        int divisor; // 0: refused
+    } cases[] = {{"5", 0}, {"0", 0}, {"1900", 0}, {"7.199", 0}, {"1843.001", 0}, {"7.2", 255}, {"1843", 1}};
+    for (const Case &k : cases) {
+        if (!k.divisor)
+            script.answerBox(ui::IDOK);
         sim.clearTranscript();
-        panel::test::fire(panelHandle, PANEL_JOY_FAST, EVENT_COMMIT);
-        EXPECT_EQ(received(sim), (std::vector<Bytes>{{1, 'e', 1}, {1, 'f', 1}})) << kHz; // nothing sent
-        EXPECT_DOUBLE_EQ(realVal(PANEL_JOY_FAST), 10.016) << kHz;
+        typeSpeed(PANEL_JOY_FAST, k.typed);
+        if (k.divisor) {
+            EXPECT_TRUE(waitReceived(sim, {1, 'F', 1, uint8_t(k.divisor), ':'})) << k.typed;
+            sim.edit([&](sim::Controller &c) { reg(c, 1, 'F') = 184; });
+            UpDateSpeeds();
+        } else {
+            EXPECT_EQ(received(sim), (std::vector<Bytes>{{1, 'e', 1}, {1, 'f', 1}})) << k.typed;
+            EXPECT_DOUBLE_EQ(realVal(PANEL_JOY_FAST), 10.016) << k.typed;
+        }
     }
-    ASSERT_EQ(script.boxes().size(), 3u);
+    ASSERT_EQ(script.boxes().size(), 5u);
     EXPECT_EQ(script.boxes()[0].caption, "Invalid speed");
-    EXPECT_EQ(script.boxes()[0].text, "5.000 kHz is outside the joystick speeds of 7.227 to 1843.000 kHz.");
+    EXPECT_EQ(script.boxes()[0].text, "5.000 kHz is outside the joystick speeds of 7.200 to 1843.000 kHz.");
+    EXPECT_EQ(script.boxes()[3].text, "7.199 kHz is outside the joystick speeds of 7.200 to 1843.000 kHz.");
 }
 
 TEST_F(JoystickTest, TheTickShowsBusyStatusAndPosition) {

@@ -85,6 +85,33 @@ TEST_F(JoystickTest, ABusyModuleCanBeAskedAgainOrReplacedByAnother) {
     EXPECT_EQ(deviceNumber, 3);
 }
 
+// A device number a module cannot have (0, above 31, the escape byte, one
+// that would wrap to another address, no number) is refused and asked again.
+TEST_F(JoystickTest, TheDevicePromptTakesOnlyAddressesOneToThirtyOne) {
+    sim.edit([](sim::Controller &c) {
+        c.stuckBusy[1] = true;
+        c.addModule(3, sim::motorKind());
+    });
+    script.answerPopup(2); // Configure
+    const std::vector<std::string> refused = {"0", "32", "255", "258", "-1", "x"};
+    for (const std::string &answer : refused) {
+        script.answerPopup(1, answer);
+        script.answerBox(ui::IDOK);
+    }
+    script.answerPopup(1, "3");
+    start();
+    ASSERT_EQ(script.popups().size(), refused.size() + 2);
+    for (size_t i = 1; i <= refused.size() + 1; ++i)
+        EXPECT_EQ(script.popups()[i].title, CHANGE_DEVICE) << i;
+    ASSERT_EQ(script.boxes().size(), refused.size());
+    EXPECT_EQ(script.boxes()[0].caption, CHANGE_DEVICE);
+    EXPECT_EQ(script.boxes()[0].text, "Device numbers are 1 to 31.");
+    EXPECT_EQ(deviceNumber, 3);
+    EXPECT_EQ(intVal(PANEL_DEVICE), 3);
+    for (const Bytes &frame : received(sim))
+        EXPECT_TRUE(frame[0] == 0xFF || frame[0] == 1 || frame[0] == 3) << int(frame[0]);
+}
+
 TEST_F(JoystickTest, OtherStatusBytesAreAskedAgainUpToTenThenTheModuleCountsAsSilent) {
     static int zeros;
     zeros = 3;
