@@ -99,21 +99,22 @@ TEST_F(ModePage, AnyOtherControlClosesWithoutWriting) {
     EXPECT_EQ(received(), (std::vector<Bytes>{{WHEEL, 'w', 1}, {WHEEL, 'z', 1}}));
 }
 
-TEST_F(ModePage, NewCheckThatFindsAnotherModuleEndsTheProgram) {
-    script.answerBox(ui::IDOK);
-    bool ended = false;
-    try {
-        run(NEW_CHECK, [this] {
-            wheel([](sim::Module &m) { m.identity = "GORPB"; });
-            pressOkOnSetup();
-        });
-    } catch (const ProgramEnded &e) {
-        ended = e.code == 0;
-    }
-    EXPECT_TRUE(ended);
-    ASSERT_FALSE(script.boxes().empty());
-    EXPECT_EQ(script.boxes().back().text, "GORPB is an incorrect Device ID. Program Terminated!");
-    EXPECT_EQ(ModePanel, 0);
+using ModePageDeathTest = ModePage;
+
+TEST_F(ModePageDeathTest, NewCheckThatFindsAnotherModuleEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            endForReal();
+            script.answerBox(ui::IDOK);
+            run(NEW_CHECK, [this] {
+                wheel([](sim::Module &m) { m.identity = "GORPB"; });
+                pressOkOnSetup();
+            });
+            std::_Exit(9);
+        },
+        ::testing::ExitedWithCode(0),
+        "box: Communication Error / GORPB is an incorrect Device ID. Program Terminated!");
 }
 
 // A new check after a run and moves: exactly the positions it reads are

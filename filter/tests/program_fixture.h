@@ -13,6 +13,8 @@
 
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 // What quit() ends the process with, in the tests.
@@ -59,6 +61,18 @@ protected:
         }
         return false;
     }
+    // In a death test's child: the program ends its process for real (an
+    // exception thrown through the clicks in progress would leave the
+    // toolkit's events behind), and the boxes the child saw are printed as
+    // it ends, for the parent to match.
+    void endForReal() {
+        filter_exit = exit;
+        dying = &script;
+        std::atexit([] {
+            for (const auto &b : dying->boxes())
+                std::fprintf(stderr, "box: %s / %s\n", b.caption.c_str(), b.text.c_str());
+        });
+    }
     // One tick of the system timer.
     void tick() { ticker(panelHandle, MAIN_SYSTEM_TIMER, EVENT_TIMER_TICK, nullptr, 0, 0); }
     // Runs `act` once the program waits for the user (inside GetUserEvent).
@@ -103,4 +117,5 @@ protected:
     }
 
     panel::test::Script script;
+    static inline const panel::test::Script *dying = nullptr;
 };
