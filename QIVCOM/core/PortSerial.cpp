@@ -57,8 +57,11 @@ int CQivCom::OpenRS232() {
 
 int CQivCom::WriteRS232(const void *data, uint32_t count) {
     long written = m_Serial.write(data, count);
-    if (written < 0)
-        written = 0;
+    if (written < 0) {
+        // The port itself failed (it hung up); a time-out only writes less.
+        FailLink(static_cast<int>(-written), "Closing Device! Failed to write Device");
+        return 0;
+    }
     if (static_cast<uint32_t>(written) < count)
         LogText(LogColour::Red, "Error: Failed to write to RS232 port.");
     LogTransaction(LogColour::Navy, static_cast<const uint8_t *>(data), static_cast<int>(written));
@@ -66,20 +69,23 @@ int CQivCom::WriteRS232(const void *data, uint32_t count) {
 }
 
 // One read of what has come. A read that brings nothing asks the driver's
-// count, so that a port that fails (one that hung up) is still logged.
+// count: a port that hung up (an unplugged adapter) reads as empty and only
+// fails that question, and then closes like a port whose read fails.
 int CQivCom::ReadRS232(void *buffer, uint32_t count) {
     if (!m_Serial.isOpen() || count == 0)
         return 0;
     long got = m_Serial.readNow(buffer, count);
     if (got > 0)
         return static_cast<int>(got);
+    int error = static_cast<int>(-got);
     if (got == 0) {
         uint32_t waiting = 0;
-        if (m_Serial.bytesWaiting(waiting) != 0)
-            LogText(LogColour::Red, "Error: GetLenRS232() Failed - ClearCommError()!\r\n");
-        return 0;
+        error = m_Serial.bytesWaiting(waiting);
+        if (error == 0)
+            return 0;
+        LogText(LogColour::Red, "Error: GetLenRS232() Failed - ClearCommError()!\r\n");
     }
     if (m_CloseOnReadError)
-        FailLink(static_cast<int>(-got), "Closing Device! Failed to read Device");
+        FailLink(error, "Closing Device! Failed to read Device");
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "sys/sys.h"
 
 #include <algorithm>
+#include <cerrno>
 
 // Receives the controller's text until `prompt` appears in it (or, with no
 // prompt, the first text), the peer closes or RxTimeOut passes, and logs it.
@@ -51,17 +52,26 @@ int CQivCom::WriteTCPIP(const void *data, uint32_t count) {
     // serial or USB write would.
     long sent =
         m_pSocket->send(data, count, static_cast<int>(std::min<uint32_t>(m_Settings.TxTimeOut, 0x7FFFFFFF)));
-    if (sent <= 0)
+    if (sent <= 0) {
+        // A controller that only stops reading keeps its link.
+        if (sent < 0 && sent != -ETIMEDOUT)
+            FailLink(static_cast<int>(-sent), "Closing Device! Failed to write Device");
         return 0;
+    }
     LogTransaction(LogColour::Navy, static_cast<const uint8_t *>(data), static_cast<int>(sent));
     return static_cast<int>(sent);
 }
 
-// One receive of what has come, without waiting; nothing come, the peer
-// gone or a socket error give 0 or a negative count, which the pull takes
-// as nothing received.
+// One receive of what has come, without waiting. A controller that hung up
+// (the end of its stream) or reset the connection closes the link, so that
+// the next transfer opens it again.
 int CQivCom::ReadTCPIP(void *buffer, uint32_t count) {
     if (!m_pSocket || count == 0)
         return 0;
-    return static_cast<int>(m_pSocket->receiveNow(buffer, count));
+    long got = m_pSocket->receiveNow(buffer, count);
+    if (got > 0)
+        return static_cast<int>(got);
+    if (got != -EAGAIN && m_CloseOnReadError)
+        FailLink(got == 0 ? ECONNRESET : static_cast<int>(-got), "Closing Device! Failed to read Device");
+    return 0;
 }

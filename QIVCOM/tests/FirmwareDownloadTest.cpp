@@ -416,6 +416,28 @@ TEST_F(FirmwareTest, WordLinesAreShownWithTheBarAndAStepTextIsNotCovered) {
 // A closed link (a failure closes it) is reopened with the stored settings
 // before a transfer or a dialog; without a controller the user is told the
 // link is closed, not that the interface cannot take firmware.
+// A controller that went away and came back on the same port: the failed
+// download closes the link with one box, and the next one opens it again
+// with the stored settings and completes.
+TEST_F(FirmwareTest, ADownloadAfterTheControllerRestartedReopensAndCompletes) {
+    CQivCom &com = connectTcp();
+    uint16_t port = static_cast<uint16_t>(com.m_Settings.IPPort);
+    std::string path = image("fw_M60.hex", pattern(64), 0, {"-intel"});
+    downloadDialog();
+    sim_.reset();
+    ASSERT_TRUE(download(path, MODULE, "Download Failed(1003)"));
+    EXPECT_EQ(com.IsOpen(), 0);
+    ASSERT_EQ(host().boxes.size(), 1u);
+    EXPECT_EQ(host().boxes[0].caption.rfind("Closing Device! Failed to", 0), 0u) << host().boxes[0].caption;
+
+    sim_ = std::make_unique<sim::Simulator>("demo");
+    ASSERT_EQ(sim_->serveTcp(port), port);
+    ASSERT_TRUE(download(path, MODULE));
+    EXPECT_NE(com.IsOpen(), 0);
+    EXPECT_EQ(firmware([](Firmware &f) { return f.image(MODULE, 60, 63); }), pattern(64));
+    EXPECT_EQ(host().boxes.size(), 1u);
+}
+
 TEST_F(FirmwareTest, AClosedLinkIsReopenedForATransfer) {
     CQivCom &com = connect();
     std::string path = image("fw_M60.hex", pattern(64), 0, {"-intel"});

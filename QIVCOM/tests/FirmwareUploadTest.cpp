@@ -170,11 +170,27 @@ TEST_F(FirmwareTest, GivesUpWhenTheBootCodeDoesNotAnswer) {
     EXPECT_TRUE(sent(32, PGM_END).empty());
 }
 
-TEST_F(FirmwareTest, DoesNotUploadAModuleInItsCodeMode) {
+// A module is not read in its code mode, whether the name gives the mode or
+// the prompt's default does: the user is told why, nothing starts and the
+// name is left as typed.
+TEST_F(FirmwareTest, DoesNotUploadAModuleInItsCodeModeAndSaysWhy) {
     connect();
     uploadDialog();
-    ASSERT_TRUE(upload(files_.path("code_M10"), MODULE, ""));
-    EXPECT_FALSE(std::filesystem::exists(uploadedFile(*upload_)));
+    for (const std::string &name : {files_.path("code_M10"), files_.path("backup")}) {
+        ui::test::setText(*upload_, CFirmwareTransferDialog::IDC_FILE_NAME, name);
+        ASSERT_TRUE(selectModule(*upload_, MODULE));
+        if (name.find("_M") == std::string::npos)
+            script_.onModal([](ui::Dialog &prompt) { ui::test::click(prompt, ui::IDOK); });
+        expectBox("Upload not possible");
+        ui::test::click(*upload_, CUpLoadDialog::IDC_UPLOAD);
+        ASSERT_FALSE(script_.boxes().empty()) << name;
+        EXPECT_NE(script_.boxes().back().text.find("Mode: 10 - Application Code"), std::string::npos)
+            << script_.boxes().back().text;
+        EXPECT_EQ(ui::test::text(*upload_, CUpLoadDialog::IDC_STATUS),
+                  "Nothing uploaded: the device cannot be read in this mode.");
+        EXPECT_EQ(ui::test::text(*upload_, CFirmwareTransferDialog::IDC_FILE_NAME), name);
+        EXPECT_EQ(upload_->State(), 0u);
+    }
     EXPECT_TRUE(sent(MODULE, RD_PGM_START).empty());
 }
 
@@ -205,7 +221,7 @@ TEST_F(FirmwareTest, AppendsModeAndDateToTheFileName) {
     connect();
     uploadDialog();
     ui::test::setText(*upload_, CFirmwareTransferDialog::IDC_FILE_NAME, "backup");
-    ASSERT_TRUE(selectModule(*upload_, MODULE));
+    ASSERT_TRUE(selectModule(*upload_, INTERFACE_DEVNUM));
     script_.onModal([](ui::Dialog &prompt) { ui::test::click(prompt, ui::IDOK); });
     script_.answerBox([](const ui::test::BoxRecord &box) {
         EXPECT_EQ(box.caption, "Confirm firmware Upload");

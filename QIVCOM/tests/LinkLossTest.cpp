@@ -1,5 +1,5 @@
-// A controller that goes away: a failed USB transfer closes the link once
-// with one box; serial and TCP/IP waits end on time without spinning.
+// A controller that goes away: a failed transfer or a peer that hung up
+// closes the link once with one box; the waits end on time without spinning.
 #include "Fixture.h"
 #include "sim/simulator.h"
 
@@ -99,15 +99,34 @@ TEST_F(LinkLossTest, LostSerialAndTcpLinksWaitWithoutSpinning) {
         auto wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_GE(wall, 0.39) << type;
         EXPECT_LT(ProcessorSeconds() - before, wall / 2) << type;
-        // A write to a peer that went away reports that nothing went out
-        // once the link knows (a socket may take the first bytes before the
-        // peer's reset comes back), and raises no SIGPIPE.
-        int written = 4;
-        for (int attempt = 0; attempt < 100 && written == 4; ++attempt)
-            written = com.Write("VER\r", 4);
-        EXPECT_EQ(written, 0) << type;
-        EXPECT_TRUE(host().boxes.empty()) << type;
+        // The peer's hang-up closed the link with one box, so that the next
+        // open starts afresh; a later write raises no SIGPIPE and no box.
+        EXPECT_EQ(com.IsOpen(), 0) << type;
+        ASSERT_EQ(host().boxes.size(), 1u) << type;
+        EXPECT_EQ(host().boxes[0].caption, "Closing Device! Failed to read Device") << type;
+        EXPECT_EQ(com.Write("VER\r", 4), 0) << type;
+        EXPECT_EQ(host().boxes.size(), 1u) << type;
+        host().boxes.clear();
     }
+}
+
+// A peer that resets the connection while the library writes closes the
+// link as well.
+TEST_F(LinkLossTest, AWriteToAResetTcpPeerClosesTheLink) {
+    sim::Simulator sim("v7.9");
+    store("Type", 3);
+    store("IPAddress", 0x7F000001);
+    store("IPPort", sim.serveTcp());
+    store("AutoDetect", 0);
+    CQivCom &com = makeCom();
+    ASSERT_EQ(com.Open(), 1);
+    sim.stop();
+    std::string big(65536, 'x');
+    for (int i = 0; i < 64 && com.IsOpen(); ++i)
+        com.Write(big.data(), static_cast<uint32_t>(big.size()));
+    EXPECT_EQ(com.IsOpen(), 0);
+    ASSERT_EQ(host().boxes.size(), 1u);
+    EXPECT_EQ(host().boxes[0].caption, "Closing Device! Failed to write Device");
 }
 
 } // namespace

@@ -251,18 +251,21 @@ TEST_F(RxRingTest, WaitAcrossTheTickWrapLastsItsFullTime) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140));
 }
 
-// A pull reads without asking the count first; a read that brings nothing
-// still asks, so that a port that hung up is logged at each pull as before.
-TEST_F(RxRingTest, PullFromAHungUpPortLogsTheFailedCountAndKeepsTheLink) {
+// A port that hung up (the far end gone) fails its read or the count that an
+// empty read asks for: the pull closes the link with one box, so that the
+// next open starts afresh.
+TEST_F(RxRingTest, PullFromAHungUpPortClosesTheLinkWithOneBox) {
     CQivCom &com = openSerial();
     peer_.send("ab");
     pullUntil(com, 2);
-    peer_.hangUp();
-    EXPECT_FALSE(terminal().logged("Error: GetLenRS232() Failed - ClearCommError()!\r\n"));
-    EXPECT_EQ(com.RxBufferUpdate(), 2u);
-    EXPECT_TRUE(terminal().logged("Error: GetLenRS232() Failed - ClearCommError()!\r\n"));
-    EXPECT_TRUE(com.IsOpen());
     EXPECT_EQ(take(com, 2), "ab");
+    peer_.hangUp();
+    EXPECT_EQ(com.RxBufferUpdate(), 0u);
+    EXPECT_FALSE(com.IsOpen());
+    ASSERT_EQ(host().boxes.size(), 1u);
+    EXPECT_EQ(host().boxes[0].caption, "Closing Device! Failed to read Device");
+    com.RxBufferUpdate();
+    EXPECT_EQ(host().boxes.size(), 1u);
 }
 
 TEST_F(RxRingTest, PullDuringPullIsRefused) {

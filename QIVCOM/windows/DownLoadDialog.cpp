@@ -206,7 +206,7 @@ bool CDownLoadDialog::SendWord() {
 }
 
 bool CDownLoadDialog::WordReply() {
-    if (!m_Transfer.RingHasData(WORD_REPLY_WAIT_MS) && !WaitOver())
+    if (!m_Transfer.RingHasData(WORD_REPLY_WAIT_MS) && !ReplyWaitOver())
         return false;
     uint32_t index = 0;
     int32_t echo = 0;

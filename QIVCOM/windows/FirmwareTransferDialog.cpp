@@ -259,12 +259,16 @@ bool CFirmwareTransferDialog::RunState() {
     }
 }
 
+bool CFirmwareTransferDialog::ReplyWaitOver() const {
+    return WaitOver() || !m_Com.IsOpen();
+}
+
 void CFirmwareTransferDialog::EraseWait() {
     if (m_Transfer.NewErrorReport()) {
         m_State = ERR_NO_START_REPLY;
         return;
     }
-    if (WaitOver() || m_Transfer.PollRing())
+    if (ReplyWaitOver() || m_Transfer.PollRing())
         m_State = STATE_START_REPLY;
 }
 

@@ -124,6 +124,9 @@ protected:
     void ShowProgress(bool now);
     void Wait(uint32_t ms) { m_Deadline = sys::Deadline(ms); }
     bool WaitOver() const { return m_Deadline.expired(); }
+    // A wait for the controller's reply is over also once the link has
+    // closed (a controller that went away): no reply can come then.
+    bool ReplyWaitOver() const;
     // After a word: counts down to the forced end of the tick; true when the
     // tick is to end here, also when it has run for its slice.
     bool CountWordForYield();

@@ -89,10 +89,24 @@ void CUpLoadDialog::OnUpload() {
     }
     char text[1024];
     uint32_t mode = ModeFromFileName(m_FileName.c_str());
-    if (mode == 0) {
+    bool modeInName = mode != 0;
+    if (!modeInName) {
         mode = static_cast<uint32_t>(m_ModeDialog.DoModal());
         if (mode == 0)
             return;
+    }
+    // A device that cannot be read in this mode is said so before anything
+    // starts, and the file name keeps no mode that would refuse again.
+    if (!UploadLastAddress(module, mode, GetBanksDialog::MIN_BANKS, m_LastAddress)) {
+        std::snprintf(text, sizeof text,
+                      "Module: %s\r\nMode: %u %s\r\n\nThis mode cannot be read from this device. A module "
+                      "is read in its personality modes (60 and up), the interface in modes 10, 11 and 60.",
+                      ModuleLine(module).c_str(), mode, UpLoadModeText(mode).c_str());
+        Status("Nothing uploaded: the device cannot be read in this mode.");
+        MessageBox(text, "Upload not possible", ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        return;
+    }
+    if (!modeInName) {
         std::snprintf(text, sizeof text, "_M%d", static_cast<int>(mode));
         AppendSuffix(text);
     }
@@ -100,6 +114,7 @@ void CUpLoadDialog::OnUpload() {
         m_BanksDialog.m_Banks = GetBanksDialog::MIN_BANKS;
         m_BanksDialog.DoModal();
         m_Banks = m_BanksDialog.m_Banks;
+        UploadLastAddress(module, mode, m_Banks, m_LastAddress);
     }
     sys::LocalTime now = sys::localTime();
     std::snprintf(text, sizeof text, "_%02d-%02d-%04d_%02d%02d.HEX", now.month, now.day, now.year, now.hour,
@@ -118,10 +133,8 @@ void CUpLoadDialog::OnUpload() {
 bool CUpLoadDialog::RunOwnState() {
     switch (m_State) {
     case STATE_BEGIN:
-        // A device that cannot be read in this mode ends the upload quietly.
-        m_State = UploadLastAddress(m_Transfer.Module(), m_Transfer.Mode(), m_Banks, m_LastAddress)
-                      ? STATE_START
-                      : STATE_IDLE;
+        // The last address was found when the upload was asked for.
+        m_State = STATE_START;
         return false;
     case STATE_START:
         Status("Setting up Read From Device... Please wait!");
@@ -192,7 +205,7 @@ bool CUpLoadDialog::SendRead() {
 }
 
 bool CUpLoadDialog::ReadReply() {
-    if (!m_Transfer.RingHasData(WORD_REPLY_WAIT_MS) && !WaitOver())
+    if (!m_Transfer.RingHasData(WORD_REPLY_WAIT_MS) && !ReplyWaitOver())
         return false;
     uint32_t index = 0;
     int32_t data = 0;
