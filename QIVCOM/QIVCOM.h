@@ -1,7 +1,8 @@
-// The exported functions of libQIVCOM.so. They are declared at global scope
-// with C++ linkage, so that their type-qualified names are the ones the
-// library exports and that clients bind to; each is also exported under its
-// plain C name, except QivComOpenEx.
+// The exported functions of libQIVCOM.so. A C++ client sees them at global
+// scope with C++ linkage, so that their type-qualified names are the ones the
+// library exports and that it binds to; each is also exported under its plain
+// C name, except QivComOpenEx, and a C client that includes this header binds
+// to those.
 #pragma once
 
 #include "QIVCOMProtocol.h"
@@ -9,7 +10,9 @@
 
 double QivComGetDLLVersion();
 int QivComOpen();
-int QivComOpenEx(_QivComStruct *settings, int unused);
+#ifdef __cplusplus
+int QivComOpenEx(_QivComStruct *settings, int unused); // no plain C name
+#endif
 int QivComClose();
 int QivComIsOpen();
 int QivComInterfaceVersion();

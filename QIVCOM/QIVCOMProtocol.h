@@ -5,13 +5,15 @@
 // under its plain C name.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
+#ifdef __cplusplus
 #include <string>
+#endif
 
 // A client window that reports are posted to: the handle of the suite's
 // window layer, a pointer-sized number. The header names the plain type so
 // that a client needs no folder but the library's own.
-using QivComWindowHandle = std::uintptr_t;
+typedef uintptr_t QivComWindowHandle;
 
 int QivComSendCAN(int DevNum, int CmdNum, int Index, int Data);
 int QivComSetIndex(int DevNum, int Index, int Data);
@@ -26,9 +28,11 @@ int QivComReportUnRegister(QivComWindowHandle hWnd);
 int QivComGetReport(int DevNum, int CmdNum, int Clear, int *Index, int *Data, int *Age);
 
 int QivComIsModulePresent(int Module, int Refresh);
+#ifdef __cplusplus
 // Fills Lines[0] with "0 OFF" and one line per module after it; Lines must
-// hold at least 21 strings.
+// hold at least 21 strings. The lines are C++ strings: C++ clients only.
 int QivComGetIds(std::string *Lines);
+#endif
 
 int QivComGetPosition(int Axis);
 int QivComSetPosition(int Axis, int Position);

@@ -32,8 +32,10 @@ void WaitForKey() {
 int main() {
     char buffer[1024];
     printf("QivCom DLL simple example.\n");
+    int status = 0;
     if (QivComOpen() == 0) {
         printf("Unable to open QIV device.\n");
+        status = 1;
     } else {
         strcpy(buffer, "ver\r");
         QivComWrite(buffer, 4);
@@ -41,12 +43,17 @@ int main() {
         int waiting = QivComGetRxLen(0);
         unsigned n = waiting < 0 ? 0 : waiting > 1023 ? 1023 : static_cast<unsigned>(waiting);
         // Only what was read is printed, never the command left in the buffer.
-        if (QivComReadString(buffer, n) < 0)
+        if (n == 0 || QivComReadString(buffer, n) < 0)
             buffer[0] = '\0';
         QivComClose();
+        // A port that opens with nothing behind it answers nothing.
+        if (buffer[0] == '\0') {
+            printf("No reply from the QIV device.\n");
+            status = 1;
+        }
         printf("%s", buffer);
     }
     fflush(stdout);
     WaitForKey();
-    return 0;
+    return status;
 }

@@ -2,7 +2,7 @@
 // layout is part of the library's interface: 48 bytes, packed, little-endian.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #pragma pack(push, 1)
 struct _QivComStruct {
@@ -27,6 +27,10 @@ struct _QivComStruct {
 };
 #pragma pack(pop)
 
+// A C client names the record as C++ does; what follows is the library's own.
+#ifndef __cplusplus
+typedef struct _QivComStruct _QivComStruct;
+#else
 static_assert(sizeof(_QivComStruct) == 48, "the settings record is exchanged with clients byte for byte");
 
 // The registry value of each field, in the order the registry load reads
@@ -43,3 +47,4 @@ extern const QivComField SettingsFields[QIVCOM_FIELD_COUNT];
 // one-byte field takes the low byte).
 uint32_t GetField(const _QivComStruct &settings, const QivComField &field);
 void SetField(_QivComStruct &settings, const QivComField &field, uint32_t value);
+#endif

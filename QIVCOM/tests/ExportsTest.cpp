@@ -66,6 +66,10 @@ TEST_F(ExportsTest, ClientOfThePublicHeaderAloneRuns) {
     ProcessResult result = RunProcess(QIVCOM_HEADER_CLIENT, {"QIV_REGISTRY=" + registryRoot_.path()});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "version 2.1 open 0\n");
+    // The header compiles as C too, and a C program binds to the plain names.
+    result = RunProcess(QIVCOM_HEADER_CLIENT_C, {"QIV_REGISTRY=" + registryRoot_.path()});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "version 2.1 open 0 record 48 report 0\n");
 }
 
 // Every exported symbol is a QivCom function: under its type-qualified name

@@ -40,7 +40,7 @@ TEST_F(ConsoleTest, PrintsTheVersionReplyInEitherForm) {
     }
 }
 
-TEST_F(ConsoleTest, SilentControllerPrintsNothingRead) {
+TEST_F(ConsoleTest, SilentControllerSaysSoAndFails) {
     sim::Simulator sim("v7.9");
     sim::Fault silent(sim::FaultKind::Silence);
     silent.line = "ver";
@@ -49,8 +49,8 @@ TEST_F(ConsoleTest, SilentControllerPrintsNothingRead) {
     store("RxTimeOut", 300);
     std::string pty = sim.servePty();
     ProcessResult result = RunProcess(QIVCOM_C_PROGRAM, {"QIV_REGISTRY=" + root_.path(), "QIV_COM1=" + pty});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, "QivCom DLL simple example.\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "QivCom DLL simple example.\nNo reply from the QIV device.\n");
 }
 
 TEST_F(ConsoleTest, NoControllerSaysSo) {
@@ -61,7 +61,7 @@ TEST_F(ConsoleTest, NoControllerSaysSo) {
     // shown, counts as cancelled, and the example goes on to say so.
     ProcessResult result = RunProcess(
         QIVCOM_C_PROGRAM, {"QIV_REGISTRY=" + root_.path(), "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"});
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "QivCom DLL simple example.\nUnable to open QIV device.\n");
 }
 
