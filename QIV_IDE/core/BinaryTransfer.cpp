@@ -58,18 +58,19 @@ void MacroOperations::OnUploadBinary() {
     m_View.EnableRxTimer(false);
     m_View.SetCursorType(CURSOR_WAIT);
 
-    // A link lost on the way ends the upload at its next chunk, as a chunk
-    // left unanswered; its box has told why, and nothing was completed.
-    auto finish = [&] {
+    // Completion is told only of an upload whose every chunk went out and
+    // was answered: an unreadable file, a chunk left unanswered or a link
+    // lost on the way (its box has told why) end it without that line.
+    auto finish = [&](bool completed) {
         m_View.SetCursorType(CURSOR_ARROW);
         m_View.EnableRxTimer(true);
-        if (!m_Link.LostInOperation())
+        if (completed && !m_Link.LostInOperation())
             Print(kInfoColor, "Binary File Upload Completed.\n");
     };
     std::ifstream file(m_PathName, std::ios::binary);
     if (error || !file) {
         m_View.ShowBox("Failed to read file", "Error:", BoxButtons::Ok, BoxIcon::None);
-        finish();
+        finish(false);
         return;
     }
 
@@ -90,7 +91,8 @@ void MacroOperations::OnUploadBinary() {
         }
     }
     char chunk[kChunk];
-    for (uintmax_t offset = 0; offset < size; offset += kChunk) {
+    uintmax_t offset = 0;
+    for (; offset < size; offset += kChunk) {
         uint32_t n = static_cast<uint32_t>(std::min<uintmax_t>(kChunk, size - offset));
         if (!file.read(chunk, n)) {
             // The file changed under us: the controller waits for bytes that will not come.
@@ -107,7 +109,7 @@ void MacroOperations::OnUploadBinary() {
         if (reply.empty())
             break;
     }
-    finish();
+    finish(offset >= size);
 }
 
 void MacroOperations::OnDownloadBinary() {

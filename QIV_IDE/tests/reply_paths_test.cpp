@@ -87,7 +87,7 @@ TEST(DownloadReplies, NoResizeWhenTheControllerHasNone) {
 }
 
 // A chunk of a binary upload that goes unanswered ends the upload there:
-// the error line, nothing more of the file, and the completion line.
+// the error line, nothing more of the file, and no completion line.
 TEST(BinaryReplies, UnansweredChunkStopsTheUpload) {
     Ops t;
     t.openAndList();
@@ -104,7 +104,7 @@ TEST(BinaryReplies, UnansweredChunkStopsTheUpload) {
     for (const auto &e : t.f.sim.transcript())
         sent += e.kind == sim::EntryKind::Data ? e.bytes.size() : 0;
     EXPECT_EQ(sent, 256u);
-    std::string end = "ERROR in Download.\r\nBinary File Upload Completed.\n";
+    std::string end = "ERROR in Download.\r\n";
     EXPECT_EQ(t.view.terminal.substr(t.view.terminal.size() - end.size()), end);
     EXPECT_EQ(t.boxTexts(), "");
     EXPECT_TRUE(t.view.timerOn);
