@@ -15,19 +15,28 @@ using panel::core;
 
 int RunUserInterface(void) {
     ui::ensureEventLoop();
-    QEventLoop loop;
-    core().loops.push_back(&loop);
-    // Ticks and deferred callbacks that became due before the loop started.
-    core().scheduleRunDue();
-    int code = loop.exec();
-    core().loops.pop_back();
+    panel::Core &c = core();
+    int code = c.quitCode;
+    if (!c.quitting) {
+        QEventLoop loop;
+        c.loops.push_back(&loop);
+        // Ticks and deferred callbacks that became due before the loop started.
+        c.scheduleRunDue();
+        code = loop.exec();
+        c.loops.pop_back();
+    }
+    // The program goes on past its outermost loop: a later loop runs again.
+    if (c.loops.empty())
+        c.quitting = false;
     return code;
 }
 
 int QuitUserInterface(int code) {
-    if (!core().loops.empty())
-        core().loops.back()->exit(code);
-    ++core().quitGeneration;
+    panel::Core &c = core();
+    c.quitting = true;
+    c.quitCode = code;
+    for (QEventLoop *loop : c.loops)
+        loop->exit(code);
     return 0;
 }
 
@@ -39,13 +48,14 @@ int ProcessSystemEvents(void) {
 int GetUserEvent(int wait, int *panel, int *control) {
     ui::ensureEventLoop();
     panel::Core &c = core();
-    unsigned quit = c.quitGeneration;
     unsigned discarded = c.discardGeneration;
     ++c.getUserEventDepth;
     int event = EVENT_NONE;
     int where = 0;
     int what = 0;
     for (bool first = true;; first = false) {
+        if (c.quitting)
+            break;
         if (!c.commits.empty()) {
             event = EVENT_COMMIT;
             where = c.commits.front().panel;
@@ -59,8 +69,6 @@ int GetUserEvent(int wait, int *panel, int *control) {
             where = c.lastDiscarded;
             break;
         }
-        if (c.quitGeneration != quit)
-            break;
         if (wait && !first)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         else

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 namespace panel {
@@ -32,6 +33,61 @@ void PanelControl::configure(const ControlDef &def) {
     dimmed_ = def.integer("dimmed", 0) == 1;
     visible_ = def.integer("visible", 1) == 1;
     callbackName = def.text("callback");
+    std::string mode = def.text("mode", "commit");
+    mode_ = mode == "indicator" ? Mode::Indicator : mode == "value" ? Mode::Value : Mode::Commit;
+    if (mode_ == Mode::Indicator)
+        makeIndicator();
+}
+
+namespace {
+
+// Keeps every key, click and wheel turn from an indicator and the widgets
+// inside it, so that it neither changes nor reports anything.
+class NoInput : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *e) override {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+void PanelControl::makeIndicator() {
+    QWidget *w = widget();
+    auto *filter = new NoInput(w);
+    std::vector<QWidget *> parts = {w};
+    for (QWidget *inner : w->findChildren<QWidget *>())
+        parts.push_back(inner);
+    for (QWidget *part : parts) {
+        part->setFocusPolicy(Qt::NoFocus);
+        part->installEventFilter(filter);
+    }
+    // A read-out: the field's text on the panel's ground, without arrows.
+    if (auto *box = qobject_cast<QAbstractSpinBox *>(w)) {
+        box->setReadOnly(true);
+        box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    } else if (auto *line = qobject_cast<QLineEdit *>(w)) {
+        line->setReadOnly(true);
+    } else if (auto *text = qobject_cast<QPlainTextEdit *>(w)) {
+        text->setReadOnly(true);
+    } else {
+        return;
+    }
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Window));
+    w->setPalette(p);
 }
 
 QLayout *PanelControl::cell() {
@@ -160,6 +216,8 @@ void PanelControl::OnDestroy() {
 }
 
 void PanelControl::raise(int event, int eventData1, int eventData2) {
+    if (mode_ == Mode::Indicator || (mode_ == Mode::Value && event == EVENT_COMMIT))
+        return;
     core().deliver(*this, event, eventData1, eventData2);
 }
 

@@ -20,9 +20,15 @@ namespace panel {
 
 class Panel;
 
+// What the user's operating a control does: it acts (commits), sets a value
+// that the program reads when it needs it (no commit), or nothing at all (an
+// indicator shows a value and takes no input).
+enum class Mode { Commit, Value, Indicator };
+
 class PanelControl : public ui::Control {
 public:
     Kind kind() const { return kind_; }
+    Mode mode() const { return mode_; }
     int dataType() const { return dataType_; }
     Panel &panel() const;
     int panelHandle() const;
@@ -38,7 +44,9 @@ public:
     virtual int setAttribute(int attribute, const Value &v);
     virtual int getAttribute(int attribute, Value &v) const;
 
-    // An event the user caused: runs the callback.
+    // An event the user caused: runs the callback, unless the control's
+    // mode keeps it back (a value control never commits, an indicator
+    // reports nothing).
     void raise(int event, int eventData1 = 0, int eventData2 = 0);
 
     CtrlCallbackPtr callback = nullptr;
@@ -64,6 +72,7 @@ public:
 protected:
     friend class Panel;
     Kind kind_ = Kind::Text;
+    Mode mode_ = Mode::Commit;
     int dataType_ = 0;
     QLabel *label_ = nullptr; // the caption beside or above the control, when it has one
     std::string labelText_;
@@ -72,6 +81,8 @@ protected:
     // The caption (made for every control that has one, with or without text).
     QLabel *makeLabel();
     void applyShown();
+    // An indicator: no focus, no input, drawn as a read-out.
+    void makeIndicator();
     void actAsUsual();
     // Width of `chars` average characters and height of `lines` lines in the control's font.
     int charsWide(int chars) const;

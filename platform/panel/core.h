@@ -49,7 +49,10 @@ public:
     // Event loops.
     std::vector<QEventLoop *> loops;
     int getUserEventDepth = 0;
-    unsigned quitGeneration = 0;
+    // A quit asked for: it ends every loop and GetUserEvent wait, and every
+    // one started after it, until the outermost RunUserInterface returns.
+    bool quitting = false;
+    int quitCode = 0;
     unsigned discardGeneration = 0;
     int lastDiscarded = 0;
     struct Commit {

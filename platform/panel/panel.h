@@ -34,6 +34,18 @@
 //   * Every control: EVENT_LEFT_CLICK and EVENT_RIGHT_CLICK on mouse press,
 //     eventData1 = vertical and eventData2 = horizontal position in the
 //     panel. Other events carry 0 in both.
+// - Control modes (the panel file's mode attribute; commit when not given):
+//   * commit: the control acts when the user operates it; it reports every
+//     event listed above, EVENT_COMMIT included.
+//   * value: the user sets its value but does not commit it: the control
+//     reports everything above except EVENT_COMMIT (its EVENT_VAL_CHANGED
+//     and clicks still reach its callback), so it never ends a GetUserEvent
+//     wait; the program reads the value when it needs it. A page that waits
+//     for "the next commit" stays open while the user changes such controls.
+//   * indicator: shows a value the program sets and takes no input: no
+//     focus, no keys, no clicks, and no event ever reaches its callback. It
+//     is drawn as a read-out (a field without arrows on the panel's ground),
+//     not as a dimmed control; ATTR_DIMMED still dims it.
 // - Timer ticks (the one rule): a timer control's tick is delivered only
 //   from RunUserInterface, ProcessSystemEvents and GetUserEvent; never while
 //   a popup (message, confirm, generic, prompt, file selection), Delay or a
@@ -67,7 +79,8 @@
 //
 //   every control    row, col, rowspan, colspan (its cell in the panel's
 //                    grid, which sizes itself from the font), label,
-//                    callback, dimmed (0/1), visible (0/1)
+//                    callback, dimmed (0/1), visible (0/1),
+//                    mode=commit|value|indicator (see Control modes above)
 //   numeric          type=int|double, min, max, inc, value, precision (double
 //                    digits), format=decimal|hex (int), width (characters)
 //   string           value, maxlen (characters; also cuts text the program
@@ -267,12 +280,14 @@ int ResetTextBox(int panel, int control, const char *text);
 // ---------------------------------------------------------------- event loop
 
 // Runs the event loop until QuitUserInterface; returns the code given to it.
-// Callbacks and timer ticks run inside. May be nested: a quit ends the
-// innermost loop.
+// Callbacks and timer ticks run inside. May be nested.
 int RunUserInterface(void);
-// Ends the innermost RunUserInterface with `code` once the running callback
-// returns, and ends any GetUserEvent wait. Before any loop runs it does
-// nothing. Returns 0.
+// Asks the program's user interface to end: once the running callback
+// returns, every RunUserInterface returns `code` (however deeply nested) and
+// every GetUserEvent wait ends. The quit stays in force: a RunUserInterface
+// or GetUserEvent called after it returns at once, until the outermost
+// RunUserInterface has returned (also when the quit came before any loop
+// ran). Returns 0.
 int QuitUserInterface(int code);
 // Runs what is waiting (user input, timer ticks, deferred callbacks) and
 // returns. May be called from callbacks, also nested.
@@ -283,7 +298,8 @@ int ProcessSystemEvents(void);
 // (none from before it was called, so no stale one comes back). With `wait` 0 it returns at once with
 // EVENT_NONE when no commit is waiting. With `wait` 1 it processes events (timer ticks included) until a
 // commit comes, until a panel is discarded (EVENT_NONE, *panel = the discarded handle, *control = 0) or until
-// QuitUserInterface (EVENT_NONE, *panel = 0, *control = 0).
+// QuitUserInterface (EVENT_NONE, *panel = 0, *control = 0; also at once while a quit is in force, before
+// any commit). Only controls in the commit mode commit (see "Control modes" above).
 int GetUserEvent(int wait, int *panel, int *control);
 
 // ---------------------------------------------------------------- timers

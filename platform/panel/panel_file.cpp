@@ -30,7 +30,20 @@ constexpr KindName kKinds[] = {
 };
 
 // What an attribute takes.
-enum class Shape { Int, Number, String, Word, Flag, Colour, Cell, Span, Count, TypeWord, FormatWord };
+enum class Shape {
+    Int,
+    Number,
+    String,
+    Word,
+    Flag,
+    Colour,
+    Cell,
+    Span,
+    Count,
+    TypeWord,
+    FormatWord,
+    ModeWord
+};
 
 struct AttrRule {
     const char *name;
@@ -38,10 +51,10 @@ struct AttrRule {
 };
 
 std::vector<AttrRule> rulesFor(Kind kind) {
-    std::vector<AttrRule> rules = {{"row", Shape::Cell},     {"col", Shape::Cell},
-                                   {"rowspan", Shape::Span}, {"colspan", Shape::Span},
-                                   {"label", Shape::String}, {"callback", Shape::Word},
-                                   {"dimmed", Shape::Flag},  {"visible", Shape::Flag}};
+    std::vector<AttrRule> rules = {
+        {"row", Shape::Cell},     {"col", Shape::Cell},     {"rowspan", Shape::Span},
+        {"colspan", Shape::Span}, {"label", Shape::String}, {"callback", Shape::Word},
+        {"dimmed", Shape::Flag},  {"visible", Shape::Flag}, {"mode", Shape::ModeWord}};
     auto add = [&](std::initializer_list<AttrRule> more) { rules.insert(rules.end(), more); };
     switch (kind) {
     case Kind::Numeric:
@@ -116,6 +129,10 @@ std::string misfit(Shape shape, const Token &t) {
                    : "int, double or string";
     case Shape::FormatWord:
         return t.type == Token::Word && (t.s == "decimal" || t.s == "hex") ? "" : "decimal or hex";
+    case Shape::ModeWord:
+        return t.type == Token::Word && (t.s == "commit" || t.s == "value" || t.s == "indicator")
+                   ? ""
+                   : "commit, value or indicator";
     }
     return "";
 }

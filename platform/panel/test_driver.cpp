@@ -38,6 +38,8 @@ Script::Script() {
     // initialised after such an object in another program's link order.
     hooks::popup = PopupHooks::answer;
     current = this;
+    // A quit that an earlier test left in force ends nothing of this one.
+    core().quitting = false;
     core().stdioCapture = [this](const std::string &s) { stdio_ += s; };
     core().debugCapture = [this](const std::string &s) { debug_ += s; };
 }

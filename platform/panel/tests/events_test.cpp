@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <ui/types.h>
 
 namespace panel::testing {
@@ -304,9 +305,25 @@ TEST_F(Events, GetUserEventsWaitEndsWhenAPanelGoesOrTheProgramQuits) {
     EXPECT_EQ(where, 0);
 }
 
+// Ends every wait and loop that a quit failed to end, every two seconds, so
+// that such a fault fails the test instead of hanging it.
+class QuitGuard {
+public:
+    QuitGuard() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            stuck = true;
+            QuitUserInterface(-1);
+        });
+        timer_.start(2000);
+    }
+    bool stuck = false;
+
+private:
+    QTimer timer_;
+};
+
 TEST_F(Events, RunUserInterfaceReturnsTheQuitCode) {
     int p = load("Sample.uir", 1);
-    EXPECT_EQ(QuitUserInterface(5), 0); // before the loop: harmless
     SetCtrlAttribute(p, 16, ATTR_ENABLED, 1);
     int ticks = 0;
     whenCalled() = [&](const Event &e) {
@@ -315,6 +332,52 @@ TEST_F(Events, RunUserInterfaceReturnsTheQuitCode) {
     };
     EXPECT_EQ(RunUserInterface(), -93);
     EXPECT_EQ(ticks, 2);
+
+    // A quit asked for before the loop runs is not lost either.
+    SetCtrlAttribute(p, 16, ATTR_ENABLED, 0);
+    QuitGuard guard;
+    EXPECT_EQ(QuitUserInterface(5), 0);
+    EXPECT_EQ(RunUserInterface(), 5);
+    EXPECT_FALSE(guard.stuck);
+}
+
+// The filter test's pages wait in GetUserEvent inside a callback of the main
+// loop. Quit pressed meanwhile ends that wait (as no commit), every wait and
+// loop started after it, and the main loop; a later run's loop runs again.
+TEST_F(Events, AQuitEndsEveryWaitAndLoopHoweverDeep) {
+    int main = load("Sample.uir", 1);
+    int page = load("Sample.uir", 2);
+    DisplayPanel(main);
+    DisplayPanel(page);
+    ui::Window &mainWindow = *panel::test::window(main);
+    ui::Window &pageWindow = *panel::test::window(page);
+    int firstWait = -1, firstPanel = -1, laterWait = -1, laterPanel = -1, nestedLoop = 0;
+    whenCalled() = [&](const Event &e) {
+        if (e.panel == page && e.control == 3 && e.event == EVENT_COMMIT)
+            QuitUserInterface(7); // the page's Go button stands for Quit
+        if (e.panel != main || e.control != 7 || e.event != EVENT_COMMIT)
+            return;
+        QTimer::singleShot(0, [&] { ui::test::click(pageWindow, 3); });
+        int control = 0;
+        firstWait = GetUserEvent(1, &firstPanel, &control);
+        laterWait = GetUserEvent(1, &laterPanel, &control);
+        nestedLoop = RunUserInterface();
+    };
+    QTimer::singleShot(0, [&] { ui::test::click(mainWindow, 7); });
+    {
+        QuitGuard guard;
+        EXPECT_EQ(RunUserInterface(), 7);
+        EXPECT_FALSE(guard.stuck) << "a wait outlived the quit";
+    }
+    EXPECT_EQ(firstWait, EVENT_NONE);
+    EXPECT_EQ(firstPanel, 0);
+    EXPECT_EQ(laterWait, EVENT_NONE);
+    EXPECT_EQ(laterPanel, 0);
+    EXPECT_EQ(nestedLoop, 7);
+
+    whenCalled() = nullptr;
+    QTimer::singleShot(0, [] { QuitUserInterface(4); });
+    EXPECT_EQ(RunUserInterface(), 4);
 }
 
 TEST_F(Events, ALoopCallbackRunsOnlyFromTheLoop) {

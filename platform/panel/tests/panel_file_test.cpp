@@ -79,6 +79,8 @@ TEST(PanelFile, MalformedFilesNameTheirLine) {
         {"panel 1 width=3\nend\n", 1, "no attribute width"},
         {"panel 1\nend extra\n", 2, "nothing after"},
         {"panel 1\n  = 3\nend\n", 2, "expected a keyword"},
+        {"panel 1\n  button 2 mode=display\nend\n", 2, "commit, value or indicator"},
+        {"panel 1\n  button 2 mode=\"value\"\nend\n", 2, "commit, value or indicator"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
