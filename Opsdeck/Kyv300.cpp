@@ -15,6 +15,7 @@ char deviceID[12] = "COM1";
 int set_port = 1, set_baud = 9600, set_parity = 0, set_stop = 2;
 int QIV_error = 0;
 int macro_buff[4] = {0, 0, 0, 0};
+KyvTimeouts kyv_timeouts;
 
 namespace {
 
@@ -35,10 +36,6 @@ __attribute__((format(printf, 1, 2))) void trace(const char *format, ...) {
 }
 
 constexpr int QUEUE_SIZE = 512;
-constexpr double PORT_TIMEOUT = 5.0;
-constexpr double LINE_TIMEOUT = 3.0;
-constexpr double VALUE_TIMEOUT = 0.5;
-constexpr double RECORD_TIMEOUT = 5.0;
 constexpr double CR_TIMEOUT = 0.030;
 constexpr int REGISTER_BYTES = 4;
 constexpr int RECORD_BYTES = 10;
@@ -103,7 +100,7 @@ int read_line(char *buffer, int n, double seconds) {
 int K3_init(int port, const char *name, int baud, int parity, int stop) {
     c_port = port;
     int opened = OpenComConfig(port, name, baud, parity, 8, stop, QUEUE_SIZE, QUEUE_SIZE);
-    SetComTime(port, PORT_TIMEOUT);
+    SetComTime(port, kyv_timeouts.port);
     if (opened == RS232_ERR_INVALID_PORT) {
         popup("Error", "Comport Not Available");
         return 0;
@@ -164,7 +161,7 @@ int readdata(int n) {
         QIV_error = 0;
         return 0;
     }
-    if (!read_exactly(reg, n, REGISTER_BYTES, VALUE_TIMEOUT)) {
+    if (!read_exactly(reg, n, REGISTER_BYTES, kyv_timeouts.value)) {
         QIV_error = 1;
         return 0;
     }
@@ -177,7 +174,7 @@ void read_n(int n, unsigned char *buffer) {
     if (kept <= 0)
         return;
     std::memset(buffer, 0, static_cast<size_t>(kept));
-    QIV_error = read_exactly(buffer, n, RECORD_BYTES, RECORD_TIMEOUT) ? 0 : 1;
+    QIV_error = read_exactly(buffer, n, RECORD_BYTES, kyv_timeouts.record) ? 0 : 1;
 }
 
 int testbusy(int module) {
@@ -291,18 +288,20 @@ int put_high_level(const char *text) {
 }
 
 int get_high_level(char *buffer, int n) {
-    int got = read_line(buffer, n, LINE_TIMEOUT);
+    int got = read_line(buffer, n, kyv_timeouts.line);
     trace(" Get high level ... reply > %s\n", buffer);
     return got;
 }
 
-int high_level_busy(void) {
+int high_level_busy(bool *answered) {
     FlushInQ(c_port);
     ComWrt(c_port, "STATUS \r", 8);
     trace("Send STATUS inquiry \n");
-    SetComTime(c_port, PORT_TIMEOUT);
+    SetComTime(c_port, kyv_timeouts.port);
     int b = ComRdByte(c_port);
     trace("STATUS reply : %c \n", b < 0 ? ' ' : b);
+    if (answered)
+        *answered = b >= 0;
     return b == 'N' ? 0 : 1;
 }
 
@@ -313,7 +312,7 @@ int ask_high_level(const char *text) {
     char reply[129];
     int value = 0;
     int v = 0;
-    if (read_line(reply, 128, PORT_TIMEOUT) > 0 && reply[1] != 'N' && scan_accepted_value(reply, &v))
+    if (read_line(reply, 128, kyv_timeouts.port) > 0 && reply[1] != 'N' && scan_accepted_value(reply, &v))
         value = v;
     trace("ask replies with <  %s .. parsing val = %d\n", reply, value);
     return value;

@@ -27,6 +27,18 @@ extern int QIV_error; // 1 when the last readdata or read_n ran out of time
 // The frame last started: module, command, count (-1 none), value.
 extern int macro_buff[4];
 
+// How long the link waits, in seconds: for the probe byte and a busy byte
+// (port), an ASCII reply line (line), a frame's reply value (value) and an
+// identity record (record). A bench with a slow controller, or a test that
+// wants a silent controller found out at once, sets them.
+struct KyvTimeouts {
+    double port = 5.0;
+    double line = 3.0;
+    double value = 0.5;
+    double record = 5.0;
+};
+extern KyvTimeouts kyv_timeouts;
+
 // Escapes of the interface (ESC_PREFIX and a second byte) besides the two
 // mode switches.
 enum {
@@ -91,8 +103,9 @@ int send_to_K8(int port, const char *text);
 // within 3.0 s, into `buffer` (n + 1 bytes), which is emptied first; a
 // longer line is cut and the rest of it dropped. Returns the count read.
 int get_high_level(char *buffer, int n);
-// "STATUS \r" and one reply byte: 0 when it is 'N', else 1.
-int high_level_busy(void);
+// "STATUS \r" and one reply byte: 0 when it is 'N', else 1. *answered,
+// when given, is false when no byte came.
+int high_level_busy(bool *answered = nullptr);
 
 // Facilities no path of the program calls (their tests are their callers).
 // The ":A %d" number of a reply within 5.0 s (its second character not

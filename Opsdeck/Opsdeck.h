@@ -77,7 +77,8 @@ int Ovrix_Send_Terminal(char *text);
 int Ovrix_Script_Control(char *text);
 // An ASCII query for the program's own timer-driven polls: sent and shown
 // as Ovrix_Send_Cmd sends it, but it leaves the executor's record,
-// Ovrix_Error and the input box alone. *status gets REPLY_*.
+// Ovrix_Error and the input box alone. *status (and Ovrix_Reply_Status)
+// gets REPLY_*.
 int Ovrix_Query(const char *line, int *status);
 // Sends "READ I" (the vacuum inputs) as a run-list line; returns 1.
 int Ovrix_Vac_Status(void);
@@ -96,9 +97,12 @@ void cmd_execute(void);
 // 0 done, 1 busy (also when no reply came), -1 error; task -1 asks for the
 // general status. *answered, when given, is false when no reply came.
 int K3rom_Seq_Status_Cmd(int task, bool *answered = nullptr);
-int Slide_Seq_Status_Cmd(void);
+int Slide_Seq_Status_Cmd(bool *answered = nullptr);
 // Tells the user that a sequence failed.
 void seq_status_popup(void);
+// A timer's poll got no reply and its caller has turned it off: tells the
+// user so, once, and how to turn it on again (`restart`).
+void poll_stopped(const char *title, const char *poll, const char *restart);
 
 // ---------------------------------------------------------------- start-up and files
 

@@ -5,10 +5,27 @@
 
 #include "Opsdeck.h"
 
+#include <string>
+
 // An ASCII query sent as the dispatcher sends it; true, with the ":A %d"
 // number in *value, only when the link is online and the reply carried
 // it. A failed query leaves *value alone.
 bool Ovrix_Ask(const char *line, int *value);
+// A command line sent as the dispatcher sends it; true when the link is
+// online and the controller took it.
+bool Ovrix_Do(const char *line);
+// Why the line last sent by Ovrix_Ask or Ovrix_Do came to nothing (not
+// online, no reply, refused, no value), then what that means: "WHERE X got
+// no reply from the controller: X1 was not taught."
+std::string step_failure(const char *line, const std::string &consequence);
+// The same in a popup titled `title`.
+void step_failed(const char *title, const char *line, const std::string &consequence);
+// Frames to modules go out only while online; otherwise the user is told
+// that `step` was not sent, and the result is false.
+bool frame_step(const char *title, const char *step);
+// A busy query to the module: true when it answered. After a frame that has
+// no reply of its own it tells whether the frame reached a module.
+bool module_answers(int module);
 
 // Sends "JOYSTICK X%c Y%c C%c R%c T%c Z%c " with each sign '+' or '-'
 // (X and Y always alike).
@@ -68,11 +85,14 @@ OPSDECK_CALLBACK(DRO_Zero_Y);
 OPSDECK_CALLBACK(DRO_Zero_Z);
 OPSDECK_CALLBACK(DRO_Power);
 // Turns (x, y) about the origin by `angle` radians, each coordinate cut
-// toward zero.
-void compute_offs(double angle, int *x, int *y);
+// toward zero; false, with x and y left alone, when the turned position
+// lies outside the controller's position range (that of int).
+bool compute_offs(double angle, int *x, int *y);
 // One rotation correction: the stage's X/Y position turned through B's
-// turn since the last one; no move when a position did not come.
-void correct_theta(void);
+// turn since the last one. No move when a position did not come, when B
+// has not turned or when the turned position is out of range; the result
+// then says why (empty when the correction was made or none was needed).
+std::string correct_theta(void);
 // Forgets the B position of the last correction.
 void rotation_reset(void);
 OPSDECK_CALLBACK(Test_Zero_Cmd);

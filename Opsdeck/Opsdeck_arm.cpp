@@ -14,6 +14,7 @@ namespace {
 
 // The joints' modules: shoulder (T), elbow (R), wrist (C).
 constexpr int ARM_MODULES[] = {7, 4, 5};
+constexpr const char *ARM_JOINTS[] = {"shoulder", "elbow", "wrist"};
 
 double value_of(int control) {
     double v = 0;
@@ -58,13 +59,25 @@ int count_of(int control) {
 }
 
 // A motor operation on the three joints, after switching the interface to
-// binary mode where the multi-task firmware needs it.
-void all_joints(int op) {
+// binary mode where the multi-task firmware needs it. The frames have no
+// reply: a busy query after each tells whether its joint took it, and the
+// first joint that did not answer ends the step with a message.
+void all_joints(int op, const char *step) {
+    if (!frame_step("Arm", step))
+        return;
     if (k3rom_mode)
         K3_binary_mode();
-    for (int m : ARM_MODULES) {
+    for (int i = 0; i < 3; ++i) {
         int value = 0;
-        motor_cmd(m, op, &value);
+        motor_cmd(ARM_MODULES[i], op, &value);
+        if (module_answers(ARM_MODULES[i]))
+            continue;
+        char message[200];
+        std::snprintf(message, sizeof message,
+                      "%s did not reach the %s motor (module %d): it gave no answer.%s", step, ARM_JOINTS[i],
+                      ARM_MODULES[i], i < 2 ? "\nThe joints after it were not sent." : "");
+        MessagePopup("Arm", message);
+        return;
     }
 }
 
@@ -116,18 +129,18 @@ int Scara_Robot_Arm_Add_Move(int, int, int event, void *, int, int) {
 
 int Scara_Robot_Motors_Off(int, int, int event, void *, int, int) {
     if (event == EVENT_COMMIT)
-        all_joints(MOT_MOTORS_OFF_OP);
+        all_joints(MOT_MOTORS_OFF_OP, "Motors off");
     return 0;
 }
 
 int Scara_Robot_Motors_On(int, int, int event, void *, int, int) {
     if (event == EVENT_COMMIT)
-        all_joints(MOT_MOTORS_ON_OP);
+        all_joints(MOT_MOTORS_ON_OP, "Motors on");
     return 0;
 }
 
 int Scara_Robot_Zero_Arms(int, int, int event, void *, int, int) {
     if (event == EVENT_COMMIT)
-        all_joints(MOT_WRITE_POSITION_OP);
+        all_joints(MOT_WRITE_POSITION_OP, "Zero arms");
     return 0;
 }

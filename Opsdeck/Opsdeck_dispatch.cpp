@@ -109,12 +109,13 @@ int Ovrix_Send_Cmd(const char *line) {
 }
 
 int Ovrix_Query(const char *line, int *status) {
-    *status = REPLY_NONE;
+    *status = Ovrix_Reply_Status = REPLY_NONE;
     if (run_mode != RUN_MODE_ONLINE)
         return 0;
     take_line(line);
     link_led(VAL_RED, 1);
     int value = exchange_ascii(status);
+    Ovrix_Reply_Status = *status;
     show_status(recv_buff);
     link_led_off();
     return value;

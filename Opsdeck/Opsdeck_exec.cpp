@@ -43,6 +43,20 @@ void sequence_error() {
     seq_status_popup();
 }
 
+// A line or a wait's status query got no reply: the run stops rather than
+// ask a silent controller again on every tick, and says so once.
+void no_reply() {
+    busy_led(0);
+    exec_data.state = STATE_IDLE;
+    char restart[64];
+    std::snprintf(restart, sizeof restart, "Press Start to send line %d again.", exec_data.line + 1);
+    poll_stopped("Run", "run", restart);
+}
+
+bool expects_reply(int type) {
+    return type == LINE_ASCII || type == LINE_SEQUENCE || type == LINE_SLIDE_SEQUENCE;
+}
+
 void send_line() {
     if (exec_data.line < 0 || exec_data.line >= run_list_count()) {
         exec_data.state = STATE_IDLE;
@@ -58,6 +72,10 @@ void send_line() {
     }
     if (run_changes != changes)
         return;
+    if (online() && expects_reply(exec_data.type) && Ovrix_Reply_Status == REPLY_NONE) {
+        no_reply();
+        return;
+    }
     switch (exec_data.type) {
     case LINE_ASCII:
         exec_data.state = k3rom_mode ? STATE_WAIT_MULTI : STATE_WAIT_ASCII;
@@ -103,6 +121,8 @@ void cmd_execute(void) {
     int step = 0;
     GetCtrlVal(mainPanel, MAIN_STEP_LED, &step);
     SetCtrlVal(mainPanel, MAIN_STEP_LED, !step);
+    bool answered = true;
+    int busy = 0;
     switch (exec_data.state) {
     case STATE_SEND:
         send_line();
@@ -112,7 +132,7 @@ void cmd_execute(void) {
         break;
     case STATE_WAIT_SEQUENCE:
         busy_led(1);
-        switch (K3rom_Seq_Status_Cmd(exec_data.task)) {
+        switch (K3rom_Seq_Status_Cmd(exec_data.task, &answered)) {
         case 0:
             done();
             break;
@@ -121,30 +141,49 @@ void cmd_execute(void) {
             sequence_error();
             break;
         default:
+            if (!answered)
+                no_reply();
             break;
         }
         break;
     // Without a link nothing can report the work done: the waits of the
     // other kinds end as the status polls do.
     case STATE_WAIT_MODULE:
-        if (!online() || testbusy(exec_data.module) == 0)
+        if (!online()) {
+            done();
+            break;
+        }
+        busy = testbusy(exec_data.module);
+        if (QIV_error)
+            no_reply();
+        else if (busy == 0)
             done();
         else
             busy_led(1);
         break;
     case STATE_WAIT_ASCII:
-        if (!online() || high_level_busy() == 0)
+        if (!online()) {
+            done();
+            break;
+        }
+        busy = high_level_busy(&answered);
+        if (!answered)
+            no_reply();
+        else if (busy == 0)
             done();
         else
             busy_led(1);
         break;
     case STATE_WAIT_SLIDE:
-        if (online() && high_level_busy() != 0) {
-            busy_led(1);
+        if (online() && high_level_busy(&answered) != 0) {
+            if (answered)
+                busy_led(1);
+            else
+                no_reply();
             break;
         }
         busy_led(0);
-        switch (Slide_Seq_Status_Cmd()) {
+        switch (Slide_Seq_Status_Cmd(&answered)) {
         case 0:
             exec_data.state = STATE_ADVANCE;
             break;
@@ -152,12 +191,16 @@ void cmd_execute(void) {
             sequence_error();
             break;
         default:
+            if (!answered)
+                no_reply();
             break;
         }
         break;
     case STATE_WAIT_MULTI:
-        if (K3rom_Seq_Status_Cmd(-1) == 0)
+        if (K3rom_Seq_Status_Cmd(-1, &answered) == 0)
             done();
+        else if (!answered)
+            no_reply();
         else
             busy_led(1);
         break;
@@ -201,7 +244,13 @@ int Ovrix_Timer(int /*panel*/, int /*control*/, int event, void * /*callbackData
         run_ctrl(RUN_TICK, 0);
         return 0;
     }
-    switch (buttons_on ? read_joystick_buttons() : 0) {
+    int button = buttons_on ? read_joystick_buttons() : 0;
+    if (buttons_on && QIV_error) {
+        SetCtrlVal(setupPanel, SETUP_JOYSTICK_BUTTONS, 0);
+        poll_stopped("Run", "joystick button poll", "Switch Joystick buttons on to read them again.");
+        return 0;
+    }
+    switch (button) {
     case 0:
         run_ctrl(RUN_TICK, 0);
         break;
@@ -211,7 +260,7 @@ int Ovrix_Timer(int /*panel*/, int /*control*/, int event, void * /*callbackData
     case 4:
         run_ctrl(RUN_STOP, 0);
         break;
-    default: // 1 and 2 hold the run; so does an interface that did not answer
+    default: // 1 and 2 hold the run
         break;
     }
     return 0;
@@ -251,13 +300,18 @@ int K3rom_Seq_Status_Cmd(int task, bool *answered) {
     }
 }
 
-int Slide_Seq_Status_Cmd(void) {
+int Slide_Seq_Status_Cmd(bool *answered) {
+    if (answered)
+        *answered = true;
     if (!online())
         return 0;
     put_high_level("SLSTATUS \r");
     char reply[STATUS_REPLY_MAX + 1];
-    if (get_high_level(reply, STATUS_REPLY_MAX) <= 0)
+    if (get_high_level(reply, STATUS_REPLY_MAX) <= 0) {
+        if (answered)
+            *answered = false;
         return 1;
+    }
     int err = 0;
     int letter = parse_high_status_error(reply, &err);
     Ovrix_Error = err;

@@ -1,5 +1,6 @@
 // The read-out sheet: the stage's X and Y positions in the user's units,
 // relative to zeros the user sets, refreshed while the read-out is on.
+#include "Kyv300_replies.h"
 #include "OpsdeckPanels.h"
 #include "OpsdeckTabs.h"
 
@@ -7,14 +8,41 @@
 
 namespace {
 
+constexpr const char *TITLE = "Read-out";
+
 // The zeros, in counts, for the whole run.
 double zero_x = 0, zero_y = 0;
 
+bool online() {
+    return run_mode == RUN_MODE_ONLINE;
+}
+
 // A position query through the dispatcher's query form, so that the
-// timer's polls leave the run list's record alone; a refusal reads -1.
-double where(const char *line) {
-    int status = REPLY_NONE;
-    return Ovrix_Query(line, &status);
+// timer's polls leave the run list's record alone; true with the position
+// only when the controller gave one.
+bool where(const char *line, double *counts, int *status) {
+    Ovrix_Query(line, status);
+    int value = 0;
+    if (*status != REPLY_ACCEPTED || !scan_accepted_value(recv_buff, &value))
+        return false;
+    *counts = value;
+    return true;
+}
+
+// A display shows a position, or is dimmed when none was read.
+void show(int control, bool known, double value) {
+    if (known)
+        SetCtrlVal(readoutPanel, control, value);
+    SetCtrlAttribute(readoutPanel, control, ATTR_DIMMED, known ? 0 : 1);
+}
+
+// Switched off, the displays are dimmed and nothing is asked; switched on,
+// they stay dimmed until the first positions come.
+void power(int on) {
+    if (!on)
+        for (int c : {READOUT_X, READOUT_Y, READOUT_Z})
+            SetCtrlAttribute(readoutPanel, c, ATTR_DIMMED, 1);
+    SetCtrlAttribute(readoutPanel, READOUT_TIMER, ATTR_ENABLED, on);
 }
 
 } // namespace
@@ -22,21 +50,37 @@ double where(const char *line) {
 int DRO_Ctrl(int what) {
     double scale = 0;
     GetCtrlVal(readoutPanel, READOUT_SCALE, &scale);
-    double x = where("WHERE X");
-    double y = where("WHERE Y");
+    double x = 0, y = 0;
+    int status = REPLY_NONE;
+    bool haveX = where("WHERE X", &x, &status);
+    // A controller that did not answer X is not asked for Y as well.
+    bool silent = online() && status == REPLY_NONE;
+    const char *failed = haveX ? "WHERE Y" : "WHERE X";
+    bool haveY = !silent && where("WHERE Y", &y, &status);
+    silent = silent || (online() && status == REPLY_NONE);
     switch (what) {
     case 0:
-        zero_x = x;
+        if (haveX)
+            zero_x = x;
+        else
+            step_failed(TITLE, "WHERE X", "the zero of X was not set");
         break;
     case 1:
-        zero_y = y;
+        if (haveY)
+            zero_y = y;
+        else
+            step_failed(TITLE, failed, "the zero of Y was not set");
         break;
     case 3:
-        // A scale of 0 would make no number: the displays stay as they are.
-        if (scale != 0) {
-            SetCtrlVal(readoutPanel, READOUT_X, (x - zero_x) / scale);
-            SetCtrlVal(readoutPanel, READOUT_Y, (y - zero_y) / scale);
+        if (silent) {
+            SetCtrlVal(readoutPanel, READOUT_POWER, 0);
+            power(0);
+            poll_stopped(TITLE, "read-out", "Switch Read-out on to start it again.");
+            break;
         }
+        // A scale of 0 makes no number.
+        show(READOUT_X, haveX && scale != 0, scale != 0 ? (x - zero_x) / scale : 0);
+        show(READOUT_Y, haveY && scale != 0, scale != 0 ? (y - zero_y) / scale : 0);
         break;
     default:
         break;
@@ -73,8 +117,6 @@ int DRO_Power(int, int, int event, void *, int, int) {
         return 0;
     int on = 0;
     GetCtrlVal(readoutPanel, READOUT_POWER, &on);
-    for (int c : {READOUT_X, READOUT_Y, READOUT_Z})
-        SetCtrlAttribute(readoutPanel, c, ATTR_DIMMED, on ? 0 : 1);
-    SetCtrlAttribute(readoutPanel, READOUT_TIMER, ATTR_ENABLED, on ? 1 : 0);
+    power(on ? 1 : 0);
     return 0;
 }

@@ -2,12 +2,14 @@
 // joystick directions, and going to or teaching a station and slot (with
 // the multi-task firmware only, whose task status tells when a move is
 // done).
+#include "Kyv300_replies.h"
 #include "OpsdeckPanels.h"
 #include "OpsdeckTabs.h"
 
 #include "panel/panel.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -133,6 +135,25 @@ int Ovrix_Vac(int, int, int event, void *, int, int) {
     return 0;
 }
 
+namespace {
+
+// Each sensor's indicator shows its input bit, or dark and dimmed when the
+// inputs were not read.
+void show_sensors(bool known, int inputs) {
+    const std::pair<int, int> SENSORS[] = {
+        {ROBOT_VAC_IN_BIT1, 2}, {ROBOT_VAC_IN_BIT6, 64}, {ROBOT_VAC_IN_BIT0, 1}};
+    for (auto [control, bit] : SENSORS) {
+        SetCtrlVal(robotPanel, control, known ? inputs & bit : 0);
+        SetCtrlAttribute(robotPanel, control, ATTR_DIMMED, known ? 0 : 1);
+    }
+}
+
+// The sheet whose poll stopped after a query that got no reply (0 when it
+// runs); it starts again once the user has left the sheet and come back.
+int vac_poll_stopped_on = 0;
+
+} // namespace
+
 int Ovrix_Vac_Poll(int, int, int event, void *, int, int) {
     if (event != EVENT_TIMER_TICK && event != EVENT_COMMIT)
         return 0;
@@ -140,13 +161,23 @@ int Ovrix_Vac_Poll(int, int, int event, void *, int, int) {
     // between the lines of other work.
     int active = 0;
     EasyTab_GetAttribute(mainPanel, tabCtrl, ATTR_EASY_TAB_ACTIVE_PANEL, &active);
-    if (active != robotPanel)
+    if (active != robotPanel) {
+        vac_poll_stopped_on = 0;
+        return 0;
+    }
+    if (vac_poll_stopped_on == robotPanel)
         return 0;
     int status = REPLY_NONE;
-    int inputs = Ovrix_Query("READ I", &status);
-    SetCtrlVal(robotPanel, ROBOT_VAC_IN_BIT1, inputs & 2);
-    SetCtrlVal(robotPanel, ROBOT_VAC_IN_BIT6, inputs & 64);
-    SetCtrlVal(robotPanel, ROBOT_VAC_IN_BIT0, inputs & 1);
+    Ovrix_Query("READ I", &status);
+    // A refusal (":N") is no input word: the sensors are unknown, not lit.
+    int inputs = 0;
+    bool known = status == REPLY_ACCEPTED && scan_accepted_value(recv_buff, &inputs);
+    show_sensors(known, inputs);
+    if (run_mode == RUN_MODE_ONLINE && status == REPLY_NONE) {
+        vac_poll_stopped_on = robotPanel;
+        poll_stopped("Robot", "vacuum sensor poll",
+                     "Leave the Robot tab and come back to it to read the sensors again.");
+    }
     return 0;
 }
 

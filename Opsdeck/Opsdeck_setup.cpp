@@ -36,6 +36,12 @@ void dim_setup_fields(bool dimmed) {
         SetCtrlAttribute(setupPanel, c, ATTR_DIMMED, dimmed ? 1 : 0);
 }
 
+int selected_axis() {
+    int axis = 0;
+    GetCtrlVal(setupPanel, SETUP_AXIS, &axis);
+    return axis;
+}
+
 } // namespace
 
 char switch_sign(int panel, int control) {
@@ -44,18 +50,10 @@ char switch_sign(int panel, int control) {
     return on == 1 ? '+' : '-';
 }
 
-bool Ovrix_Ask(const char *line, int *value) {
-    Ovrix_Send_Cmd(line);
-    if (run_mode != RUN_MODE_ONLINE || Ovrix_Reply_Status != REPLY_ACCEPTED)
-        return false;
-    return scan_accepted_value(recv_buff, value);
-}
-
 int Ovrix_Setup_Axis(int, int, int event, void *, int, int) {
     if (event != EVENT_VAL_CHANGED)
         return 0;
-    int n = 0;
-    GetCtrlVal(setupPanel, SETUP_AXIS, &n);
+    int n = selected_axis();
     if (n <= 0 || n >= AXES || !module[n].present) {
         dim_setup_fields(true);
         return 0;
@@ -66,8 +64,8 @@ int Ovrix_Setup_Axis(int, int, int event, void *, int, int) {
     bool answered = Ovrix_Ask(line, &speed);
     std::snprintf(line, sizeof line, "ACCEL %c", AXIS_LETTERS[n]);
     answered = Ovrix_Ask(line, &acceleration) && answered;
-    // Fields the controller did not fill stay dimmed, so that no edit sends
-    // back a value it never gave.
+    // Fields the controller did not fill are dimmed, so that no edit sends
+    // back a value it never gave, and Add to run list refuses them.
     if (!answered) {
         dim_setup_fields(true);
         return 0;
@@ -91,6 +89,23 @@ int Ovrix_Setup_Set_Axis(int, int, int event, void *, int, int) {
 int Ovrix_Setup_Save(int, int, int event, void *, int, int) {
     if (event != EVENT_COMMIT)
         return 0;
+    // The fields are dimmed unless they hold what the controller answered
+    // for the selected axis.
+    int dimmed = 0;
+    GetCtrlAttribute(setupPanel, SETUP_SPEED, ATTR_DIMMED, &dimmed);
+    if (dimmed) {
+        int n = selected_axis();
+        char message[128];
+        if (n > 0 && n < AXES)
+            std::snprintf(message, sizeof message,
+                          "The speed and acceleration of axis %c were not read from the controller: "
+                          "nothing was added to the run list.",
+                          AXIS_LETTERS[n]);
+        else
+            std::snprintf(message, sizeof message, "No axis is chosen: nothing was added to the run list.");
+        MessagePopup("Setup", message);
+        return 0;
+    }
     for (const auto &line : axis_lines())
         run_list_append(line.c_str());
     return 0;

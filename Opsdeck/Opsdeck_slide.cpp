@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,30 +44,46 @@ const Step STEP_TABLE[STEPS] = {
 const char *const SAVED_REGISTERS[] = {"X0",  "Y0",  "B1",  "X1",  "Y1",  "R1",  "R0",  "R2",  "R3",
                                        "Z26", "X99", "Y99", "R99", "Z99", "X98", "Y98", "R98", "Z98"};
 
-void write_register(const std::string &name, int value) {
+constexpr const char *TEACH = "Teach";
+constexpr const char *GO = "Go";
+
+// Each step stops at the first line that does not reach the controller
+// and tells the user which one, so that a point never seems taught.
+bool write_register(const std::string &name, int value, const std::string &untaught) {
     char line[48];
     std::snprintf(line, sizeof line, "WRITE %s=%d", name.c_str(), value);
-    Ovrix_Send_Cmd(line);
+    if (Ovrix_Do(line))
+        return true;
+    step_failed(TEACH, line, untaught);
+    return false;
 }
 
 // Teaches one register from the present position of its axis.
-void teach_register(const char *name) {
+bool teach_register(const char *name) {
     char line[16];
     std::snprintf(line, sizeof line, "WHERE %c", name[0]);
+    std::string untaught = std::string(name) + " was not taught";
     int position = 0;
     if (Ovrix_Ask(line, &position))
-        write_register(name, position);
+        return write_register(name, position, untaught);
+    step_failed(TEACH, line, untaught);
+    return false;
 }
 
 // Z2..Z24 evenly between Z1 and the Z axis's present level, as Z25 = Z1 +
 // 24 d with d truncated toward zero.
 void teach_z_table() {
     int bottom = 0, z1 = 0;
-    if (!Ovrix_Ask("WHERE Z", &bottom) || !Ovrix_Ask("READ Z1", &z1))
-        return;
+    for (auto [line, value] : {std::pair{"WHERE Z", &bottom}, std::pair{"READ Z1", &z1}})
+        if (!Ovrix_Ask(line, value)) {
+            step_failed(TEACH, line, "the Z table was not taught");
+            return;
+        }
     int d = (bottom - z1) / (Z_LEVELS - 1);
     for (int i = 1; i < Z_LEVELS; ++i)
-        write_register("Z" + std::to_string(i + 1), z1 + d * i);
+        if (!write_register("Z" + std::to_string(i + 1), z1 + d * i,
+                            "Z" + std::to_string(i + 1) + " to Z25 were not taught"))
+            return;
 }
 
 int step_number() {
@@ -85,10 +102,11 @@ int SlideZ_Teach(int step) {
     } else if (step == Z26_STEP) {
         int z26 = 0;
         GetCtrlVal(joystickPanel, JOY_Z26, &z26);
-        write_register("Z26", z26);
+        write_register("Z26", z26, "Z26 was not taught");
     } else {
         for (const char *name : STEP_TABLE[step - 1].registers)
-            teach_register(name);
+            if (!teach_register(name))
+                break;
     }
     return 1;
 }
@@ -100,9 +118,13 @@ int SlideZ_Go(int step) {
         int z26 = 0;
         if (Ovrix_Ask("READ Z26", &z26))
             SetCtrlVal(joystickPanel, JOY_Z26, z26);
+        else
+            step_failed(GO, "READ Z26", "Z26 was not read");
         return 1;
     }
-    Ovrix_Send_Cmd(STEP_TABLE[step - 1].move);
+    const char *move = STEP_TABLE[step - 1].move;
+    if (!Ovrix_Do(move))
+        step_failed(GO, move, "the slide handler did not move");
     return 1;
 }
 

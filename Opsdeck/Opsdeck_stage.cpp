@@ -8,7 +8,10 @@
 #include "panel/panel.h"
 
 #include <cstdio>
+#include <iterator>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,6 +24,25 @@ int value_of(int control) {
     int v = 0;
     GetCtrlVal(stagePanel, control, &v);
     return v;
+}
+
+// The X and Y fields and their modules. A field that a failed read left
+// behind is dimmed: it shows no position and is never stored.
+struct StageAxis {
+    const char *name;
+    int module;
+    int control;
+};
+constexpr StageAxis STAGE_AXES[] = {{"X", STAGE_X_MODULE, STAGE_X}, {"Y", STAGE_Y_MODULE, STAGE_Y}};
+
+bool known(const StageAxis &axis) {
+    int dimmed = 0;
+    GetCtrlAttribute(stagePanel, axis.control, ATTR_DIMMED, &dimmed);
+    return !dimmed;
+}
+
+void show_known(const StageAxis &axis, bool known) {
+    SetCtrlAttribute(stagePanel, axis.control, ATTR_DIMMED, known ? 0 : 1);
 }
 
 // Appends a line to the run list and sends it.
@@ -55,6 +77,17 @@ int Nose_Home(int, int, int event, void *, int, int) {
 int Stage_XYStore(int, int, int event, void *, int, int) {
     if (event != EVENT_COMMIT)
         return 0;
+    std::vector<std::string> unknown;
+    for (const StageAxis &axis : STAGE_AXES)
+        if (!known(axis))
+            unknown.push_back(axis.name);
+    if (!unknown.empty()) {
+        std::string message =
+            unknown.size() == 1 ? unknown[0] + " was" : unknown[0] + " and " + unknown[1] + " were";
+        message += " not read from the controller: nothing was added to the run list.";
+        MessagePopup("Store XY", message.c_str());
+        return 0;
+    }
     char line[48];
     std::snprintf(line, sizeof line, "MOVE X=%d Y=%d ", value_of(STAGE_X), value_of(STAGE_Y));
     run_list_append(line);
@@ -62,15 +95,25 @@ int Stage_XYStore(int, int, int event, void *, int, int) {
 }
 
 int Stage_Getxy(int, int, int event, void *, int, int) {
-    if (event != EVENT_COMMIT)
+    if (event != EVENT_COMMIT || !frame_step("Get XY", "Get XY"))
         return 0;
-    // A position that did not come leaves its field as it was, so that
-    // Store XY cannot make a MOVE of it.
-    for (auto [module, control] : {std::pair{STAGE_X_MODULE, STAGE_X}, std::pair{STAGE_Y_MODULE, STAGE_Y}}) {
+    // A position that did not come leaves its field unknown, and the axis
+    // after it is not asked (one time-out is wait enough).
+    for (size_t i = 0; i < std::size(STAGE_AXES); ++i) {
+        const StageAxis &axis = STAGE_AXES[i];
         int position = 0;
-        motor_cmd(module, MOT_READ_POSITION_OP, &position);
-        if (!QIV_error)
-            SetCtrlVal(stagePanel, control, position);
+        motor_cmd(axis.module, MOT_READ_POSITION_OP, &position);
+        if (QIV_error) {
+            for (size_t j = i; j < std::size(STAGE_AXES); ++j)
+                show_known(STAGE_AXES[j], false);
+            char message[128];
+            std::snprintf(message, sizeof message, "The %s position got no answer from module %d.", axis.name,
+                          axis.module);
+            MessagePopup("Get XY", message);
+            return 0;
+        }
+        SetCtrlVal(stagePanel, axis.control, position);
+        show_known(axis, true);
     }
     return 0;
 }

@@ -5,16 +5,28 @@
 
 #include "panel/panel.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr int PIEZO_MODULE = 11;
 constexpr int PIEZO_OUTPUT = '>';
 constexpr int CHANNEL_SHIFT = 65536;
 
-void send_control(int control) {
+// Sends the value of `control`; the frame has no reply, so a busy query
+// after it tells whether the module is there to take it.
+void send_control(int control, const char *step) {
+    if (!frame_step("Piezo", step))
+        return;
     int v = 0;
     GetCtrlVal(piezoPanel, control, &v);
     set_piezo_output(0, v);
+    if (module_answers(PIEZO_MODULE))
+        return;
+    char message[128];
+    std::snprintf(message, sizeof message, "%s: the piezo module (module %d) gave no answer.", step,
+                  PIEZO_MODULE);
+    MessagePopup("Piezo", message);
 }
 
 void copy_set_point(int to) {
@@ -35,7 +47,7 @@ int set_piezo_output(int channel, int value) {
 
 int Piezo_Control(int, int, int event, void *, int, int) {
     if (event == EVENT_VAL_CHANGED)
-        send_control(PIEZO_SET_POINT);
+        send_control(PIEZO_SET_POINT, "Set-point");
     return 0;
 }
 
@@ -53,12 +65,12 @@ int Piezo_Save2(int, int, int event, void *, int, int) {
 
 int Piezo_Go1(int, int, int event, void *, int, int) {
     if (event == EVENT_COMMIT)
-        send_control(PIEZO_STORED_1);
+        send_control(PIEZO_STORED_1, "Go 1");
     return 0;
 }
 
 int Piezo_Go2(int, int, int event, void *, int, int) {
     if (event == EVENT_COMMIT)
-        send_control(PIEZO_STORED_2);
+        send_control(PIEZO_STORED_2, "Go 2");
     return 0;
 }

@@ -122,21 +122,45 @@ TEST_F(ArmTabTest, MotorButtonsSendTheirFrames) {
     press(ARM_MOTORS_ON);
     press(ARM_ZERO);
     ASSERT_TRUE(waitReceived({5, 'A', 3, 0, 0, 0, ':'}));
-    EXPECT_EQ(received(), (std::vector<Bytes>{{7, '=', 0, ':'},
-                                              {4, '=', 0, ':'},
-                                              {5, '=', 0, ':'},
-                                              {7, '<', 0, ':'},
-                                              {4, '<', 0, ':'},
-                                              {5, '<', 0, ':'},
-                                              {7, 'A', 3, 0, 0, 0, ':'},
-                                              {4, 'A', 3, 0, 0, 0, ':'},
-                                              {5, 'A', 3, 0, 0, 0, ':'}}));
+    // Each frame has no reply: a busy query after it tells that the joint took it.
+    std::vector<Bytes> sent;
+    for (Bytes frame : {Bytes{'=', 0, ':'}, Bytes{'<', 0, ':'}, Bytes{'A', 3, 0, 0, 0, ':'}})
+        for (unsigned char m : {7, 4, 5}) {
+            frame.insert(frame.begin(), m);
+            sent.push_back(frame);
+            sent.push_back({m, '?', ':'});
+            frame.erase(frame.begin());
+        }
+    EXPECT_EQ(received(), sent);
+    EXPECT_TRUE(script.boxes().empty());
     // The multi-task firmware takes binary mode first.
     k3rom_mode = 1;
     sim.clearTranscript();
     press(ARM_MOTORS_ON);
     ASSERT_TRUE(waitReceived({5, '<', 0, ':'}));
     EXPECT_EQ(received().front(), (Bytes{0xFF, 'B'}));
+}
+
+// A joint that does not answer ends the step with the one message that
+// names it; the joints after it are not sent. Not online, nothing is sent.
+TEST_F(ArmTabTest, AMotorStepSaysWhichJointDidNotAnswer) {
+    kyv_timeouts.value = 0.1;
+    sim.addFault(sim::Fault::onModule(sim::FaultKind::Silence, 4));
+    script.answerBox(ui::IDOK);
+    click(armPanel, ARM_ZERO);
+    EXPECT_EQ(received(),
+              (std::vector<Bytes>{
+                  {7, 'A', 3, 0, 0, 0, ':'}, {7, '?', ':'}, {4, 'A', 3, 0, 0, 0, ':'}, {4, '?', ':'}}));
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Zero arms did not reach the elbow motor (module 4): it gave no "
+                                       "answer.\nThe joints after it were not sent."});
+    sim.clearTranscript();
+    script.clear();
+    run_mode = RUN_MODE_CLOSED;
+    script.answerBox(ui::IDOK);
+    click(armPanel, ARM_MOTORS_ON);
+    EXPECT_TRUE(received().empty());
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Motors on was not sent: the controller is not online."});
 }
 
 } // namespace

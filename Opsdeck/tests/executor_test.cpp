@@ -202,6 +202,60 @@ TEST_F(ExecutorTest, JoystickButtonsDriveTheRun) {
     EXPECT_TRUE(received().empty());
 }
 
+// A line or a wait's status query without a reply stops the run with one
+// message, instead of asking a silent controller again on every tick; Start
+// sends the line again.
+TEST_F(ExecutorTest, NoReplyStopsTheRunOnce) {
+    kyv_timeouts = KyvTimeouts{0.1, 0.1, 0.1, 0.1};
+    struct Case {
+        const char *line;
+        sim::Fault fault;
+        int ticks; // to the stop
+    } cases[] = {
+        {"VER", sim::Fault::onLine(sim::FaultKind::Silence, "VER"), 1},
+        {"!3 71", sim::Fault::onModule(sim::FaultKind::Silence, 3, '?'), 2},
+        {"MOVE X=1", sim::Fault::onLine(sim::FaultKind::Silence, "STATUS"), 2},
+        {"SLGET 1 2", sim::Fault::onLine(sim::FaultKind::Silence, "SLSTATUS"), 2},
+    };
+    for (const auto &c : cases) {
+        sim.clearFaults();
+        setRunList({"*rem", c.line});
+        exec_data.line = 1;
+        sim.addFault(c.fault);
+        script.clear();
+        script.answerBox(ui::IDOK);
+        click(mainPanel, MAIN_START);
+        for (int i = 0; i < c.ticks; ++i)
+            tick();
+        EXPECT_EQ(boxTexts(),
+                  std::vector<std::string>{"No reply from the controller: the run has stopped.\nPress "
+                                           "Start to send line 2 again."})
+            << c.line;
+        EXPECT_EQ(std::pair(exec_data.state, exec_data.line), std::pair(0, 1)) << c.line;
+        EXPECT_EQ(busyLed(), 0) << c.line;
+        sim.clearTranscript();
+        tick();
+        EXPECT_TRUE(received().empty()) << c.line;
+    }
+}
+
+// The joystick buttons' poll stops, switched off, when the interface does
+// not answer it, and says so once.
+TEST_F(ExecutorTest, SilentJoystickButtonsStopTheirPoll) {
+    kyv_timeouts.value = 0.1;
+    SetCtrlVal(setupPanel, SETUP_JOYSTICK_BUTTONS, 1);
+    sim.addFault(sim::Fault::onModule(sim::FaultKind::Silence, 0xFF, 'K'));
+    script.answerBox(ui::IDOK);
+    tick();
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"No reply from the controller: the joystick button poll has "
+                                       "stopped.\nSwitch Joystick buttons on to read them again."});
+    EXPECT_EQ(intVal(setupPanel, SETUP_JOYSTICK_BUTTONS), 0);
+    sim.clearTranscript();
+    tick();
+    EXPECT_TRUE(received().empty());
+}
+
 TEST_F(ExecutorTest, TheRunTimerSteps) {
     setRunList({"*rem 0", "*rem 1"});
     SetCtrlAttribute(mainPanel, MAIN_RUN_TIMER, ATTR_ENABLED, 1);
@@ -250,15 +304,22 @@ TEST_F(MultiTaskExecutor, SequenceCommandsWaitForTheirTask) {
     EXPECT_EQ(exec_data.state, 0);
 }
 
-TEST_F(MultiTaskExecutor, ASilentControllerNeverAdvancesTheRun) {
-    setRunList({"MOVE X=100", "*rem"});
-    startRun();
-    tick();
-    ASSERT_EQ(exec_data.state, 5);
-    sim.addFault(sim::Fault::onLine(sim::FaultKind::Silence, "STATUS"));
-    tick();
-    EXPECT_EQ(exec_data.state, 5);
-    EXPECT_EQ(busyLed(), 1);
+TEST_F(MultiTaskExecutor, ASilentControllerStopsTheRun) {
+    kyv_timeouts.line = 0.1;
+    setRunList({"MOVE X=100", "VER"});
+    // A sequence waits for its task, another line for the general status.
+    for (int line : {0, 1}) {
+        sim.clearFaults();
+        exec_data.line = line;
+        startRun();
+        tick();
+        ASSERT_EQ(exec_data.state, line == 0 ? 5 : 9);
+        sim.addFault(sim::Fault::onLine(sim::FaultKind::Silence, "STATUS"));
+        script.answerBox(ui::IDOK);
+        tick();
+        EXPECT_EQ(std::pair(exec_data.state, busyLed()), std::pair(0, 0));
+        EXPECT_EQ(script.boxes().size(), line + 1u);
+    }
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 #include "panel/panel.h"
 #include "panel/panel_files.h"
 #include "panel/test_driver.h"
+#include "sim/faults.h"
+
+#include <iterator>
 
 class OpsdeckTest : public SimLinkTest {
 protected:
@@ -72,6 +75,46 @@ protected:
 
     // One tick of the run timer.
     void tick() { panel::test::fire(mainPanel, MAIN_RUN_TIMER, EVENT_TIMER_TICK); }
+
+    // Brings a sheet to the top as the user does (a control of the main
+    // panel needs none).
+    void showSheet(int panel) {
+        const int sheets[] = {runPanel,     setupPanel, joystickPanel, stagePanel,   robotPanel,
+                              readoutPanel, piezoPanel, armPanel,      rotationPanel};
+        for (int i = 0; i < static_cast<int>(std::size(sheets)); ++i)
+            if (sheets[i] == panel)
+                panel::test::chooseTab(mainPanel, tabCtrl, i);
+    }
+    // The user's click on a control, its sheet brought to the top first.
+    void click(int panel, int control) {
+        showSheet(panel);
+        ui::test::click(*panel::test::window(panel), control);
+    }
+    // The controller stops answering anything, as when it is paused, and the
+    // link finds that out at once.
+    void silence() {
+        kyv_timeouts = KyvTimeouts{0.1, 0.1, 0.1, 0.1};
+        sim.addFault(sim::Fault(sim::FaultKind::Silence));
+    }
+    int dimmed(int panel, int control) {
+        int d = 0;
+        GetCtrlAttribute(panel, control, ATTR_DIMMED, &d);
+        return d;
+    }
+    // Runs the event loop (timers tick) until a message box comes, which is
+    // answered OK; false when none came.
+    bool pumpUntilABox() {
+        script.answerBox(ui::IDOK);
+        size_t before = script.boxes().size();
+        return ui::test::pumpUntil([&] { return script.boxes().size() > before; }, 5000);
+    }
+    // The texts of the message boxes shown, in order.
+    std::vector<std::string> boxTexts() {
+        std::vector<std::string> texts;
+        for (const auto &b : script.boxes())
+            texts.push_back(b.text);
+        return texts;
+    }
 
     std::string text(int panel, int control) {
         char buffer[512] = "";

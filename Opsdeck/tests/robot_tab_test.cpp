@@ -74,12 +74,60 @@ TEST_F(RobotTabTest, VacuumOutputsAndTheirSensors) {
     sim.edit([](sim::Controller &c) { c.axes.inputs = 0x40; });
     vacTick();
     EXPECT_EQ(sensors(), (std::vector<int>{0, 1, 0}));
-    // A refusal reads -1: every sensor lit.
-    sim.addFault(sim::Fault::onLine(sim::FaultKind::Refuse, "READ I"));
-    vacTick();
-    EXPECT_EQ(sensors(), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(dimmed(robotPanel, ROBOT_VAC_IN_BIT6), 0);
     // The poll leaves the run list's record alone.
     EXPECT_STREQ(exec_data.cmd, "WRITE O4=1 O5=0 O1=1");
+}
+
+// A refused "READ I" or a controller that has gone is no input word: the
+// sensors show unknown (dark and dimmed), never lit.
+TEST_F(RobotTabTest, SensorsNotReadShowUnknown) {
+    showSheet(robotPanel);
+    sim.edit([](sim::Controller &c) { c.axes.inputs = 0x43; });
+    vacTick();
+    ASSERT_EQ(sensors(), (std::vector<int>{1, 1, 1}));
+    sim.addFault(sim::Fault::onLine(sim::FaultKind::Refuse, "READ I"));
+    vacTick();
+    EXPECT_EQ(sensors(), (std::vector<int>{0, 0, 0}));
+    for (int c : {ROBOT_VAC_IN_BIT0, ROBOT_VAC_IN_BIT6, ROBOT_VAC_IN_BIT1})
+        EXPECT_EQ(dimmed(robotPanel, c), 1) << c;
+    // The controller lost for good: unknown, and the poll stops.
+    sim.stop();
+    script.answerBox(ui::IDOK);
+    vacTick();
+    EXPECT_EQ(sensors(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(dimmed(robotPanel, ROBOT_VAC_IN_BIT6), 1);
+    EXPECT_EQ(script.boxes().size(), 1u);
+}
+
+// With the controller silent the sensor poll asks once, stops and says so
+// once, so that no click waits behind a poll; looking at the sheet again
+// starts it again.
+TEST_F(RobotTabTest, ASilentControllerStopsTheSensorPollOnce) {
+    showSheet(robotPanel);
+    SetCtrlAttribute(robotPanel, ROBOT_VAC_TIMER, ATTR_INTERVAL, 0.01);
+    SetCtrlAttribute(robotPanel, ROBOT_VAC_TIMER, ATTR_ENABLED, 1);
+    silence();
+    sim.clearTranscript();
+    ASSERT_TRUE(pumpUntilABox());
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"No reply from the controller: the vacuum sensor poll has "
+                                       "stopped.\nLeave the Robot tab and come back to it to read "
+                                       "the sensors again."});
+    EXPECT_EQ(lines(), std::vector<std::string>{"READ I"});
+    panel::test::tick(robotPanel, ROBOT_VAC_TIMER);
+    panel::test::tick(robotPanel, ROBOT_VAC_TIMER);
+    EXPECT_EQ(lines(), std::vector<std::string>{"READ I"});
+    // Back from another sheet, and the controller answering again.
+    sim.clearFaults();
+    showSheet(runPanel);
+    panel::test::tick(robotPanel, ROBOT_VAC_TIMER);
+    showSheet(robotPanel);
+    sim.clearTranscript();
+    panel::test::tick(robotPanel, ROBOT_VAC_TIMER);
+    EXPECT_EQ(lines(), std::vector<std::string>{"READ I"});
+    EXPECT_EQ(dimmed(robotPanel, ROBOT_VAC_IN_BIT0), 0);
+    SetCtrlAttribute(robotPanel, ROBOT_VAC_TIMER, ATTR_ENABLED, 0);
 }
 
 TEST_F(RobotTabTest, JoystickDirections) {
@@ -201,23 +249,26 @@ TEST_F(RobotTabTest, ReadoutPollsZerosAndScales) {
     at(1500, 300);
     SetCtrlVal(readoutPanel, READOUT_POWER, 1);
     press(readoutPanel, READOUT_POWER);
-    int enabled = 0, dimmed = 1;
+    int enabled = 0;
     GetCtrlAttribute(readoutPanel, READOUT_TIMER, ATTR_ENABLED, &enabled);
-    GetCtrlAttribute(readoutPanel, READOUT_X, ATTR_DIMMED, &dimmed);
-    EXPECT_EQ(std::pair(enabled, dimmed), std::pair(1, 0));
+    // Dimmed until the first positions come.
+    EXPECT_EQ(std::pair(enabled, dimmed(readoutPanel, READOUT_X)), std::pair(1, 1));
     sim.clearTranscript();
     panel::test::fire(readoutPanel, READOUT_TIMER, EVENT_TIMER_TICK);
     EXPECT_EQ(lines(), (std::vector<std::string>{"WHERE X", "WHERE Y"}));
     EXPECT_DOUBLE_EQ(shown(READOUT_X), 5.0);
     EXPECT_DOUBLE_EQ(shown(READOUT_Y), 5.0);
-    // A negative scale turns the sign; a scale of 0 leaves the displays.
+    EXPECT_EQ(dimmed(readoutPanel, READOUT_X), 0);
+    // A negative scale turns the sign; a scale of 0 makes no number.
     SetCtrlVal(readoutPanel, READOUT_SCALE, -50.0);
     panel::test::fire(readoutPanel, READOUT_TIMER, EVENT_TIMER_TICK);
     EXPECT_DOUBLE_EQ(shown(READOUT_X), -10.0);
     SetCtrlVal(readoutPanel, READOUT_SCALE, 0.0);
     at(0, 0);
     panel::test::fire(readoutPanel, READOUT_TIMER, EVENT_TIMER_TICK);
-    EXPECT_DOUBLE_EQ(shown(READOUT_X), -10.0);
+    EXPECT_EQ(dimmed(readoutPanel, READOUT_X), 1);
+    SetCtrlVal(readoutPanel, READOUT_SCALE, -50.0);
+    at(1500, 300);
     // Zero Z reads both positions and changes nothing.
     sim.clearTranscript();
     press(readoutPanel, READOUT_ZERO_Z);
@@ -229,8 +280,45 @@ TEST_F(RobotTabTest, ReadoutPollsZerosAndScales) {
     SetCtrlVal(readoutPanel, READOUT_POWER, 0);
     press(readoutPanel, READOUT_POWER);
     GetCtrlAttribute(readoutPanel, READOUT_TIMER, ATTR_ENABLED, &enabled);
-    GetCtrlAttribute(readoutPanel, READOUT_Z, ATTR_DIMMED, &dimmed);
-    EXPECT_EQ(std::pair(enabled, dimmed), std::pair(0, 1));
+    EXPECT_EQ(std::pair(enabled, dimmed(readoutPanel, READOUT_Z)), std::pair(0, 1));
+}
+
+// A position refused shows unknown while the read-out goes on; a silent
+// controller stops the read-out, switched off, with one message; a zero
+// that could not be read says so and keeps the old zero.
+TEST_F(RobotTabTest, ReadoutWithoutPositions) {
+    sim.edit([&](sim::Controller &c) {
+        c.module(1)->position = 100;
+        c.module(2)->position = 200;
+    });
+    click(readoutPanel, READOUT_ZERO_X);
+    click(readoutPanel, READOUT_ZERO_Y);
+    sim.edit([&](sim::Controller &c) { c.module(1)->position = 150; });
+    SetCtrlAttribute(readoutPanel, READOUT_TIMER, ATTR_INTERVAL, 0.01);
+    click(readoutPanel, READOUT_POWER);
+    ASSERT_EQ(intVal(readoutPanel, READOUT_POWER), 1);
+    sim.addFault(sim::Fault::onLine(sim::FaultKind::Refuse, "WHERE Y"));
+    ASSERT_TRUE(ui::test::pumpUntil([&] { return dimmed(readoutPanel, READOUT_X) == 0; }, 5000));
+    EXPECT_DOUBLE_EQ(shown(READOUT_X), 50.0);
+    EXPECT_EQ(dimmed(readoutPanel, READOUT_Y), 1);
+
+    script.answerBox(ui::IDOK);
+    click(readoutPanel, READOUT_ZERO_Y);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{
+                              "WHERE Y was refused by the controller (:N -1): the zero of Y was not set."});
+
+    silence();
+    script.clear();
+    ASSERT_TRUE(pumpUntilABox());
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"No reply from the controller: the read-out has stopped.\n"
+                                                   "Switch Read-out on to start it again."});
+    int enabled = 1;
+    GetCtrlAttribute(readoutPanel, READOUT_TIMER, ATTR_ENABLED, &enabled);
+    EXPECT_EQ(std::pair(enabled, intVal(readoutPanel, READOUT_POWER)), std::pair(0, 0));
+    EXPECT_EQ(std::pair(dimmed(readoutPanel, READOUT_X), dimmed(readoutPanel, READOUT_Y)), std::pair(1, 1));
+    sim.clearTranscript();
+    ui::test::pump();
+    EXPECT_TRUE(lines().empty());
 }
 
 TEST_F(RobotTabTest, SheetsLookRight) {

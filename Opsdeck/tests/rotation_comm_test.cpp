@@ -9,6 +9,7 @@
 #include "sim/faults.h"
 
 #include <fcntl.h>
+#include <numbers>
 #include <pty.h>
 #include <unistd.h>
 
@@ -65,22 +66,99 @@ TEST_F(RotationTest, AQuarterTurnOfBTurnsTheStagePosition) {
     EXPECT_EQ(lines(), (std::vector<std::string>{"HERE X=0 Y=0", "HERE B=0"}));
 }
 
-TEST_F(RotationTest, AFailedQueryMakesNoMove) {
+// A correction that cannot be made sends no move, says why once, and
+// leaves B's turn to the next correction.
+TEST_F(RotationTest, AFailedCorrectionSaysWhichStepFailed) {
+    kyv_timeouts.line = 0.2;
     at(1000, 0, 15000);
-    sim.addFault(sim::Fault::onLine(sim::FaultKind::Refuse, "WHERE Y"));
-    press(ROTATION_READ);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"WHERE B", "WHERE X", "WHERE Y"}));
-    EXPECT_EQ(intVal(rotationPanel, ROTATION_BUSY), 0);
+    struct Case {
+        sim::FaultKind kind;
+        const char *line;
+        std::vector<std::string> sent;
+        std::string message;
+    } cases[] = {
+        {sim::FaultKind::Refuse,
+         "WHERE Y",
+         {"WHERE B", "WHERE X", "WHERE Y"},
+         "WHERE Y was refused by the controller (:N -1): no correction was made."},
+        {sim::FaultKind::Silence,
+         "WHERE B",
+         {"WHERE B"},
+         "WHERE B got no reply from the controller: no correction was made."},
+        {sim::FaultKind::Silence,
+         "MOVE",
+         {"WHERE B", "WHERE X", "WHERE Y", "MOVE X=0 Y=1000 "},
+         "MOVE X=0 Y=1000 got no reply from the controller: the stage may not have moved."},
+        {sim::FaultKind::Refuse,
+         "HERE B",
+         {"HERE B=0"},
+         "HERE B=0 was refused by the controller (:N -1): B was not zeroed."},
+    };
+    for (const auto &c : cases) {
+        sim.clearFaults();
+        sim.clearTranscript();
+        script.clear();
+        sim.addFault(sim::Fault::onLine(c.kind, c.line));
+        script.answerBox(ui::IDOK);
+        click(rotationPanel, c.sent[0] == "HERE B=0" ? ROTATION_RESET : ROTATION_READ);
+        EXPECT_EQ(lines(), c.sent) << c.message;
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(intVal(rotationPanel, ROTATION_BUSY), 0);
+    }
+    // None of them counted B's turn as made up.
     sim.clearFaults();
-    sim.addFault(sim::Fault::onLine(sim::FaultKind::Silence, "WHERE B"));
+    at(1000, 0, 15000);
     sim.clearTranscript();
-    press(ROTATION_READ);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"WHERE B"}));
-    // The change of B not yet made up comes with the next correction.
-    sim.clearFaults();
-    sim.clearTranscript();
-    press(ROTATION_READ);
+    click(rotationPanel, ROTATION_READ);
     EXPECT_EQ(lines().back(), "MOVE X=0 Y=1000 ");
+}
+
+// Zero B makes B's zero the place the next turn counts from: a correction
+// right after it has nothing to turn.
+TEST_F(RotationTest, ZeroBThenCorrectSendsNoMove) {
+    at(1000, 0, 15000);
+    click(rotationPanel, ROTATION_READ);
+    ASSERT_EQ(lines().back(), "MOVE X=0 Y=1000 ");
+    click(rotationPanel, ROTATION_RESET);
+    sim.clearTranscript();
+    click(rotationPanel, ROTATION_READ);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"WHERE B", "WHERE X", "WHERE Y"}));
+    EXPECT_DOUBLE_EQ(bChange(), 0);
+    EXPECT_TRUE(script.boxes().empty());
+}
+
+// A turned position beyond the controller's range is refused, not cut.
+TEST_F(RotationTest, ACorrectionOutOfRangeIsRefused) {
+    at(2000000000, 2000000000, 7500); // an eighth of a turn: y = 2.83e9
+    script.answerBox(ui::IDOK);
+    click(rotationPanel, ROTATION_READ);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"WHERE B", "WHERE X", "WHERE Y"}));
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"X=2000000000 Y=2000000000 turned through 7500 counts of B lies "
+                                       "outside the controller's position range: no move was sent."});
+    int x = -2147483647 - 1, y = 0;
+    EXPECT_TRUE(compute_offs(0, &x, &y));
+    EXPECT_EQ(x, -2147483647 - 1);
+    EXPECT_FALSE(compute_offs(std::numbers::pi, &x, &y));
+    EXPECT_EQ(x, -2147483647 - 1);
+}
+
+// The automatic correction stops at the first failure and says so once.
+TEST_F(RotationTest, AutomaticCorrectionStopsWhenTheControllerFallsSilent) {
+    SetCtrlAttribute(rotationPanel, ROTATION_TIMER, ATTR_INTERVAL, 0.01);
+    click(rotationPanel, ROTATION_AUTO);
+    silence();
+    ASSERT_TRUE(pumpUntilABox());
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"WHERE B got no reply from the controller: no correction was "
+                                       "made.\nThe automatic correction has stopped; switch "
+                                       "Automatic on to start it again."});
+    int enabled = 1;
+    GetCtrlAttribute(rotationPanel, ROTATION_TIMER, ATTR_ENABLED, &enabled);
+    EXPECT_EQ(std::pair(enabled, intVal(rotationPanel, ROTATION_AUTO)), std::pair(0, 0));
+    sim.clearTranscript();
+    panel::test::tick(rotationPanel, ROTATION_TIMER);
+    EXPECT_TRUE(lines().empty());
 }
 
 TEST_F(RotationTest, SheetLooksRight) {

@@ -18,11 +18,6 @@ struct SetupTabTest : OpsdeckTest {
         SetCtrlVal(setupPanel, SETUP_AXIS, n);
         panel::test::fire(setupPanel, SETUP_AXIS, EVENT_VAL_CHANGED);
     }
-    int dimmed(int panel, int control) {
-        int d = 0;
-        GetCtrlAttribute(panel, control, ATTR_DIMMED, &d);
-        return d;
-    }
     void teach(int step) {
         SetCtrlVal(joystickPanel, JOY_SLIDE_STEP, step);
         panel::test::fire(joystickPanel, JOY_TEACH, EVENT_COMMIT);
@@ -77,6 +72,43 @@ TEST_F(SetupTabTest, SettingAndAddingAnAxis) {
     EXPECT_TRUE(lines().empty());
 }
 
+// Speed and acceleration that were not read for the chosen axis are never
+// added under its letter, whatever the fields still show.
+TEST_F(SetupTabTest, SettingsNotReadAreNeverAdded) {
+    kyv_timeouts.line = 0.2;
+    ui::Window &sheet = *panel::test::window(setupPanel);
+    showSheet(setupPanel);
+    struct Case {
+        int axis;
+        sim::FaultKind kind;
+        const char *line;
+        std::string message;
+    } cases[] = {
+        {6, sim::FaultKind::Refuse, "ACCEL",
+         "The speed and acceleration of axis Z were not read from the controller: nothing was added to the "
+         "run "
+         "list."},
+        {2, sim::FaultKind::Silence, "SPEED",
+         "The speed and acceleration of axis Y were not read from the controller: nothing was added to the "
+         "run "
+         "list."},
+        {0, sim::FaultKind::Refuse, "-", "No axis is chosen: nothing was added to the run list."},
+    };
+    setRunList({"first"});
+    for (const auto &c : cases) {
+        sim.clearFaults();
+        script.clear();
+        ui::test::choose(sheet, SETUP_AXIS, 1); // read well first
+        sim.addFault(sim::Fault::onLine(c.kind, c.line));
+        ui::test::choose(sheet, SETUP_AXIS, c.axis);
+        EXPECT_EQ(dimmed(setupPanel, SETUP_SPEED), 1) << c.axis;
+        script.answerBox(ui::IDOK);
+        click(setupPanel, SETUP_SAVE);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(runList(), std::vector<std::string>{"first"});
+    }
+}
+
 TEST_F(SetupTabTest, JoystickDirections) {
     SetCtrlVal(joystickPanel, JOY_XY, 1);
     SetCtrlVal(joystickPanel, JOY_R, 0);
@@ -107,22 +139,109 @@ TEST_F(SetupTabTest, SlideStepsTeachAndGo) {
     panel::test::fire(joystickPanel, JOY_GO, EVENT_COMMIT);
     EXPECT_EQ(lines(), (std::vector<std::string>{"MOVE X2 Y2 B2"}));
 
-    // Step 11 reads Z26 into the sheet; a failed read leaves it.
+    // Step 11 reads Z26 into the sheet.
     sim.edit([](sim::Controller &c) { c.axes.values["Z26"] = 5; });
     SlideZ_Go(11);
     EXPECT_EQ(intVal(joystickPanel, JOY_Z26), 5);
-    refuse("READ Z26");
-    SlideZ_Go(11);
-    EXPECT_EQ(intVal(joystickPanel, JOY_Z26), 5);
 
-    // Steps out of range and failed WHEREs send no WRITE.
+    // Steps out of range send nothing.
     sim.clearTranscript();
     EXPECT_EQ(SlideZ_Teach(0), 1);
     EXPECT_EQ(SlideZ_Go(13), 1);
     EXPECT_TRUE(lines().empty());
-    refuse("WHERE R");
-    SlideZ_Teach(5);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"WHERE R"}));
+    EXPECT_TRUE(script.boxes().empty());
+}
+
+// A Teach or Go press stops at the first line that does not reach the
+// controller (refused, unanswered, or not sent at all) and says which one,
+// once; nothing after it is sent.
+TEST_F(SetupTabTest, EachSlideStepSaysWhichLineFailed) {
+    kyv_timeouts.line = 0.2;
+    sim.edit([](sim::Controller &c) {
+        c.module(1)->position = 11;
+        c.module(6)->position = 3400;
+        c.axes.values["Z1"] = 1000;
+        c.axes.values["Z26"] = 5;
+    });
+    SetCtrlVal(joystickPanel, JOY_Z26, 9);
+    enum Kind { REFUSE, SILENCE, MUTE };
+    struct Case {
+        int button, step;
+        Kind kind;
+        const char *line;
+        std::vector<std::string> sent;
+        std::string message;
+    } cases[] = {
+        {JOY_TEACH,
+         1,
+         REFUSE,
+         "WHERE Y",
+         {"WHERE X", "WRITE X1=11", "WHERE Y"},
+         "WHERE Y was refused by the controller (:N -1): Y1 was not taught."},
+        {JOY_TEACH,
+         1,
+         SILENCE,
+         "WRITE X1",
+         {"WHERE X", "WRITE X1=11"},
+         "WRITE X1=11 got no reply from the controller: X1 was not taught."},
+        {JOY_TEACH,
+         4,
+         REFUSE,
+         "READ Z1",
+         {"WHERE Z", "READ Z1"},
+         "READ Z1 was refused by the controller (:N -1): the Z table was not taught."},
+        {JOY_TEACH,
+         4,
+         SILENCE,
+         "WRITE Z3",
+         {"WHERE Z", "READ Z1", "WRITE Z2=1100", "WRITE Z3=1200"},
+         "WRITE Z3=1200 got no reply from the controller: Z3 to Z25 were not taught."},
+        {JOY_TEACH,
+         11,
+         REFUSE,
+         "WRITE Z26",
+         {"WRITE Z26=9"},
+         "WRITE Z26=9 was refused by the controller (:N -1): Z26 was not taught."},
+        {JOY_GO,
+         3,
+         SILENCE,
+         "MOVE",
+         {"MOVE Z1"},
+         "MOVE Z1 got no reply from the controller: the slide handler did not move."},
+        {JOY_GO,
+         11,
+         REFUSE,
+         "READ Z26",
+         {"READ Z26"},
+         "READ Z26 was refused by the controller (:N -1): Z26 was not read."},
+        {JOY_TEACH,
+         3,
+         MUTE,
+         "",
+         {},
+         "WHERE Z was not sent: the controller is not online: Z1 was not taught."},
+        {JOY_GO,
+         5,
+         MUTE,
+         "",
+         {},
+         "MOVE R1 was not sent: the controller is not online: the slide handler did not move."},
+    };
+    for (const auto &c : cases) {
+        sim.clearFaults();
+        sim.clearTranscript();
+        script.clear();
+        run_mode = c.kind == MUTE ? 1 : RUN_MODE_ONLINE;
+        if (c.kind != MUTE)
+            sim.addFault(sim::Fault::onLine(
+                c.kind == REFUSE ? sim::FaultKind::Refuse : sim::FaultKind::Silence, c.line));
+        SetCtrlVal(joystickPanel, JOY_SLIDE_STEP, c.step);
+        script.answerBox(ui::IDOK);
+        click(joystickPanel, c.button);
+        EXPECT_EQ(lines(), c.sent) << c.message;
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{c.message});
+    }
+    EXPECT_EQ(intVal(joystickPanel, JOY_Z26), 9);
 }
 
 TEST_F(SetupTabTest, ZTable) {
@@ -141,11 +260,6 @@ TEST_F(SetupTabTest, ZTable) {
         EXPECT_EQ(lines()[2], "WRITE Z2=" + std::to_string(c.z2));
         EXPECT_EQ(reg("Z25"), c.z25) << c.bottom;
     }
-    // A failed query writes nothing.
-    refuse("READ Z1");
-    sim.clearTranscript();
-    SlideZ_Teach(4);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"WHERE Z", "READ Z1"}));
 }
 
 TEST_F(SetupTabTest, SavingTheSlideHandlerSetup) {
@@ -178,15 +292,6 @@ TEST_F(SetupTabTest, SavingTheSlideHandlerSetup) {
     ASSERT_FALSE(script.boxes().empty());
     EXPECT_EQ(script.boxes().back().caption, "Save Setup");
     EXPECT_NE(script.boxes().back().text.find("READ Z7"), std::string::npos);
-}
-
-TEST_F(SetupTabTest, OfflineQueriesWriteNothing) {
-    run_mode = 1; // mute
-    sim.clearTranscript();
-    SlideZ_Teach(4);
-    SlideZ_Teach(3);
-    EXPECT_TRUE(lines().empty());
-    EXPECT_EQ(text(runPanel, RUN_INPUT), "WHERE Z");
 }
 
 } // namespace

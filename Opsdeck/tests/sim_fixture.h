@@ -30,6 +30,7 @@ protected:
         sim.edit([](sim::Controller &c) { c.sequences.lengthMs = 0; });
         c_port = 1;
         QIV_error = 0;
+        kyv_timeouts = KyvTimeouts{};
     }
 
     void TearDown() override { system_close(); }

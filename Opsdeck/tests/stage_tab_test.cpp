@@ -47,14 +47,47 @@ TEST_F(StageTabTest, XYReadAndStored) {
     EXPECT_TRUE(lines().empty()); // frames, not lines
     press(stagePanel, STAGE_STORE_XY);
     EXPECT_EQ(runList(), (std::vector<std::string>{"MOVE X=-5 Y=12 "}));
-    // A position that does not come leaves its field.
+}
+
+// A position that did not come is dimmed, Get XY says which, and Store XY
+// refuses it by name; the axis after a silent one is not asked.
+TEST_F(StageTabTest, APositionNotReadIsNeverStored) {
+    kyv_timeouts.value = 0.1;
     sim.edit([](sim::Controller &c) {
         c.module(1)->position = 7;
         c.removeModule(2);
     });
-    press(stagePanel, STAGE_GET_XY);
+    script.answerBox(ui::IDOK);
+    click(stagePanel, STAGE_GET_XY);
     EXPECT_EQ(intVal(stagePanel, STAGE_X), 7);
-    EXPECT_EQ(intVal(stagePanel, STAGE_Y), 12);
+    EXPECT_EQ(std::pair(dimmed(stagePanel, STAGE_X), dimmed(stagePanel, STAGE_Y)), std::pair(0, 1));
+    script.answerBox(ui::IDOK);
+    click(stagePanel, STAGE_STORE_XY);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{
+                              "The Y position got no answer from module 2.",
+                              "Y was not read from the controller: nothing was added to the run list."}));
+
+    sim.addFault(sim::Fault::onModule(sim::FaultKind::Silence, 1));
+    sim.clearTranscript();
+    script.clear();
+    script.answerBox(ui::IDOK);
+    click(stagePanel, STAGE_GET_XY);
+    EXPECT_EQ(received(), (std::vector<Bytes>{{1, 'a', 3}})); // Y not asked
+    EXPECT_EQ(std::pair(dimmed(stagePanel, STAGE_X), dimmed(stagePanel, STAGE_Y)), std::pair(1, 1));
+    script.answerBox(ui::IDOK);
+    click(stagePanel, STAGE_STORE_XY);
+    EXPECT_EQ(boxTexts(),
+              (std::vector<std::string>{
+                  "The X position got no answer from module 1.",
+                  "X and Y were not read from the controller: nothing was added to the run list."}));
+    EXPECT_TRUE(runList().empty());
+
+    // Read again, both are stored.
+    sim.clearFaults();
+    sim.addModule(2, "motor");
+    click(stagePanel, STAGE_GET_XY);
+    click(stagePanel, STAGE_STORE_XY);
+    EXPECT_EQ(runList(), (std::vector<std::string>{"MOVE X=7 Y=0 "}));
 }
 
 TEST_F(StageTabTest, SlideLoaderAlternatesGetAndPut) {
@@ -97,6 +130,24 @@ TEST_F(StageTabTest, PiezoOutputAndStoredSetPoints) {
     set_piezo_output(0, 0x13A);
     EXPECT_TRUE(waitReceived({11, '>', ':', ':'}));
     EXPECT_EQ(piezoOutput(), ':');
+}
+
+// The piezo frame has no reply of its own: a busy query after it finds a
+// module that is not there, and a closed link sends nothing; both say so.
+TEST_F(StageTabTest, PiezoGoSaysWhenTheModuleDidNotTakeIt) {
+    kyv_timeouts.value = 0.1;
+    SetCtrlVal(piezoPanel, PIEZO_STORED_1, 120);
+    sim.addFault(sim::Fault::onModule(sim::FaultKind::Silence, 11));
+    script.answerBox(ui::IDOK);
+    click(piezoPanel, PIEZO_GO_1);
+    EXPECT_EQ(received(), (std::vector<Bytes>{{11, '>', 120, ':'}, {11, '?', ':'}}));
+    sim.clearTranscript();
+    run_mode = 1; // mute
+    script.answerBox(ui::IDOK);
+    click(piezoPanel, PIEZO_GO_2);
+    EXPECT_TRUE(received().empty());
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Go 1: the piezo module (module 11) gave no answer.",
+                                                    "Go 2 was not sent: the controller is not online."}));
 }
 
 TEST_F(StageTabTest, SheetsLookRight) {
