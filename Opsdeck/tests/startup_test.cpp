@@ -5,7 +5,9 @@
 
 #include "panel/rs232.h"
 
+#include <QLabel>
 #include <QTimer>
+#include <QWidget>
 
 #include <fstream>
 
@@ -143,6 +145,32 @@ TEST_F(OpsdeckTest, AMissingPortGoesOnInMuteMode) {
     EXPECT_EQ(run_mode, 0); // No: mute mode all the same
     send("*com 1");
     EXPECT_EQ(run_mode, RUN_MODE_ONLINE);
+}
+
+// The link LED's caption takes the '*com' argument as written; a long one
+// is elided in the LED's place, whole in its tooltip, and the window keeps
+// its width.
+TEST_F(OpsdeckTest, ALongComArgumentKeepsTheWindowsWidth) {
+    start();
+    DisplayPanel(mainPanel);
+    ui::test::pump();
+    QWidget *top = panel::test::window(mainPanel)->widget();
+    int width = top->width();
+    std::string arg = "1" + std::string(109, 'x');
+    showSheet(runPanel);
+    ui::test::setText(*panel::test::window(runPanel), RUN_INPUT, "*com " + arg);
+    click(runPanel, RUN_GO);
+    ASSERT_EQ(run_mode, RUN_MODE_ONLINE);
+    ui::test::pump();
+    EXPECT_EQ(top->width(), width);
+    char caption[160] = "";
+    GetCtrlAttribute(mainPanel, MAIN_LINK_LED, ATTR_LABEL_TEXT, caption);
+    EXPECT_EQ(caption, "COM:" + arg);
+    bool tooltip = false;
+    for (QLabel *l : top->findChildren<QLabel *>())
+        tooltip = tooltip || l->toolTip() == QString::fromStdString("COM:" + arg);
+    EXPECT_TRUE(tooltip);
+    EXPECT_TRUE(ui::test::cutLabels(*panel::test::window(mainPanel)).empty());
 }
 
 TEST_F(OpsdeckTest, QuitEndsTheProgramAndClosesThePort) {

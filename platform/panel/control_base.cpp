@@ -100,8 +100,51 @@ QLayout *PanelControl::cell() {
     return box;
 }
 
+namespace {
+
+// A caption keeps the room its panel gave it when it was loaded: a longer
+// text that the program sets later is cut with an ellipsis to the width the
+// layout gives the caption, in its own font, and shown whole in its tooltip,
+// so that no caption ever widens its panel.
+class CaptionLabel : public QLabel {
+public:
+    CaptionLabel(const QString &text, QWidget *parent) : QLabel(text, parent), loaded_(text), whole_(text) {}
+    void setCaption(const QString &text) {
+        whole_ = text;
+        fit();
+    }
+    // The loaded text's size in the font the caption has now.
+    QSize sizeHint() const override {
+        QSize text = fontMetrics().size(0, loaded_.isEmpty() ? QStringLiteral(" ") : loaded_);
+        QMargins m = contentsMargins();
+        return {text.width() + m.left() + m.right() + 2 * margin(),
+                text.height() + m.top() + m.bottom() + 2 * margin()};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override {
+        QLabel::resizeEvent(e);
+        fit();
+    }
+
+private:
+    void fit() {
+        // Captions of more than one line are the panel file's own: shown whole.
+        QString shown =
+            whole_.contains('\n') ? whole_ : fontMetrics().elidedText(whole_, Qt::ElideRight, width());
+        if (shown != text())
+            QLabel::setText(shown);
+        setToolTip(shown == whole_ ? QString() : whole_);
+    }
+    QString loaded_;
+    QString whole_;
+};
+
+} // namespace
+
 QLabel *PanelControl::makeLabel() {
-    label_ = new QLabel(ui::fromBytes(labelText_), widget()->parentWidget());
+    label_ = new CaptionLabel(ui::fromBytes(labelText_), widget()->parentWidget());
     return label_;
 }
 
@@ -139,7 +182,7 @@ int PanelControl::setAttribute(int attribute, const Value &v) {
         if (!label_)
             return UIE_BAD_ATTRIBUTE;
         labelText_ = v.s;
-        label_->setText(ui::fromBytes(v.s));
+        static_cast<CaptionLabel *>(label_)->setCaption(ui::fromBytes(v.s));
         applyShown();
         return 0;
     case ATTR_TEXT_COLOR: {

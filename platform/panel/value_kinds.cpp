@@ -422,8 +422,9 @@ public:
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
         row->addWidget(widget());
-        row->addWidget(makeLabel());
-        row->addStretch();
+        // The caption takes the rest of the cell, which is all the room a
+        // longer caption set later gets.
+        row->addWidget(makeLabel(), 1);
         applyShown();
         return row;
     }

@@ -292,6 +292,36 @@ TEST_F(Controls, TabControlShowsEveryTabAndPacksShortSheets) {
     EXPECT_LT(line->geometry().top(), 3 * line->height()) << "the Run sheet's one row was spread out";
 }
 
+// A caption set longer than the room its panel gave it is cut to that room
+// with an ellipsis, whole in its tooltip: the panel keeps its width.
+TEST_F(Controls, ALongCaptionIsElidedAndNeverWidensItsPanel) {
+    int p = load("Sample.uir", 1);
+    DisplayPanel(p);
+    ui::test::pump();
+    QWidget *top = panel::test::window(p)->widget();
+    int width = top->width();
+    std::string whole = "COM:" + std::string(110, '7');
+    ASSERT_EQ(SetCtrlAttribute(p, 10, ATTR_LABEL_TEXT, whole.c_str()), 0);
+    ui::test::pump();
+    EXPECT_EQ(top->width(), width);
+    QLabel *caption = nullptr;
+    for (QLabel *l : top->findChildren<QLabel *>())
+        if (l->toolTip() == QString::fromStdString(whole))
+            caption = l;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->text().endsWith(QChar(0x2026))) << caption->text().toStdString();
+    EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->width());
+    EXPECT_TRUE(ui::test::cutLabels(*panel::test::window(p)).empty());
+    char s[128] = {};
+    GetCtrlAttribute(p, 10, ATTR_LABEL_TEXT, s);
+    EXPECT_EQ(s, whole);
+    // A caption that fits is shown whole, without a tooltip.
+    SetCtrlAttribute(p, 10, ATTR_LABEL_TEXT, "COM:2");
+    ui::test::pump();
+    EXPECT_EQ(caption->text(), "COM:2");
+    EXPECT_TRUE(caption->toolTip().isEmpty());
+}
+
 TEST_F(Controls, APanelGrabsToAPicture) {
     int p = load("Sample.uir", 1);
     int run = 0, setup = 0;
