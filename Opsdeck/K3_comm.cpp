@@ -88,6 +88,9 @@ int k3_comm_panel(void) {
 }
 
 int K3_comm_config(void) {
+    // One panel at a time: opening it again brings it to the front.
+    if (commPanel > 0 && DisplayPanel(commPanel) == 0)
+        return 0;
     commPanel = LoadPanel(0, K3_COMM_UIR, PANEL_K3_COMM);
     if (commPanel < 0) {
         MessagePopup(TITLE, "The serial settings panel could not be loaded.");

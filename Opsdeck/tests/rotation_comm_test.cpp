@@ -8,6 +8,7 @@
 #include "panel/rs232.h"
 #include "sim/faults.h"
 
+#include <QWidget>
 #include <fcntl.h>
 #include <numbers>
 #include <pty.h>
@@ -161,6 +162,15 @@ TEST_F(RotationTest, AutomaticCorrectionStopsWhenTheControllerFallsSilent) {
     EXPECT_TRUE(lines().empty());
 }
 
+// B's change is a read-out: the user's keys change nothing in it.
+TEST_F(RotationTest, BChangeTakesNoInput) {
+    showSheet(rotationPanel);
+    ui::Window &sheet = *panel::test::window(rotationPanel);
+    ui::test::type(sheet, ROTATION_B_CHANGE, "25");
+    ui::test::pressKey(sheet, ui::VK_RETURN);
+    EXPECT_EQ(bChange(), 0);
+}
+
 TEST_F(RotationTest, SheetLooksRight) {
     panel::test::chooseTab(mainPanel, tabCtrl, ROTATION_SHEET);
     EXPECT_TRUE(panel::test::grab(mainPanel, std::string(OPSDECK_BUILD) + "/tab_8.png"));
@@ -288,6 +298,23 @@ TEST_F(CommPanelTest, TheControllersLinkIsNotTakenOver) {
     EXPECT_EQ(port_open, 0);
     send("WHERE X");
     EXPECT_EQ(Ovrix_Reply_Status, REPLY_ACCEPTED);
+}
+
+// One serial settings panel at a time: pressing "Serial settings..." again
+// brings the open one to the front.
+TEST_F(CommPanelTest, ASecondPressBringsTheOnePanelToTheFront) {
+    click(setupPanel, SETUP_SERIAL);
+    int first = k3_comm_panel();
+    ASSERT_GT(first, 0);
+    SetActivePanel(mainPanel);
+    click(setupPanel, SETUP_SERIAL);
+    EXPECT_EQ(k3_comm_panel(), first);
+    EXPECT_EQ(GetActivePanel(), first);
+    int shown = 0;
+    for (ui::Window *w : ui::test::topLevelWindows())
+        shown += w->widget()->isVisible() && w->widget()->windowTitle() == "Serial Settings";
+    EXPECT_EQ(shown, 1);
+    DiscardPanel(first);
 }
 
 TEST_F(CommPanelTest, PanelLooksRight) {
