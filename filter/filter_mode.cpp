@@ -65,24 +65,16 @@ void NewCheck() {
         filter_exit(0);
 }
 
-// The control of the mode page that was committed, or 0 when the page or
-// the program went away.
-int WaitForPage() {
-    int panel = 0, control = 0;
-    for (;;) {
-        int event = GetUserEvent(1, &panel, &control);
-        if (panel == ModePanel && event == EVENT_COMMIT)
-            return control;
-        if (event != EVENT_COMMIT && (panel == ModePanel || panel == 0))
-            return 0;
-    }
-}
-
 } // namespace
 
 int Mode(int, int, int event, void *, int, int) {
     if (event != EVENT_COMMIT)
         return 0;
+    // Open already: its wait goes on with what the user has set on it.
+    if (ModePanel > 0) {
+        SetActivePanel(ModePanel);
+        return 0;
+    }
     if (!OpenPage(ModePanel, PANEL_MODE))
         return 0;
     const int mode = ReadByteCommand(FW_READ_MODE);
@@ -96,7 +88,10 @@ int Mode(int, int, int event, void *, int, int) {
     if (param >= 0)
         SetCtrlVal(ModePanel, MODE_PARAM, param);
     DisplayPanel(ModePanel);
-    const int control = WaitForPage();
+    const int shown = ModePanel;
+    const int control = WaitForPageCommit(ModePanel);
+    if (ModePanel != shown)
+        return 0; // closed from elsewhere
     if (control == MODE_WRITE)
         WriteAll(mode);
     ClosePage(ModePanel);

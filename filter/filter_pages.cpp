@@ -20,3 +20,18 @@ void ClosePage(int &handle) {
         DiscardPanel(handle);
     handle = 0;
 }
+
+int WaitForPageCommit(const int &handle) {
+    // The handle shown, not the global: a callback run inside the wait may
+    // close the page and clear or reuse the global.
+    const int shown = handle;
+    int panel = 0, control = 0;
+    while (handle == shown) {
+        int event = GetUserEvent(1, &panel, &control);
+        if (event == EVENT_COMMIT && panel == shown)
+            return control;
+        if (event != EVENT_COMMIT && (panel == shown || panel == 0))
+            return 0;
+    }
+    return 0;
+}

@@ -7,3 +7,7 @@
 bool OpenPage(int &handle, int panelId);
 // Discards the page and marks it not loaded.
 void ClosePage(int &handle);
+// Waits for the next commit on the page `handle` holds now: the control
+// committed, or 0 when that page went away (discarded, or `handle` no longer
+// names it) or the program is ending.
+int WaitForPageCommit(const int &handle);

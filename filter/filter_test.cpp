@@ -2,6 +2,7 @@
 // tick makes while one runs.
 #include "filter.h"
 #include "filterPanels.h"
+#include "filter_pages.h"
 
 #include "panel/panel.h"
 
@@ -32,15 +33,15 @@ int Wrapped(int target, int count) {
     return target;
 }
 
-// Shows the test set-up panel with the current choices and waits for its
-// next commit; the control committed (0 when the panel went away).
-int AskTestSetup(int &mode, bool &modeRead) {
+// Shows the test set-up panel with the current choices; false when it
+// cannot be loaded.
+bool ShowTestSetup(int &mode, bool &modeRead) {
     if (TestPanel > 0)
         SetActivePanel(TestPanel);
     else if ((TestPanel = LoadPanel(0, FILTER_UIR, PANEL_TEST)) < 0) {
         MessagePopup(FILTER_UIR, LastPanelError());
         TestPanel = 0;
-        return 0;
+        return false;
     }
     SetCtrlVal(TestPanel, TEST_MAIN_WHEEL, MainPos != 0);
     SetCtrlVal(TestPanel, TEST_AUX_WHEEL, AuxPos != 0);
@@ -53,14 +54,7 @@ int AskTestSetup(int &mode, bool &modeRead) {
         SetCtrlVal(TestPanel, TEST_MODE_BIT1, mode >> 1 & 1);
     }
     DisplayPanel(TestPanel);
-    int panel = 0, control = 0;
-    for (;;) {
-        int event = GetUserEvent(1, &panel, &control);
-        if (panel == TestPanel)
-            return event == EVENT_COMMIT ? control : 0;
-        if (event != EVENT_COMMIT && panel == 0)
-            return 0;
-    }
+    return true;
 }
 
 void StartTest(int mode, bool modeRead) {
@@ -96,10 +90,7 @@ void StopTest(void) {
     TestRunning = 0;
     SetCtrlVal(panelHandle, MAIN_TEST, 0);
     SetCtrlAttribute(panelHandle, MAIN_SYSTEM_TIMER, ATTR_INTERVAL, IDLE_INTERVAL);
-    if (TestPanel > 0) {
-        DiscardPanel(TestPanel);
-        TestPanel = 0;
-    }
+    ClosePage(TestPanel);
 }
 
 int Test(int panel, int control, int event, void *, int, int) {
@@ -113,19 +104,23 @@ int Test(int panel, int control, int event, void *, int, int) {
     }
     int mode = 0;
     bool modeRead = false;
-    int committed = AskTestSetup(mode, modeRead);
-    if (TestPanel == 0)
-        committed = 0; // the panel is gone: nothing to take from it
+    if (!ShowTestSetup(mode, modeRead)) {
+        SetCtrlVal(panelHandle, MAIN_TEST, 0);
+        return 0;
+    }
+    const int shown = TestPanel;
+    const int committed = WaitForPageCommit(TestPanel);
+    // Closed from elsewhere (the toggle pressed again, a new system check):
+    // what closed it has set the toggle and the run.
+    if (TestPanel != shown)
+        return 0;
     if (committed == TEST_START) {
         StartTest(mode, modeRead);
     } else {
         SetCtrlVal(panelHandle, MAIN_TEST, 0);
         SetCtrlAttribute(panelHandle, MAIN_DWELL_TIMER, ATTR_ENABLED, 0);
     }
-    if (TestPanel > 0) {
-        DiscardPanel(TestPanel);
-        TestPanel = 0;
-    }
+    ClosePage(TestPanel);
     return 0;
 }
 

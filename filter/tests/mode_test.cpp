@@ -35,13 +35,8 @@ struct ModePage : FilterProgramTest {
         click(panelHandle, MODE_BUTTON);
     }
     // Presses OK on the set-up panel once the check has shown it.
-    void pressOkOnSetup(int turnsLeft = 1000) {
-        whenWaiting([this, turnsLeft] {
-            if (SetupPanel > 0)
-                click(SetupPanel, SETUP_OK);
-            else if (turnsLeft > 0)
-                pressOkOnSetup(turnsLeft - 1);
-        });
+    void pressOkOnSetup() {
+        when([] { return SetupPanel > 0; }, [this] { click(SetupPanel, SETUP_OK); });
     }
     void allBitsOff() {
         for (int c : BITS)

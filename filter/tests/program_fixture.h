@@ -13,9 +13,12 @@
 
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+
+#include <unistd.h>
 
 // What quit() ends the process with, in the tests.
 struct ProgramEnded {
@@ -63,20 +66,51 @@ protected:
     }
     // In a death test's child: the program ends its process for real (an
     // exception thrown through the clicks in progress would leave the
-    // toolkit's events behind), and the boxes the child saw are printed as
-    // it ends, for the parent to match.
+    // toolkit's events behind), printing the boxes it saw for the parent to
+    // match. It ends at once, as the simulated controller's thread still
+    // runs; a child that does not end dies of the alarm.
     void endForReal() {
-        filter_exit = exit;
         dying = &script;
-        std::atexit([] {
-            for (const auto &b : dying->boxes())
-                std::fprintf(stderr, "box: %s / %s\n", b.caption.c_str(), b.text.c_str());
+        filter_exit = endNow;
+        std::signal(SIGALRM, [](int) {
+            std::fprintf(stderr, "stuck with the pages test %d, mode %d, set-up %d open\n", TestPanel,
+                         ModePanel, SetupPanel);
+            endNow(98);
         });
+        alarm(30);
+    }
+    [[noreturn]] static void endNow(int code) {
+        for (const auto &b : dying->boxes())
+            std::fprintf(stderr, "box: %s / %s\n", b.caption.c_str(), b.text.c_str());
+        for (const auto &p : dying->popups())
+            std::fprintf(stderr, "popup: %s / %s\n", p.title.c_str(), p.message.c_str());
+        std::fflush(nullptr);
+        std::_Exit(code);
     }
     // One tick of the system timer.
     void tick() { ticker(panelHandle, MAIN_SYSTEM_TIMER, EVENT_TIMER_TICK, nullptr, 0, 0); }
     // Runs `act` once the program waits for the user (inside GetUserEvent).
     void whenWaiting(std::function<void()> act) { QTimer::singleShot(0, std::move(act)); }
+    // Runs `act` once `ready` holds, looked at whenever the program takes events.
+    void when(std::function<bool()> ready, std::function<void()> act) {
+        QTimer::singleShot(1, [this, ready, act] { ready() ? act() : when(ready, act); });
+    }
+    // The user's presses, each on the panel its handle names once its
+    // condition holds; the next is set up before a press, which may open a
+    // wait that the next press happens in.
+    struct Press {
+        const int *panel;
+        int control;
+        std::function<bool()> ready;
+    };
+    void pressInTurn(std::vector<Press> presses, size_t next = 0) {
+        if (next == presses.size())
+            return;
+        when(presses[next].ready, [this, presses, next] {
+            pressInTurn(presses, next + 1);
+            click(*presses[next].panel, presses[next].control);
+        });
+    }
 
     // The user's actions on a panel: a click, a value typed and left with
     // Tab, and whether a control can be reached at all.
