@@ -86,6 +86,8 @@ int CTerminal::OnCreate() {
     m_pEdit->Create(this, QivComRes::IDC_TERMEDIT, GetClientRect(),
                     ui::MultiLine | ui::WantReturn | ui::HScroll | ui::VScroll);
     UpdateModeMenu();
+    // The log and its speed test stay at hand while a firmware dialog runs.
+    KeepUsableUnderModalDialogs();
     LogText(LogColour::Blue, "Transaction window created.\r\n");
     m_pEdit->SetFont({"Courier", 8});
     return 0;

@@ -7,6 +7,10 @@
 #include "ui/message_box.h"
 #include "ui/test_driver.h"
 
+#include <QApplication>
+#include <QMenuBar>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,11 +25,24 @@ int RunProgram(const char *commandLine) {
     return result;
 }
 
+// With /v the transaction window opens beside the download window and takes
+// clicks while it runs: its menu opens.
 TEST(Program, OpensTheDownloadWindow) {
     ui::test::Script script;
     script.onModal([](ui::Dialog &dialog) {
         EXPECT_EQ(dialog.GetWindowText(), "QIV Firmware Download v2.1");
-        EXPECT_NE(ui::test::findWindow("QivCom DLL Transaction Window"), nullptr);
+        ui::Window *log = ui::test::findWindow("QivCom DLL Transaction Window");
+        ASSERT_NE(log, nullptr);
+        auto *bar = log->widget()->findChild<QMenuBar *>();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_FALSE(bar->actions().isEmpty());
+        // Through the window, as the window system delivers it, so that a
+        // modal dialog holding the window would drop it.
+        QPoint at = bar->mapTo(log->widget(), bar->actionGeometry(bar->actions().first()).center());
+        QTest::mouseClick(log->widget()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_TRUE(ui::test::pumpUntil([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
         ui::test::click(dialog, ui::IDCANCEL);
     });
     EXPECT_EQ(RunProgram("-x /Verbose"), 0);

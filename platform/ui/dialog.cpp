@@ -9,6 +9,7 @@
 #include "ui/text_codec.h"
 #include "ui/window_impl.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -18,12 +19,28 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 
 #include <algorithm>
 
 namespace ui {
 
 namespace {
+
+// The windows marked usable under modal dialogs hang on the owner-less modal
+// dialog `dialog` while it runs: a window that belongs to the modal one is
+// not held by it.
+std::vector<QPointer<QWidget>> keepCompanionsUsable(QWidget *dialog) {
+    std::vector<QPointer<QWidget>> companions;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top == dialog || !top->property(kUsableUnderModalDialogs).toBool() || !top->windowHandle())
+            continue;
+        dialog->winId(); // the dialog's own window, for the companion to hang on
+        top->windowHandle()->setTransientParent(dialog->windowHandle());
+        companions.emplace_back(top);
+    }
+    return companions;
+}
 
 // Dialog layouts were drawn for a narrow sans serif; the Helvetica-like
 // families come closest where one is installed. Whatever font is found,
@@ -187,6 +204,7 @@ bool Dialog::DestroyWindow() {
 int Dialog::DoModal() {
     if (IsWindow())
         return -1;
+    std::vector<QPointer<QWidget>> companions;
     modal_ = true;
     ended_ = false;
     result_ = -1;
@@ -206,6 +224,8 @@ int Dialog::DoModal() {
         // usable while it runs. A dialog without an owner belongs to no one
         // window, so it holds every window of the program but its own.
         w->setWindowModality(w->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+        if (!w->parentWidget())
+            companions = keepCompanionsUsable(w);
         w->show();
         if (defaultFocus)
             focusFirstControl();
@@ -219,6 +239,11 @@ int Dialog::DoModal() {
         loop_ = nullptr;
     }
     int result = result_;
+    // The companions go back to standing on their own before the dialog's
+    // window, which they hang on, is gone.
+    for (const QPointer<QWidget> &companion : companions)
+        if (companion && companion->windowHandle())
+            companion->windowHandle()->setTransientParent(nullptr);
     if (IsWindow())
         DestroyWindow();
     modal_ = false;

@@ -200,6 +200,11 @@ void Window::EnableWindow(bool enable) {
         w->setEnabled(enable);
 }
 
+void Window::KeepUsableUnderModalDialogs() {
+    if (QWidget *w = widget())
+        w->setProperty(kUsableUnderModalDialogs, true);
+}
+
 bool Window::IsWindowEnabled() const {
     QWidget *w = widget();
     return w && w->isEnabled();

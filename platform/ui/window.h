@@ -75,6 +75,10 @@ public:
     virtual std::string GetWindowText() const;
     void EnableWindow(bool enable = true);
     bool IsWindowEnabled() const;
+    // A top-level window that a modal dialog without an owner leaves usable
+    // (a log beside it, with tools of its own): such a dialog holds every
+    // other window of the program.
+    void KeepUsableUnderModalDialogs();
     void ShowWindow(int command);
     bool IsWindowVisible() const;
     void SetFocus();

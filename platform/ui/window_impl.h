@@ -15,6 +15,10 @@
 
 namespace ui {
 
+// The widget property that marks a window left usable under modal dialogs
+// without an owner.
+inline constexpr char kUsableUnderModalDialogs[] = "qivUsableUnderModalDialogs";
+
 // A timer tick on its way to a window, dropped when the timer was killed
 // or set again meanwhile (as the system removes a killed timer's message).
 class TickEvent : public QEvent {

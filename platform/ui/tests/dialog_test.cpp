@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,7 +60,7 @@ public:
 // A modal dialog blocks the window it belongs to, and only that one: a
 // window that is not its owner (a log, a read-out) stays usable meanwhile.
 // A modal dialog without an owner blocks every other window, but not the
-// windows it opens itself.
+// windows it opens itself nor a window marked to stay usable beside it.
 TEST(Dialog, ModalBlocksItsOwnerOnlyOrWithoutOneEveryOtherWindow) {
     struct Prompt : ui::Dialog {
         explicit Prompt(ui::Window *owner) : ui::Dialog(101, "Prompt", {100, 40}, owner) {
@@ -75,12 +76,15 @@ TEST(Dialog, ModalBlocksItsOwnerOnlyOrWithoutOneEveryOtherWindow) {
     };
     for (bool owned : {false, true}) {
         ui::test::Script script;
-        SampleDialog owner, other;
+        SampleDialog owner, other, companion;
         ASSERT_TRUE(owner.Create(nullptr, true));
         ASSERT_TRUE(other.Create(nullptr, true));
-        BlockWatch ownerWatch, otherWatch, childWatch;
+        ASSERT_TRUE(companion.Create(nullptr, true));
+        companion.KeepUsableUnderModalDialogs();
+        BlockWatch ownerWatch, otherWatch, childWatch, companionWatch;
         owner.widget()->installEventFilter(&ownerWatch);
         other.widget()->installEventFilter(&otherWatch);
+        companion.widget()->installEventFilter(&companionWatch);
         Prompt prompt(owned ? &owner : nullptr);
         SampleDialog child;
         script.onModal([&](ui::Dialog &d) {
@@ -95,6 +99,8 @@ TEST(Dialog, ModalBlocksItsOwnerOnlyOrWithoutOneEveryOtherWindow) {
         EXPECT_TRUE(ownerWatch.blocked) << owned;
         EXPECT_EQ(otherWatch.blocked, !owned) << owned;
         EXPECT_FALSE(childWatch.blocked) << owned;
+        EXPECT_FALSE(companionWatch.blocked) << owned;
+        EXPECT_EQ(companion.widget()->windowHandle()->transientParent(), nullptr) << owned;
         owner.widget()->removeEventFilter(&ownerWatch);
         other.widget()->removeEventFilter(&otherWatch);
     }
