@@ -4,6 +4,7 @@
 
 #include "sys/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -64,13 +65,29 @@ std::string ovx_format(const std::vector<std::string> &lines) {
     return text;
 }
 
+uint64_t ovx_size_limit(const std::string &start) {
+    size_t nl = start.find('\n');
+    size_t end = nl == std::string::npos ? start.size() : nl;
+    long count = 0;
+    if (!countLine(withoutLineEnd(start, 0, end), count))
+        return 0;
+    return std::min(end + 1, start.size()) + static_cast<uint64_t>(count) * (RUN_LINE_MAX + 2);
+}
+
 bool ovx_read(const std::string &path, std::vector<std::string> &lines, std::string &error) {
-    std::string text;
-    if (!sys::readFile(path, text)) {
-        error = std::string("cannot read it: ") + std::strerror(errno);
+    // The count line first, which says how large the file may be: a file
+    // picked by mistake is never read whole.
+    std::string text, reason;
+    if (!sys::readFileStart(path, text, OVX_COUNT_LINE_MAX, reason)) {
+        error = "cannot read it: " + reason;
         return false;
     }
-    if (!ovx_parse(text, lines)) {
+    uint64_t limit = ovx_size_limit(text);
+    if (limit != 0 && !sys::readFile(path, text, limit, reason)) {
+        error = "cannot read it: " + reason;
+        return false;
+    }
+    if (limit == 0 || !ovx_parse(text, lines)) {
         error = "its first line is not \"cnt\" and the number of lines";
         return false;
     }

@@ -9,11 +9,17 @@ if(QIV_FUZZ)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Our own code builds with every warning as an error.
+# Our own code builds with every warning shown. The developers' and CI's
+# builds (QIV_WERROR) make them errors; a user's build must not fail because
+# a newer compiler warns about something new.
 # GCC 12 at -O2 reports out-of-bounds copies inside std::vector's own insert
-# code that cannot happen; those stay warnings so that optimised builds pass.
+# code that cannot happen; those stay warnings even then.
 function(qiv_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(NOT QIV_WERROR)
+        return()
+    endif()
+    target_compile_options(${target} PRIVATE -Werror)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         target_compile_options(${target} PRIVATE
             -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=stringop-overread -Wno-error=restrict)
@@ -50,8 +56,11 @@ function(qiv_add_test name)
     include(GoogleTest)
     # The leak checker skips what system libraries keep for the life of the
     # process, however ctest is started.
+    # Listing the tests of a sanitizer build on a busy machine can take
+    # longer than the default five seconds.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS "${folder}" TIMEOUT 300
             ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0"
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -305,8 +305,8 @@ int Init_System(int first) {
     }
 
     TakeVersion(version);
-    std::string name(reinterpret_cast<const char *>(id), 5);
-    name = name.c_str(); // up to a NUL, as the module pads short names
+    // Up to a NUL, as the module pads short names.
+    std::string name(reinterpret_cast<const char *>(id), strnlen(reinterpret_cast<const char *>(id), 5));
     char date[64];
     snprintf(date, sizeof date, " %.1f  %d/%d/%d ", FirmwareVersion, FirmwareMonth, FirmwareDay,
              FirmwareYear);

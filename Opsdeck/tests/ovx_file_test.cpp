@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -90,6 +91,25 @@ TEST_F(OvxFileTest, FailuresSayWhyAndKeepWhatWasThere) {
     EXPECT_FALSE(ovx_write((dir / "nowhere" / "a.ovx").string(), {"X"}, error));
     EXPECT_NE(error.find("cannot write it: No such file"), std::string::npos) << error;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2); // no temporaries left
+}
+
+TEST_F(OvxFileTest, WhatNeverEndsOrOutgrowsItsCountIsRefusedAtOnce) {
+    std::string error;
+    Lines lines{"kept"};
+    ASSERT_EQ(::mkfifo((dir / "fifo.ovx").c_str(), 0600), 0);
+    std::ofstream(dir / "large.ovx") << "cnt 1\r\n" << std::string(130, 'x') << "\r\n";
+    std::ofstream(dir / "fits.ovx") << "cnt 1\r\n" << std::string(127, 'x') << "\r\n";
+    const struct {
+        std::string path, error;
+    } refused[] = {{(dir / "fifo.ovx").string(), "cannot read it: not a regular file"},
+                   {"/dev/zero", "cannot read it: not a regular file"},
+                   {(dir / "large.ovx").string(), "cannot read it: file too large"}};
+    for (const auto &c : refused) {
+        EXPECT_FALSE(ovx_read(c.path, lines, error)) << c.path;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(lines, Lines{"kept"});
+    }
+    EXPECT_TRUE(ovx_read((dir / "fits.ovx").string(), lines, error)) << error;
 }
 
 } // namespace

@@ -24,8 +24,8 @@ struct RunTabTest : OpsdeckTest {
         return index;
     }
     static std::string contents(const std::string &path) {
-        std::string text;
-        sys::readFile(path, text);
+        std::string text, reason;
+        sys::readFile(path, text, UINT64_MAX, reason);
         return text;
     }
 };

@@ -2,8 +2,11 @@
 
 #include "firmware/HexDigits.h"
 
+#include "sys/files.h"
+
 #include <cerrno>
 #include <stdio.h>
+#include <unistd.h>
 
 namespace {
 // The longest record either format can hold: an Intel HEX record of 255 data
@@ -15,6 +18,9 @@ constexpr std::size_t kMaxRecordChars = 1 + 2 * (1 + 2 + 1 + 255 + 1) + 1;
 // holds no record worth reading.
 constexpr std::size_t kDetectChars = 256;
 constexpr std::size_t kShortestFile = 10;
+
+// Far more than any module's image as text; a larger file was picked by mistake.
+constexpr uint64_t kLargestImageFile = 64 << 20;
 
 // What a record parser returns for a record that carries no image data and
 // does not end the image (headers, addresses, counts): read the next one.
@@ -100,9 +106,20 @@ int CHexImageReader::NextWord() {
 int CHexImageReader::OpenFile() {
     CloseFile();
     m_FileType = kUnknownFile;
-    m_File = std::fopen(m_Path.c_str(), "rbe");
+    // A FIFO or a device never blocks the open nor feeds the reader without
+    // end; a folder keeps the system's code.
+    std::string reason;
+    int fd = sys::openRegularFile(m_Path, kLargestImageFile, reason);
+    if (fd < 0) {
+        ReportFileError(m_Message, errno == EINVAL || errno == EFBIG ? "Unable to open file: " + reason
+                                                                     : OpenFailureText(errno));
+        return -1;
+    }
+    m_File = ::fdopen(fd, "rb");
     if (m_File == nullptr) {
-        ReportFileError(m_Message, OpenFailureText(errno));
+        int error = errno;
+        ::close(fd);
+        ReportFileError(m_Message, OpenFailureText(error));
         return -1;
     }
     char head[kDetectChars];

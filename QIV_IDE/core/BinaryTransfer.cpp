@@ -3,9 +3,14 @@
 // silent for two seconds.
 #include "MacroOperations.h"
 
+#include "sys/files.h"
+
+#include <cerrno>
 #include <climits>
-#include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -41,18 +46,21 @@ void MacroOperations::OnUploadBinary() {
     }
     // The size is known before anything is read: a FIFO or a device would
     // never end, and a file too large is refused without loading it.
-    std::error_code error;
-    std::filesystem::file_status status = std::filesystem::status(m_PathName, error);
-    if (!error && !std::filesystem::is_regular_file(status)) {
+    std::string reason;
+    uint64_t size = 0;
+    int fd = sys::openRegularFile(m_PathName, INT_MAX, reason, &size);
+    if (fd < 0 && (errno == EINVAL || errno == EISDIR)) {
         m_View.ShowBox("\"" + m_PathName + "\" is not a regular file.", "Error:", BoxButtons::Ok,
                        BoxIcon::None);
         return;
     }
-    uintmax_t size = error ? 0 : std::filesystem::file_size(m_PathName, error);
-    if (!error && size > static_cast<uintmax_t>(INT_MAX)) {
+    if (fd < 0 && errno == EFBIG) {
         m_View.ShowBox("The file is too large to upload.", "Error:", BoxButtons::Ok, BoxIcon::None);
         return;
     }
+    std::unique_ptr<FILE, int (*)(FILE *)> file(fd < 0 ? nullptr : ::fdopen(fd, "rb"), &std::fclose);
+    if (fd >= 0 && !file)
+        ::close(fd);
     Print(kInfoColor, "Binary File Upload starting.\n");
     CComPort::Operation operation(m_Link);
     m_View.EnableRxTimer(false);
@@ -67,8 +75,7 @@ void MacroOperations::OnUploadBinary() {
         if (completed && !m_Link.LostInOperation())
             Print(kInfoColor, "Binary File Upload Completed.\n");
     };
-    std::ifstream file(m_PathName, std::ios::binary);
-    if (error || !file) {
+    if (!file) {
         m_View.ShowBox("Failed to read file", "Error:", BoxButtons::Ok, BoxIcon::None);
         finish(false);
         return;
@@ -94,7 +101,7 @@ void MacroOperations::OnUploadBinary() {
     uintmax_t offset = 0;
     for (; offset < size; offset += kChunk) {
         uint32_t n = static_cast<uint32_t>(std::min<uintmax_t>(kChunk, size - offset));
-        if (!file.read(chunk, n)) {
+        if (std::fread(chunk, 1, n, file.get()) != n) {
             // The file changed under us: the controller waits for bytes that will not come.
             m_View.ShowBox("Failed to read file", "Error:", BoxButtons::Ok, BoxIcon::None);
             break;

@@ -21,6 +21,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -447,13 +449,26 @@ TEST(Editor, QivFileRoundTripOf8BitText) {
     t.script.answerFile(path + "2.qiv");
     ui::test::command(frame, ID_FILE_OPEN);
     EXPECT_EQ(frame.m_Editor.GetText(), "AB");
-    t.script.answerFile(t.f.dir.path() + "/missing.qiv");
-    t.script.answerBox([](const ui::test::BoxRecord &b) {
-        EXPECT_EQ(b.text, "Failed to read file");
-        return ui::IDOK;
-    });
-    ui::test::command(frame, ID_FILE_OPEN);
-    EXPECT_EQ(frame.m_Editor.GetText(), "AB");
+    // A FIFO or a device is refused at once, without waiting for a writer
+    // or reading without end.
+    const std::string fifo = t.f.dir.path() + "/fifo.qiv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string endless = t.f.dir.path() + "/endless.qiv";
+    ASSERT_EQ(::symlink("/dev/zero", endless.c_str()), 0);
+    const struct {
+        std::string path, text;
+    } unreadable[] = {{t.f.dir.path() + "/missing.qiv", "Failed to read file: No such file or directory"},
+                      {fifo, "Failed to read file: not a regular file"},
+                      {endless, "Failed to read file: not a regular file"}};
+    for (const auto &c : unreadable) {
+        t.script.answerFile(c.path);
+        t.script.answerBox([&](const ui::test::BoxRecord &b) {
+            EXPECT_EQ(b.text, c.text);
+            return ui::IDOK;
+        });
+        ui::test::command(frame, ID_FILE_OPEN);
+        EXPECT_EQ(frame.m_Editor.GetText(), "AB");
+    }
 }
 
 TEST(Editor, CaretPositionInTheStatusPane) {

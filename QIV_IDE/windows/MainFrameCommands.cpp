@@ -5,10 +5,17 @@
 #include "ResourceIds.h"
 #include "TextTools.h"
 
+#include "sys/files.h"
 #include "ui/message_box.h"
 
 #include <fstream>
-#include <iterator>
+
+namespace {
+
+// A macro file is text for the editor; a file far larger was picked by mistake.
+constexpr uint64_t kMacroFileLimit = 4 << 20;
+
+} // namespace
 
 void CMainFrame::BindCommands() {
     struct Binding {
@@ -99,12 +106,9 @@ void CMainFrame::OnFileOpen() {
     m_Ops.m_PathName = *path;
     if (path->empty())
         return;
-    std::ifstream file(*path, std::ios::binary);
-    std::string text;
-    if (file)
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (!file || file.bad()) {
-        ShowBox("Failed to read file", "Error:", BoxButtons::Ok, BoxIcon::None);
+    std::string text, reason;
+    if (!sys::readFile(*path, text, kMacroFileLimit, reason)) {
+        ShowBox("Failed to read file: " + reason, "Error:", BoxButtons::Ok, BoxIcon::None);
         return;
     }
     // The text ends at the first NUL byte, as the editor holds text only.

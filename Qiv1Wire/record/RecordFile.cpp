@@ -2,29 +2,18 @@
 
 #include "sys/files.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+#include <algorithm>
 
-bool ReadRecordFile(const std::string &path, OneWireRecord &out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+bool ReadRecordFile(const std::string &path, OneWireRecord &out, std::string &reason) {
     // Into scratch first: a short or failed read changes nothing.
-    OneWireRecord scratch;
-    size_t got = 0;
-    while (got < ONEWIRE_RECORD_SIZE) {
-        ssize_t r = ::read(fd, scratch.bytes.data() + got, ONEWIRE_RECORD_SIZE - got);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            break;
-        got += static_cast<size_t>(r);
-    }
-    ::close(fd);
-    if (got < ONEWIRE_RECORD_SIZE)
+    std::string bytes;
+    if (!sys::readFile(path, bytes, ONEWIRE_RECORD_SIZE, reason))
         return false;
-    out = scratch;
+    if (bytes.size() < ONEWIRE_RECORD_SIZE) {
+        reason = "file too short";
+        return false;
+    }
+    std::copy(bytes.begin(), bytes.end(), out.bytes.begin());
     return true;
 }
 

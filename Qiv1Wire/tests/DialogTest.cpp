@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,7 +68,8 @@ protected:
         script.answerFile(path);
         ui::test::systemCommand(dialog, IDM_SAVE);
         OneWireRecord r;
-        EXPECT_TRUE(ReadRecordFile(path, r));
+        std::string reason;
+        EXPECT_TRUE(ReadRecordFile(path, r, reason)) << reason;
         return r;
     }
 
@@ -296,13 +299,24 @@ TEST_F(DialogTest, RecordFilesLoadAllOrOnlyTheDeviceDataByTheLock) {
     // Saving and loading again gives back the same 40 bytes.
     EXPECT_EQ(saved().bytes, all.bytes);
 
-    // A short file and a missing one change nothing.
+    // A file that is no record changes nothing, and the box says why; a
+    // FIFO with no writer and an endless device are refused at once.
     std::ofstream(dir + "/short.owi", std::ios::binary) << std::string(39, 'x');
-    for (const char *name : {"short.owi", "missing.owi"}) {
-        script.answerFile(dir + "/" + name);
+    std::ofstream(dir + "/long.owi", std::ios::binary) << std::string(41, 'x');
+    ASSERT_EQ(::mkfifo((dir + "/fifo.owi").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (dir + "/endless.owi").c_str()), 0);
+    const struct {
+        std::string path, reason;
+    } unreadable[] = {{dir + "/short.owi", "file too short"},
+                      {dir + "/long.owi", "file too large"},
+                      {dir + "/missing.owi", "No such file or directory"},
+                      {dir + "/fifo.owi", "not a regular file"},
+                      {dir + "/endless.owi", "not a regular file"}};
+    for (const auto &c : unreadable) {
+        script.answerFile(c.path);
         script.answerBox(ui::IDOK);
         ui::test::systemCommand(dialog, IDM_OPEN);
-        EXPECT_EQ(script.boxes().back().text, "Failed to read file");
+        EXPECT_EQ(script.boxes().back().text, "Failed to read file: " + c.reason);
         EXPECT_EQ(script.boxes().back().caption, "Error:");
         EXPECT_EQ(dialog.Record().bytes, all.bytes);
     }

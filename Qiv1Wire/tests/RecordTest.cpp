@@ -142,14 +142,9 @@ TEST_F(RecordFileTest, RoundTripsExactlyFortyBytes) {
     ASSERT_TRUE(WriteRecordFile(path, r));
     EXPECT_EQ(readText(path), std::string(r.bytes.begin(), r.bytes.end()));
     OneWireRecord back;
-    ASSERT_TRUE(ReadRecordFile(path, back));
+    std::string reason;
+    ASSERT_TRUE(ReadRecordFile(path, back, reason)) << reason;
     EXPECT_EQ(back.bytes, r.bytes);
-
-    // A longer file gives its first 40 bytes.
-    std::ofstream(path, std::ios::binary | std::ios::app) << "trailing";
-    OneWireRecord longer;
-    ASSERT_TRUE(ReadRecordFile(path, longer));
-    EXPECT_EQ(longer.bytes, r.bytes);
 }
 
 TEST_F(RecordFileTest, ShortOrMissingFilesChangeNothing) {
@@ -157,9 +152,12 @@ TEST_F(RecordFileTest, ShortOrMissingFilesChangeNothing) {
     r.bytes.fill(0x77);
     std::ofstream(dir + "/short.owi", std::ios::binary) << std::string(39, 'x');
     std::ofstream(dir + "/empty.owi", std::ios::binary);
-    for (const std::string name : {"short.owi", "empty.owi", "missing.owi", ""}) {
+    std::ofstream(dir + "/long.owi", std::ios::binary) << std::string(41, 'x');
+    for (const std::string name : {"short.owi", "empty.owi", "long.owi", "missing.owi", ""}) {
         OneWireRecord out = r;
-        EXPECT_FALSE(ReadRecordFile(dir + "/" + name, out)) << name;
+        std::string reason;
+        EXPECT_FALSE(ReadRecordFile(dir + "/" + name, out, reason)) << name;
+        EXPECT_FALSE(reason.empty()) << name;
         EXPECT_EQ(out.bytes, r.bytes) << name;
     }
 }

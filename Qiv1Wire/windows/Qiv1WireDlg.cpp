@@ -190,8 +190,8 @@ void CQiv1WireDlg::SaveRecordFile() {
 
 void CQiv1WireDlg::LoadRecordFile() {
     OneWireRecord file;
-    if (!ReadRecordFile(m_LastPath, file)) {
-        ui::MessageBox(this, "Failed to read file", "Error:");
+    if (std::string reason; !ReadRecordFile(m_LastPath, file, reason)) {
+        ui::MessageBox(this, "Failed to read file: " + reason, "Error:");
         return;
     }
     // While locked, the identity, dates and device type in the editor stay.

@@ -47,6 +47,9 @@ std::string keyFilePath(const std::string &keyPath) {
     }
 }
 
+// A key holds a few dozen short values; a file far larger is not a key.
+constexpr uint64_t kKeyFileLimit = 1 << 20;
+
 void report(const std::string &file, const std::string &what) {
     std::cerr << "registry: " << file << ": " << what << '\n';
 }
@@ -113,8 +116,10 @@ void Key::close() {
 }
 
 bool Key::load() {
-    std::string text;
-    if (!sys::readFile(file_, text)) {
+    std::string text, reason;
+    if (!sys::readFile(file_, text, kKeyFileLimit, reason)) {
+        if (errno != ENOENT)
+            report(file_, "cannot read: " + reason);
         file_.clear();
         path_.clear();
         return false;
@@ -159,11 +164,11 @@ bool Key::store(const std::string &name, const Value &value) {
     if (!writable_ || name.find('\n') != std::string::npos)
         return false;
     storage::WriteLock lock(file_ + ".lock");
-    std::string text;
+    std::string text, reason = lock.held() ? "" : std::strerror(errno);
     // Another process may have written other values since this key was
     // opened: they are read again under the lock and kept.
-    if (!lock.held() || (!sys::readFile(file_, text) && errno != ENOENT)) {
-        report(file_, std::string("cannot update: ") + std::strerror(errno));
+    if (!lock.held() || (!sys::readFile(file_, text, kKeyFileLimit, reason) && errno != ENOENT)) {
+        report(file_, "cannot update: " + reason);
         return false;
     }
     auto values = parseReported(file_, text);

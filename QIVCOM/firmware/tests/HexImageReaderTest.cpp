@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -14,6 +15,11 @@ protected:
     CHexImageReader &Reader(const std::string &content) {
         m_Reader.SetPath(m_Folder.write("image", content));
         return m_Reader;
+    }
+    std::string MakeFifo() {
+        std::string path = m_Folder.path("fifo.hex");
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        return path;
     }
 
     TempFolder m_Folder{"firmware"};
@@ -138,11 +144,13 @@ TEST_F(HexImageReaderTest, ReportsEveryMalformedRecord) {
 TEST_F(HexImageReaderTest, RefusesFilesItCannotUse) {
     struct Case {
         const char *name;
-        std::string file; // empty: no such file; "/": the test folder itself
+        std::string file; // empty: no such file; "/": the test folder itself; "|": a FIFO
         std::string message;
     } const cases[] = {
         {"missing file", "", "Unable to open file. 2"},
         {"folder", "/", "Unable to open file. 21"},
+        {"a FIFO, refused without waiting for a writer", "|", "Unable to open file: not a regular file"},
+        {"a device without end", "/dev/zero", "Unable to open file: not a regular file"},
         {"fewer than 10 characters", ":00000001", "Unable to open file"},
         {"neither ':' nor 'S' first", "\n:0100000042BD\r\n",
          "Unable to detect file type.\r\nCurrently only Intel Hex and Motorola S record data file are "
@@ -155,6 +163,10 @@ TEST_F(HexImageReaderTest, RefusesFilesItCannotUse) {
             m_Reader.SetPath(m_Folder.path("missing.hex"));
         else if (c.file == "/")
             m_Reader.SetPath(m_Folder.path(""));
+        else if (c.file == "|")
+            m_Reader.SetPath(MakeFifo());
+        else if (c.file == "/dev/zero")
+            m_Reader.SetPath(c.file);
         else
             Reader(c.file);
         EXPECT_EQ(m_Reader.ScanFile(), -1);

@@ -87,8 +87,8 @@ std::string TempFolder::write(const std::string &name, const std::vector<uint8_t
 }
 
 std::string readText(const std::string &path) {
-    std::string text;
-    sys::readFile(path, text);
+    std::string text, reason;
+    sys::readFile(path, text, UINT64_MAX, reason);
     return text;
 }
 
