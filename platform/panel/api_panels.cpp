@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 using panel::core;
@@ -100,7 +101,16 @@ int DisplayPanel(int handle) {
     Panel *p = core().find(handle);
     if (!p)
         return UIE_BAD_PANEL_HANDLE;
-    bringToFront(p->widget());
+    QWidget *w = p->widget();
+    // A window shown while a popup panel is installed belongs to that popup,
+    // as one installed later would: it stays above it and takes input.
+    Panel *top = popups().empty() ? nullptr : core().find(popups().back());
+    if (w->isWindow() && top && top != p && !w->isAncestorOf(top->widget())) {
+        w->winId(); // the window exists before it is shown, so that it opens above the popup
+        top->widget()->winId();
+        w->windowHandle()->setTransientParent(top->widget()->windowHandle());
+    }
+    bringToFront(w);
     return 0;
 }
 

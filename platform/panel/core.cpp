@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 
 namespace panel {
@@ -51,13 +52,17 @@ bool Core::discard(int handle) {
             t->removeSheet(handle);
     std::unique_ptr<Panel> gone = std::move(it->second);
     panels_.erase(it);
-    gone->DestroyWindow();
+    // Gone for the program and the user at once; its window goes once no
+    // callback runs, since the event filter of the control that called the
+    // callback is still on the stack (and the loop a callback runs would
+    // delete the window under it).
+    if (QWidget *w = gone->widget())
+        w->hide();
     for (auto t = pendingTicks.begin(); t != pendingTicks.end();)
         t = t->first.panel == handle ? pendingTicks.erase(t) : std::next(t);
     std::erase_if(commits, [handle](const Commit &c) { return c.panel == handle; });
     lastDiscarded = handle;
     ++discardGeneration;
-    // A callback of this panel may still be on the stack: free it once it returns.
     retired_.push_back(std::move(gone));
     if (callbackDepth_ == 0)
         retired_.clear();

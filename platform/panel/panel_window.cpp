@@ -49,10 +49,12 @@ Panel::Panel(const PanelDef &def, const std::string &fileName, QWidget *containe
 }
 
 Panel::~Panel() {
-    tabs.clear();
-    controls_.clear();
+    // The window first, while the controls can still hear of it (their
+    // widgets linger until Qt deletes them and must report nothing).
     if (IsWindow())
         DestroyWindow();
+    tabs.clear();
+    controls_.clear();
 }
 
 PanelControl *Panel::control(int id) const {

@@ -6,6 +6,9 @@
 #include "panel/popup_hooks.h"
 #include "panel/tab_control.h"
 
+#include <QCheckBox>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace panel::test {
@@ -65,6 +68,20 @@ ui::Window *window(int panel) {
     if (!p)
         ADD_FAILURE() << "no panel " << panel;
     return p;
+}
+
+void click(int panel, int control) {
+    PanelControl *c = controlOf(panel, control);
+    QWidget *w = c ? c->widget() : nullptr;
+    if (!w || !w->isEnabled() || !w->isVisible()) {
+        ADD_FAILURE() << "control " << control << " of panel " << panel << " is missing, dimmed or hidden";
+        return;
+    }
+    QWidget *top = w->window();
+    // Check boxes take clicks on their box.
+    QPoint at = qobject_cast<QCheckBox *>(w) ? QPoint(6, w->height() / 2) : w->rect().center();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(top, at));
+    ui::test::pump();
 }
 
 void fire(int panel, int control, int event, int eventData1, int eventData2) {

@@ -58,6 +58,12 @@ private:
 // The panel's window, for the ui driver's actions (fails the test and
 // returns null for a bad handle).
 ui::Window *window(int panel);
+// A left click on the control as the window system delivers it: to the
+// window at the control's place, so that a popup panel installed above it
+// blocks the click as it blocks a user's (the ui driver's click goes to the
+// control itself). Fails the test when the control is missing, dimmed or
+// hidden.
+void click(int panel, int control);
 // Sends `event` to the control's callback as if the user caused it.
 void fire(int panel, int control, int event, int eventData1 = 0, int eventData2 = 0);
 // One tick of a timer control, delivered as the loop delivers it: it waits

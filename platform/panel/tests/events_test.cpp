@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <ui/types.h>
 
 namespace panel::testing {
@@ -164,6 +165,33 @@ TEST_F(Events, ACallbackMayDiscardItsOwnPanel) {
     EXPECT_EQ(DisplayPanel(q), UIE_BAD_PANEL_HANDLE);
 }
 
+// A Quit or Cancel callback that discards its own panel and then runs the
+// loop (ProcessSystemEvents, or GetUserEvent for a page's wait) while the
+// click that called it is still being handled.
+TEST_F(Events, ACallbackMayDiscardItsOwnPanelAndRunTheLoop) {
+    for (int runs : {0, 1}) {
+        SCOPED_TRACE(runs ? "GetUserEvent" : "ProcessSystemEvents");
+        for (int event : {EVENT_LEFT_CLICK, EVENT_COMMIT}) {
+            int p = load("Sample.uir", 1);
+            DisplayPanel(p);
+            events().clear();
+            whenCalled() = [&](const Event &e) {
+                if (e.control != 7 || e.event != event)
+                    return;
+                DiscardPanel(p);
+                if (runs)
+                    GetUserEvent(0, nullptr, nullptr);
+                else
+                    ProcessSystemEvents();
+            };
+            ui::test::click(*panel::test::window(p), 7);
+            ui::test::pump();
+            EXPECT_EQ(eventsOf(7).back(), event);
+            EXPECT_EQ(DisplayPanel(p), UIE_BAD_PANEL_HANDLE);
+        }
+    }
+}
+
 TEST_F(Events, AnInstalledPopupPanelsTimersTick) {
     int p = load("Sample.uir", 1);
     ASSERT_EQ(InstallPopup(p), 0);
@@ -172,6 +200,31 @@ TEST_F(Events, AnInstalledPopupPanelsTimersTick) {
     EXPECT_EQ(eventsOf(15), (std::vector<int>{EVENT_TIMER_TICK}));
     EXPECT_EQ(RemovePopup(0), 0);
     EXPECT_EQ(RemovePopup(0), UIE_NOT_ALLOWED);
+}
+
+// The workcell's main panel is installed as a popup; its serial settings
+// panel, shown later, takes clicks and stays above it. The main panel still
+// takes its own, and a panel that is no popup's is blocked as before.
+TEST_F(Events, APanelShownAboveAnInstalledPopupTakesInput) {
+    int main = load("Sample.uir", 1);
+    int other = load("Sample.uir", 2);
+    DisplayPanel(other);
+    ASSERT_EQ(InstallPopup(main), 0);
+    int settings = load("Sample.uir", 2);
+    DisplayPanel(settings);
+    EXPECT_EQ(panel::test::window(settings)->widget()->windowHandle()->transientParent(),
+              panel::test::window(main)->widget()->windowHandle());
+
+    panel::test::click(settings, 3);
+    EXPECT_EQ(events().size(), 2u);
+    EXPECT_EQ(eventsOf(3), (std::vector<int>{EVENT_LEFT_CLICK, EVENT_COMMIT}));
+    events().clear();
+    panel::test::click(main, 7);
+    EXPECT_EQ(eventsOf(7), (std::vector<int>{EVENT_LEFT_CLICK, EVENT_COMMIT}));
+    events().clear();
+    panel::test::click(other, 3);
+    EXPECT_TRUE(events().empty()) << "a panel below the popup took a click";
+    RemovePopup(0);
 }
 
 TEST_F(Events, TicksComeOnlyFromEnabledTimers) {
