@@ -57,10 +57,13 @@ protected:
             return count();
         return index < 0 || index > count() ? -2 : index;
     }
+    // The number of items from `index` that a delete of `n` takes: to the
+    // end for -1 or a count past it; -1 for an index outside the items.
     int span(int index, int n) const {
-        if (index < 0 || index >= count() || n == 0 || n < -1)
+        if (index < 0 || index >= count() || n < -1)
             return -1;
-        return n == -1 || index + n > count() ? count() - index : n;
+        int left = count() - index;
+        return n == -1 || n > left ? left : n;
     }
     std::vector<Value> values_;
 };

@@ -257,7 +257,9 @@ int GetNumListItems(int panel, int control, int *count);
 // Inserts before `index`; -1 (or the count) appends. The value's type is the
 // control's data type. The first item of an empty list becomes current.
 int InsertListItem(int panel, int control, int index, const char *label, ...);
-// Deletes `count` items from `index` (-1 for all from there).
+// Deletes `count` items from `index`: -1, or any count past the end, deletes
+// all from there; 0 deletes nothing. UIE_INDEX_OUT_OF_RANGE for an index
+// outside the items or a count below -1.
 int DeleteListItem(int panel, int control, int index, int count);
 int ClearListCtrl(int panel, int control);
 // Copies an item's label, NUL-terminated; the buffer must hold

@@ -1,10 +1,12 @@
 #include "fixture.h"
+
 #include "sys/tests/temp_folder.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTabBar>
+#include <climits>
 #include <cstring>
 
 namespace panel::testing {
@@ -203,6 +205,27 @@ TEST_F(Controls, ListItemsInsertDeleteCheckAndRefuseBadIndexes) {
     GetCtrlIndex(p, 12, &i);
     EXPECT_EQ(i, 0); // the first item of an empty list becomes current
     EXPECT_TRUE(events().empty());
+}
+
+// A count of 0 deletes nothing; a count past the end (however large) stops
+// at the end; -1 deletes to the end. Rings and lists alike.
+TEST_F(Controls, DeletingItemsClampsTheirCount) {
+    struct Case {
+        int index, count, left;
+    } cases[] = {{1, 0, 3}, {1, 2, 1}, {1, INT_MAX, 1}, {0, INT_MAX, 0}, {2, -1, 2}, {0, 3, 0}};
+    for (int control : {11, 12}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(::testing::Message() << control << ": " << c.index << ", " << c.count);
+            int p = load("Sample.uir", 1);
+            EXPECT_EQ(DeleteListItem(p, control, c.index, c.count), 0);
+            int n = -1;
+            GetNumListItems(p, control, &n);
+            EXPECT_EQ(n, c.left);
+            EXPECT_EQ(DeleteListItem(p, control, 3, 0), UIE_INDEX_OUT_OF_RANGE);
+            EXPECT_EQ(DeleteListItem(p, control, 0, -2), UIE_INDEX_OUT_OF_RANGE);
+            DiscardPanel(p);
+        }
+    }
 }
 
 TEST_F(Controls, StaleAndUnknownHandlesChangeNothing) {
