@@ -98,6 +98,7 @@ int LoadPanel(int parentPanel, const char *fileName, int panelId) {
 }
 
 int DisplayPanel(int handle) {
+    panel::ProgramCall call;
     Panel *p = core().find(handle);
     if (!p)
         return UIE_BAD_PANEL_HANDLE;
@@ -115,6 +116,7 @@ int DisplayPanel(int handle) {
 }
 
 int HidePanel(int handle) {
+    panel::ProgramCall call;
     Panel *p = core().find(handle);
     if (!p)
         return UIE_BAD_PANEL_HANDLE;
@@ -123,11 +125,13 @@ int HidePanel(int handle) {
 }
 
 int DiscardPanel(int handle) {
+    panel::ProgramCall call;
     std::erase(popups(), handle);
     return core().discard(handle) ? 0 : UIE_BAD_PANEL_HANDLE;
 }
 
 int SetActivePanel(int handle) {
+    panel::ProgramCall call;
     Panel *p = core().find(handle);
     if (!p)
         return UIE_BAD_PANEL_HANDLE;
@@ -144,6 +148,7 @@ int GetActivePanel(void) {
 }
 
 int InstallPopup(int handle) {
+    panel::ProgramCall call;
     Panel *p = core().find(handle);
     if (!p)
         return UIE_BAD_PANEL_HANDLE;
@@ -161,6 +166,7 @@ int InstallPopup(int handle) {
 }
 
 int RemovePopup(int all) {
+    panel::ProgramCall call;
     if (popups().empty())
         return UIE_NOT_ALLOWED;
     do {
@@ -176,6 +182,7 @@ int RemovePopup(int all) {
 }
 
 int SetPanelAttribute(int handle, int attribute, ...) {
+    panel::ProgramCall call;
     Panel *p = core().find(handle);
     if (!p)
         return UIE_BAD_PANEL_HANDLE;

@@ -1,6 +1,7 @@
 // Control values, attributes, list items and text boxes.
 #include "panel/api_args.h"
 #include "panel/control_base.h"
+#include "panel/core.h"
 #include "panel/list_kinds.h"
 #include "panel/panel.h"
 
@@ -30,6 +31,7 @@ template <class Action> int onItems(int panel, int control, const void *output, 
 } // namespace
 
 int SetCtrlVal(int panel, int control, ...) {
+    panel::ProgramCall call;
     PanelControl *c = controlOf(panel, control);
     if (!c)
         return lookupError(panel);
@@ -61,6 +63,7 @@ int GetCtrlVal(int panel, int control, ...) {
 }
 
 int DefaultCtrl(int panel, int control) {
+    panel::ProgramCall call;
     PanelControl *c = controlOf(panel, control);
     if (!c)
         return lookupError(panel);
@@ -82,6 +85,7 @@ int DefaultCtrl(int panel, int control) {
 }
 
 int SetCtrlAttribute(int panel, int control, int attribute, ...) {
+    panel::ProgramCall call;
     PanelControl *c = controlOf(panel, control);
     if (!c)
         return lookupError(panel);

@@ -259,7 +259,8 @@ void PanelControl::OnDestroy() {
 }
 
 void PanelControl::raise(int event, int eventData1, int eventData2) {
-    if (mode_ == Mode::Indicator || (mode_ == Mode::Value && event == EVENT_COMMIT))
+    if (core().programCalls > 0 || mode_ == Mode::Indicator ||
+        (mode_ == Mode::Value && event == EVENT_COMMIT))
         return;
     core().deliver(*this, event, eventData1, eventData2);
 }

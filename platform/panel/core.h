@@ -63,6 +63,7 @@ public:
 
     // The hold on ticks and deferred callbacks (popups, Delay, blocking waits).
     int holds = 0;
+    int programCalls = 0; // see ProgramCall
     void release();
     // Runs due timer ticks and deferred callbacks, unless held.
     void runDue();
@@ -106,6 +107,17 @@ public:
     ~HoldTicks() { core().release(); }
     HoldTicks(const HoldTicks &) = delete;
     HoldTicks &operator=(const HoldTicks &) = delete;
+};
+
+// Held by the program's calls that show, hide or discard windows and by the
+// popups: what a widget reports meanwhile (a half-typed field that loses the
+// focus takes its text) is none of the user's doing and reaches no callback.
+class ProgramCall {
+public:
+    ProgramCall() { ++core().programCalls; }
+    ~ProgramCall() { --core().programCalls; }
+    ProgramCall(const ProgramCall &) = delete;
+    ProgramCall &operator=(const ProgramCall &) = delete;
 };
 
 // The control of a panel handle and control id, or null.

@@ -90,6 +90,7 @@ int EasyTab_GetAttribute(int handle, int tabControl, int attribute, void *value)
 }
 
 int EasyTab_SetAttribute(int handle, int tabControl, int attribute, ...) {
+    panel::ProgramCall call;
     va_list args;
     va_start(args, attribute);
     int sheet = firstVarArg(args);
@@ -99,6 +100,7 @@ int EasyTab_SetAttribute(int handle, int tabControl, int attribute, ...) {
 }
 
 int EasyTab_SetTabAttribute(int handle, int tabControl, int sheet, int attribute, ...) {
+    panel::ProgramCall call;
     va_list args;
     va_start(args, attribute);
     int on = firstVarArg(args);

@@ -13,7 +13,12 @@
 //   UIE_INDEX_OUT_OF_RANGE. Every negative result leaves everything as it was.
 // - Success is 0 unless a function says otherwise.
 // - Events reach callbacks only when the user causes them: a value, index,
-//   item or attribute set by the program never calls a callback.
+//   item or attribute set by the program never calls a callback, and no
+//   call of the program runs one inside itself (apart from the loop calls
+//   RunUserInterface, ProcessSystemEvents and GetUserEvent). A value typed
+//   but not yet entered into a field that a program call hides, discards
+//   or covers with a popup is taken silently: it becomes the field's value
+//   without an event.
 // - The events delivered are EVENT_COMMIT, EVENT_VAL_CHANGED, EVENT_LEFT_CLICK
 //   (a single click: the second click of a double click is none),
 //   EVENT_RIGHT_CLICK and EVENT_TIMER_TICK; no others.

@@ -29,6 +29,13 @@ std::function<PopupAnswer(const PopupRequest &)> popup;
 
 namespace {
 
+// While a popup is open, no tick and no callback runs: the user answers the
+// popup, and the field it took the focus from reports nothing.
+struct PopupOpen {
+    panel::HoldTicks hold;
+    panel::ProgramCall call;
+};
+
 // The window a popup belongs to: the active panel's, for centring.
 ui::Window *owner() {
     if (panel::Panel *p = core().find(GetActivePanel()))
@@ -37,7 +44,7 @@ ui::Window *owner() {
 }
 
 panel::hooks::PopupAnswer showPopup(const panel::hooks::PopupRequest &r) {
-    panel::HoldTicks hold;
+    PopupOpen open;
     if (panel::hooks::popup)
         return panel::hooks::popup(r);
     int dismissal = r.escapeButton ? r.escapeButton : int(r.buttons.size());
@@ -89,13 +96,13 @@ void copyOut(char *buffer, int maxLength, const std::string &text) {
 } // namespace
 
 int MessagePopup(const char *title, const char *message) {
-    panel::HoldTicks hold;
+    PopupOpen open;
     ui::MessageBox(owner(), message ? message : "", title ? title : "", ui::MB_OK);
     return 0;
 }
 
 int ConfirmPopup(const char *title, const char *message) {
-    panel::HoldTicks hold;
+    PopupOpen open;
     return ui::MessageBox(owner(), message ? message : "", title ? title : "", ui::MB_YESNO) == ui::IDYES ? 1
                                                                                                           : 0;
 }
@@ -143,7 +150,7 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec, c
                     char *pathName) {
     if (!pathName)
         return UIE_NULL_POINTER;
-    panel::HoldTicks hold;
+    PopupOpen open;
     std::string spec = defaultFileSpec ? defaultFileSpec : "";
     std::string filter;
     if (!spec.empty())

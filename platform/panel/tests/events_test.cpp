@@ -126,6 +126,47 @@ TEST_F(Events, AClickIntoANumericsTextIsAClickOnIt) {
     EXPECT_EQ(eventsOf(2), (std::vector<int>{EVENT_LEFT_CLICK, EVENT_RIGHT_CLICK}));
 }
 
+// A value typed but not entered, whose field a program call hides or
+// leaves for a popup: the call runs no callback.
+TEST_F(Events, ProgramCallsThatHideAHalfTypedFieldRunNoCallback) {
+    using Hide = std::function<void(int)>;
+    std::pair<const char *, Hide> ways[] = {
+        {"HidePanel", [](int p) { HidePanel(p); }},
+        {"ATTR_VISIBLE", [](int p) { SetPanelAttribute(p, ATTR_VISIBLE, 0); }},
+        {"control's ATTR_VISIBLE", [](int p) { SetCtrlAttribute(p, 2, ATTR_VISIBLE, 0); }},
+        {"DiscardPanel", [](int p) { DiscardPanel(p); }},
+        {"RemovePopup", [](int) { RemovePopup(0); }},
+        {"another panel shown", [](int) { DisplayPanel(LoadPanel(0, "Sample.uir", 3)); }},
+    };
+    for (auto &[name, hide] : ways) {
+        SCOPED_TRACE(name);
+        int p = load("Sample.uir", 1);
+        InstallPopup(p);
+        ui::test::setText(*panel::test::window(p), 2, "42");
+        events().clear();
+        hide(p);
+        EXPECT_TRUE(events().empty());
+        RemovePopup(1);
+    }
+
+    // A popup that a timer's callback opens over the field.
+    int p = load("Sample.uir", 1);
+    DisplayPanel(p);
+    SetCtrlAttribute(p, 15, ATTR_ENABLED, 1);
+    ui::test::setText(*panel::test::window(p), 2, "43");
+    std::vector<int> duringPopup;
+    script.answerBox([&](const ui::test::BoxRecord &) {
+        duringPopup = eventsOf(2);
+        return ui::IDOK;
+    });
+    whenCalled() = [&](const Event &e) {
+        if (e.control == 15)
+            MessagePopup("Seq Status", "Sequence Error !!!");
+    };
+    panel::test::tick(p, 15);
+    EXPECT_TRUE(duringPopup.empty());
+}
+
 TEST_F(Events, CallbacksGetTheirCallbackData) {
     int p = load("Sample.uir", 1);
     int mine = 0;
