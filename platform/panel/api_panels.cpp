@@ -27,8 +27,7 @@ void bringToFront(QWidget *w) {
 }
 
 std::vector<int> &popups() {
-    static auto *stack = new std::vector<int>;
-    return *stack;
+    return core().popups;
 }
 
 } // namespace
@@ -126,7 +125,6 @@ int HidePanel(int handle) {
 
 int DiscardPanel(int handle) {
     panel::ProgramCall call;
-    std::erase(popups(), handle);
     return core().discard(handle) ? 0 : UIE_BAD_PANEL_HANDLE;
 }
 

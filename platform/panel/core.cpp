@@ -52,6 +52,7 @@ bool Core::discard(int handle) {
             t->removeSheet(handle);
     std::unique_ptr<Panel> gone = std::move(it->second);
     panels_.erase(it);
+    std::erase(popups, handle);
     // Gone for the program and the user at once; its window goes once no
     // callback runs, since the event filter of the control that called the
     // callback is still on the stack (and the loop a callback runs would

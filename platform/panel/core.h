@@ -36,7 +36,10 @@ public:
     // Panels.
     int add(std::unique_ptr<Panel> panel); // returns the handle
     Panel *find(int handle) const;
-    // Removes the panel and its child panels; false for an unknown handle.
+    // The panels installed with InstallPopup, the last on top.
+    std::vector<int> popups;
+    // Removes the panel and its child panels (from the popups too); false
+    // for an unknown handle.
     bool discard(int handle);
     std::vector<int> handles() const;
 

@@ -166,18 +166,26 @@ int InitPanelRunTime(int argc, char *argv[]);
 // UIE_PANEL_NOT_FOUND, UIE_CALLBACK_NOT_REGISTERED, UIE_BAD_PANEL_HANDLE.
 // The panel is hidden until DisplayPanel.
 int LoadPanel(int parentPanel, const char *fileName, int panelId);
-// Shows the panel and brings it to the front. Never calls a callback.
+// Shows the panel and brings it to the front (see InstallPopup for a panel
+// shown while a popup is installed). Never calls a callback.
 int DisplayPanel(int panel);
 int HidePanel(int panel);
-// Destroys the panel, its child panels and its timers. A second discard
-// returns UIE_BAD_PANEL_HANDLE. A GetUserEvent wait in progress ends.
+// Destroys the panel, its child panels and its timers, and takes them off
+// the installed popups. A second discard returns UIE_BAD_PANEL_HANDLE. A
+// GetUserEvent wait in progress ends. A callback may discard its own panel
+// (and then run the loop): the window goes once the callback returns.
 int DiscardPanel(int panel);
 // Makes the panel the active one (brings it to the front).
 int SetActivePanel(int panel);
 // The active panel's handle, 0 when none.
 int GetActivePanel(void);
-// Shows the panel modally: other panels take no input until RemovePopup.
-// Its timers and its callbacks work as any panel's. Returns 0.
+// Shows the panel modally: panels shown before it take no input until
+// RemovePopup; a panel that DisplayPanel shows while it is installed belongs
+// to it (it stays above it and takes input, as a popup installed later
+// would). Its timers and its callbacks work as any panel's. Returns 0,
+// UIE_BAD_PANEL_HANDLE, or UIE_NOT_ALLOWED for a panel that is no window of
+// its own (a tab control's sheet). Installing an installed popup again puts
+// it on top.
 int InstallPopup(int panel);
 // Removes the last installed popup panel (all of them when `all` is 1) and
 // hides it; UIE_NOT_ALLOWED when none is installed.

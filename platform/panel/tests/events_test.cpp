@@ -243,6 +243,23 @@ TEST_F(Events, AnInstalledPopupPanelsTimersTick) {
     EXPECT_EQ(RemovePopup(0), UIE_NOT_ALLOWED);
 }
 
+// Discarding a panel takes it and its child panels off the popups: the next
+// RemovePopup removes the live popup below them.
+TEST_F(Events, DiscardedPanelsLeaveThePopups) {
+    int live = load("Sample.uir", 1);
+    ASSERT_EQ(InstallPopup(live), 0);
+    int parent = load("Sample.uir", 3);
+    int child = LoadPanel(parent, "Sample.uir", 2);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(InstallPopup(child), 0);
+    ASSERT_EQ(DiscardPanel(parent), 0);
+    EXPECT_EQ(RemovePopup(0), 0);
+    QWidget *w = panel::test::window(live)->widget();
+    EXPECT_EQ(w->windowModality(), Qt::NonModal);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(RemovePopup(0), UIE_NOT_ALLOWED);
+}
+
 // The workcell's main panel is installed as a popup; its serial settings
 // panel, shown later, takes clicks and stays above it. The main panel still
 // takes its own, and a panel that is no popup's is blocked as before.
