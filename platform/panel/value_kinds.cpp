@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace panel {
 namespace {
@@ -223,9 +224,13 @@ protected:
     QWidget *createWidget(QWidget *parent) override { return new QLineEdit(parent); }
 
 private:
+    // The field cuts its text to a lower limit: the value taken before is cut
+    // alike, since the cut is the program's change, not the user's.
     void setMaxLength(int n) {
         maxLength_ = n;
-        edit()->setMaxLength(n > 0 ? n : 32767);
+        edit()->setMaxLength(n > 0 ? n : std::numeric_limits<int>::max());
+        if (n > 0 && int(committed_.size()) > n)
+            committed_.resize(std::size_t(n));
     }
     QLineEdit *edit() const { return static_cast<QLineEdit *>(widget()); }
     int maxLength_ = 0;

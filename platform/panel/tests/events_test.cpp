@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <cstring>
 #include <ui/types.h>
 
 namespace panel::testing {
@@ -40,6 +41,27 @@ TEST_F(Events, ValueControlsReportTheUsersChanges) {
 
     ui::test::setText(w, 4, "hello\r"); // string: taken on Enter
     EXPECT_EQ(eventsOf(4), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_COMMIT}));
+}
+
+// A string without a limit keeps any length; a limit the program lowers cuts
+// the text as the program's own change, so Enter alone reports no change.
+TEST_F(Events, StringLimitsCutOnlyWhatTheProgramSays) {
+    int run = load("Sample.uir", 2);
+    std::string longText(40000, 'x');
+    EXPECT_EQ(SetCtrlVal(run, 2, longText.c_str()), 0);
+    std::string back(longText.size() + 1, '\0');
+    GetCtrlVal(run, 2, back.data());
+    EXPECT_EQ(std::strlen(back.c_str()), longText.size());
+
+    int p = load("Sample.uir", 1);
+    DisplayPanel(p);
+    SetCtrlVal(p, 4, "abcdefghij");
+    EXPECT_EQ(SetCtrlAttribute(p, 4, ATTR_MAX_ENTRY_LENGTH, 4), 0);
+    char text[16] = "";
+    GetCtrlVal(p, 4, text);
+    EXPECT_STREQ(text, "abcd");
+    ui::test::type(*panel::test::window(p), 4, "\r");
+    EXPECT_EQ(eventsOf(4), (std::vector<int>{EVENT_COMMIT}));
 }
 
 TEST_F(Events, NumericsCommitOnEnterOrArrowNotOnEachKey) {
