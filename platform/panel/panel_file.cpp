@@ -240,7 +240,8 @@ private:
             if (std::isfinite(t.d) && end && *end == '\0' && !text.empty() && errno == 0)
                 return t;
         } else {
-            t.i = std::strtoll(text.c_str(), &end, 0);
+            // Decimal, or hexadecimal after 0x: a leading 0 makes no octal.
+            t.i = std::strtoll(text.c_str(), &end, hex ? 16 : 10);
             if (end && *end == '\0' && !text.empty() && errno == 0 && t.i >= -2147483648LL &&
                 t.i <= 2147483647LL)
                 return t;
@@ -256,6 +257,9 @@ private:
 struct Parser {
     PanelFile file;
     PanelDef *panel = nullptr;
+    // The ids seen, so that a file of many controls is read in one pass.
+    std::set<int> panelIds;
+    std::set<int> controlIds; // of the panel being read
     int lineNo = 0;
     ParseError error;
 
@@ -296,8 +300,9 @@ struct Parser {
         def.line = lineNo;
         if (!idOf(r, "the panel", def.id))
             return false;
-        if (file.find(def.id))
+        if (!panelIds.insert(def.id).second)
             return fail("panel " + std::to_string(def.id) + " is defined twice");
+        controlIds.clear();
         std::map<std::string, Token> attrs;
         if (!attributes(r, attrs))
             return false;
@@ -368,6 +373,8 @@ struct Parser {
                 return fail(name + " must be " + why);
         }
         if (c.kind == Kind::Numeric) {
+            if (c.text("type", "int") == "string")
+                return fail("type of a numeric must be int or double");
             bool isInt = c.text("type", "int") == "int";
             for (const char *n : {"min", "max", "inc", "value"})
                 if (const Token *t = c.attr(n); t && isInt && t->type != Token::Int)
@@ -380,6 +387,8 @@ struct Parser {
             double hi = c.number("max", isInt ? 2147483647.0 : 1e300);
             if (lo > hi)
                 return fail("min is above max");
+            if (c.attr("inc") && !(c.number("inc", 1) > 0))
+                return fail("inc must be above 0");
             double v = c.number("value", std::max(lo, std::min(hi, 0.0)));
             if (v < lo || v > hi)
                 return fail("value is outside min..max");
@@ -406,10 +415,9 @@ struct Parser {
         def.line = lineNo;
         if (!idOf(r, "a control", def.id))
             return false;
-        for (const ControlDef &c : panel->controls)
-            if (c.id == def.id)
-                return fail("control " + std::to_string(def.id) + " is defined twice in panel " +
-                            std::to_string(panel->id));
+        if (!controlIds.insert(def.id).second)
+            return fail("control " + std::to_string(def.id) + " is defined twice in panel " +
+                        std::to_string(panel->id));
         if (!attributes(r, def.attrs))
             return false;
         panel->controls.push_back(std::move(def));
@@ -520,7 +528,8 @@ ParseResult parsePanelFile(std::string_view text) {
         return result;
     }
     Parser p;
-    std::size_t start = 0;
+    // A byte-order mark that an editor put before the first line.
+    std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     while (start <= text.size()) {
         std::size_t nl = text.find('\n', start);
         std::string_view line =

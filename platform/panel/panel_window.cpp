@@ -40,6 +40,7 @@ Panel::Panel(const PanelDef &def, const std::string &fileName, QWidget *containe
             grid_->addLayout(cell, row, int(d.integer("col", 0)), int(d.integer("rowspan", 1)),
                              int(d.integer("colspan", 1)));
         }
+        byId_[d.id] = c.get();
         controls_.push_back(std::move(c));
     }
     if (container)
@@ -54,14 +55,13 @@ Panel::~Panel() {
     if (IsWindow())
         DestroyWindow();
     tabs.clear();
+    byId_.clear();
     controls_.clear();
 }
 
 PanelControl *Panel::control(int id) const {
-    for (const auto &c : controls_)
-        if (c->GetDlgCtrlID() == id && c->IsWindow())
-            return c.get();
-    return nullptr;
+    auto it = byId_.find(id);
+    return it != byId_.end() && it->second->IsWindow() ? it->second : nullptr;
 }
 
 TabControl *Panel::tab(int id) const {

@@ -10,6 +10,7 @@
 #include <ui/window.h>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QGridLayout;
@@ -53,6 +54,7 @@ private:
     std::string fileName_;
     QGridLayout *grid_ = nullptr;
     std::vector<std::unique_ptr<PanelControl>> controls_;
+    std::unordered_map<int, PanelControl *> byId_;
 };
 
 } // namespace panel

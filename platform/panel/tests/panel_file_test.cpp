@@ -80,6 +80,10 @@ TEST(PanelFile, MalformedFilesNameTheirLine) {
         {"panel 1\nend extra\n", 2, "nothing after"},
         {"panel 1\n  = 3\nend\n", 2, "expected a keyword"},
         {"panel 1\n  button 2 mode=display\nend\n", 2, "commit, value or indicator"},
+        {"panel 1\n  numeric 2 type=string value=3\nend\n", 2, "int or double"},
+        {"panel 1\n  numeric 2 inc=0\nend\n", 2, "inc must be above 0"},
+        {"panel 1\n  numeric 2 type=double inc=-5\nend\n", 2, "inc must be above 0"},
+        {"panel 1\n  button 2 color=0x\nend\n", 2, "not a value"},
         {"panel 1\n  button 2 mode=\"value\"\nend\n", 2, "commit, value or indicator"},
     };
     for (const Case &c : cases) {
@@ -89,6 +93,22 @@ TEST(PanelFile, MalformedFilesNameTheirLine) {
         EXPECT_EQ(r.error.line, c.line);
         EXPECT_NE(r.error.message.find(c.says), std::string::npos) << r.error.message;
     }
+}
+
+// Whole numbers are decimal (a leading 0 is no octal) or 0x hexadecimal,
+// with a sign; a byte-order mark before the first line is no text.
+TEST(PanelFile, ReadsNumbersAsTheFormatWritesThem) {
+    ParseResult r = parsePanelFile("\xEF\xBB\xBFpanel 1\n"
+                                   "  numeric 2 value=010 min=-010 max=0x10\n"
+                                   "  numeric 3 value=-0x1F min=-100\n"
+                                   "end\n");
+    ASSERT_TRUE(r.file) << r.error.line << ": " << r.error.message;
+    const PanelDef *p = r.file->find(1);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->controls[0].integer("value", 0), 10);
+    EXPECT_EQ(p->controls[0].integer("min", 0), -10);
+    EXPECT_EQ(p->controls[0].integer("max", 0), 16);
+    EXPECT_EQ(p->controls[1].integer("value", 0), -31);
 }
 
 TEST(PanelFile, RefusesWholeFilesThatAreNotPanelText) {
