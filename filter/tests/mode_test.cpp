@@ -57,11 +57,15 @@ TEST_F(ModePage, ShowsWhatWasReadAndWritesEverythingInOrder) {
         EXPECT_EQ(value(ModePanel, PARAM_U), 1);
         EXPECT_EQ(value(ModePanel, PARAM), 0x42);
         EXPECT_TRUE(panel::test::grab(ModePanel, dir + "/mode.png"));
-        allBitsOff();
-        SetCtrlVal(ModePanel, FLAG, 0);
-        SetCtrlVal(ModePanel, PARAM_T, 0x1234);
-        SetCtrlVal(ModePanel, PARAM_U, 0x0102);
-        SetCtrlVal(ModePanel, PARAM, 9);
+        // The user's changes: none of them closes the page.
+        for (int c : BITS)
+            if (value(ModePanel, c))
+                click(ModePanel, c);
+        click(ModePanel, FLAG);
+        enter(ModePanel, PARAM_T, "4660");
+        enter(ModePanel, PARAM_U, "258");
+        enter(ModePanel, PARAM, "9");
+        ASSERT_GT(ModePanel, 0);
     });
     EXPECT_EQ(ModePanel, 0);
     // Writes have no reply: the last one tells that all have come.

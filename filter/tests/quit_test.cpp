@@ -1,7 +1,7 @@
 // Quit ends the program from anywhere: the whole program runs (start-up,
 // system check, event loop) in a child process against the simulated bench
-// controller, the user opens a page, closes it from the main panel, and
-// presses Quit; the process must end with 0 and the settings written.
+// controller, the user opens a page, maybe closes it from the main panel,
+// and presses Quit; the process must end with 0 and the settings written.
 #include "program_fixture.h"
 
 #include "panel/registry_functions.h"
@@ -18,7 +18,7 @@ bool running() {
     return panelHandle > 0 && GetCtrlAttribute(panelHandle, MAIN_SYSTEM_TIMER, ATTR_ENABLED, &on) == 0 && on;
 }
 
-TEST_F(QuitDeathTest, QuitEndsTheProgramAfterAPageWasClosedFromTheMainPanel) {
+TEST_F(QuitDeathTest, QuitEndsTheProgramWithAPageOpenOrAfterItWasClosedFromTheMainPanel) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto open = [](const int *page) { return [page] { return *page > 0; }; };
     auto gone = [](const int *page) { return [page] { return *page == 0; }; };
@@ -26,10 +26,13 @@ TEST_F(QuitDeathTest, QuitEndsTheProgramAfterAPageWasClosedFromTheMainPanel) {
         const char *what;
         std::vector<Press> presses;
     } cases[] = {
+        {"test set-up open",
+         {{&panelHandle, MAIN_TEST, running}, {&panelHandle, MAIN_QUIT, open(&TestPanel)}}},
         {"test set-up closed by the toggle",
          {{&panelHandle, MAIN_TEST, running},
           {&panelHandle, MAIN_TEST, open(&TestPanel)},
           {&panelHandle, MAIN_QUIT, gone(&TestPanel)}}},
+        {"mode page open", {{&panelHandle, MAIN_MODE, running}, {&panelHandle, MAIN_QUIT, open(&ModePanel)}}},
         {"mode page pressed again, then written",
          {{&panelHandle, MAIN_MODE, running},
           {&panelHandle, MAIN_MODE, open(&ModePanel)},

@@ -83,6 +83,15 @@ TEST_F(JoystickTest, TheTickShowsBusyStatusAndPosition) {
         EXPECT_EQ(intVal(PANEL_JOY_STATUS), 0xA5);
         EXPECT_EQ(intVal(PANEL_JOY_STATUS2), 0xA5);
     }
+    // The read-outs show what was read, undimmed, and take no typing.
+    for (int readOut : {PANEL_POSITION, PANEL_JOY_STATUS, PANEL_JOY_STATUS2}) {
+        int dimmed = 1;
+        GetCtrlAttribute(panelHandle, readOut, ATTR_DIMMED, &dimmed);
+        EXPECT_EQ(dimmed, 0) << readOut;
+        int before = intVal(readOut);
+        ui::test::type(*panel::test::window(panelHandle), readOut, "7\t");
+        EXPECT_EQ(intVal(readOut), before) << readOut;
+    }
 }
 
 TEST_F(JoystickTest, TheSwitchTurnsTheJoystickOnAndOff) {
