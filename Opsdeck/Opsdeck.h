@@ -113,8 +113,11 @@ int Ovrix_Init(int port);
 int Ovrix_File(int mode);
 // Reads a run-list file into the run list (emptied first unless
 // `append`); false, with nothing changed, when the file cannot be read or
-// is no run-list file (`error` says why).
-bool load_run_list(const char *path, bool append, char *error, int errorSize);
+// is no run-list file (`why` says why).
+bool load_run_list(const char *path, bool append, std::string &why);
+// Tells the user, in the "Load File" popup, that the run list was not
+// loaded from `path` and why; `after` follows the reason.
+void run_list_not_loaded(const char *path, const std::string &why, const char *after = "");
 // Appends a line to the run list, as the Add button does.
 void run_list_append(const char *line);
 // The number of run-list lines, and the text of one (empty when there is

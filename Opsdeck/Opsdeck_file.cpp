@@ -49,8 +49,7 @@ void load() {
     std::vector<std::string> lines;
     std::string error;
     if (!ovx_read(path, lines, error)) {
-        std::string message = std::string("The run list was not loaded from ") + path + ":\n" + error + ".";
-        MessagePopup("Load File", message.c_str());
+        run_list_not_loaded(path, error);
         return;
     }
     bool append = run_list_count() > 0 && ConfirmPopup("Load Script", "Append to existing script?");
@@ -59,19 +58,21 @@ void load() {
 
 } // namespace
 
-bool load_run_list(const char *path, bool append, char *error, int errorSize) {
+void run_list_not_loaded(const char *path, const std::string &why, const char *after) {
+    std::string message = std::string("The run list was not loaded from ") + path + ":\n" + why + "." + after;
+    MessagePopup("Load File", message.c_str());
+}
+
+bool load_run_list(const char *path, bool append, std::string &why) {
     std::vector<std::string> lines;
-    std::string why;
-    if (!ovx_read(path, lines, why)) {
-        std::snprintf(error, static_cast<size_t>(errorSize), "%s", why.c_str());
+    if (!ovx_read(path, lines, why))
         return false;
-    }
     fill_list(lines, append);
     return true;
 }
 
 int Ovrix_File(int mode) {
-    char error[256];
+    std::string why;
     switch (mode) {
     case 1:
         save();
@@ -80,7 +81,8 @@ int Ovrix_File(int mode) {
         load();
         break;
     case 3:
-        load_run_list(auto_load_fname.c_str(), false, error, sizeof error);
+        if (!load_run_list(auto_load_fname.c_str(), false, why))
+            run_list_not_loaded(auto_load_fname.c_str(), why);
         break;
     default:
         break;

@@ -10,19 +10,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
 constexpr double BEEP_GAP = 0.25;
 
 // A run-list file for '*chain': loaded into an emptied list, then the run
-// starts at its first line; a file that cannot be read changes nothing.
+// starts at its first line. A file that cannot be read changes nothing in
+// the list, and the run stops there with a message rather than run on
+// into lines the chain was meant to replace.
 void chain(const char *name) {
-    char error[256];
-    if (!name || !load_run_list(name, false, error, sizeof error))
+    std::string why = "the line names no file";
+    if (name && load_run_list(name, false, why)) {
+        run_ctrl(RUN_RESET_LIST, 0);
+        run_ctrl(RUN_START, 0);
         return;
-    run_ctrl(RUN_RESET_LIST, 0);
-    run_ctrl(RUN_START, 0);
+    }
+    run_ctrl(RUN_STOP, 0);
+    run_list_not_loaded(name ? name : "*chain", why, "\nThe run has stopped.");
 }
 
 void sleep_for(const char *arg) {

@@ -78,6 +78,21 @@ TEST_F(ExecutorTest, ChainRunsTheNewListFromItsFirstLine) {
     EXPECT_EQ(std::string(exec_data.cmd), "*label next");
 }
 
+// A chained file that cannot be read stops the run at the '*chain' line
+// with one message, instead of running on into the lines after it.
+TEST_F(ExecutorTest, AChainThatCannotBeReadStopsTheRun) {
+    setRunList({"*rem 0", "*chain " + dir + "/missing.ovx", "VER"});
+    click(mainPanel, MAIN_START);
+    script.answerBox(ui::IDOK);
+    for (int i = 0; i < 5; ++i)
+        tick();
+    ASSERT_EQ(script.boxes().size(), 1u);
+    EXPECT_TRUE(notLoaded(script.boxes()[0].text, dir + "/missing.ovx", "\nThe run has stopped."))
+        << script.boxes()[0].text;
+    EXPECT_EQ(std::pair(exec_data.state, exec_data.line), std::pair(0, 1));
+    EXPECT_TRUE(lines().empty());
+}
+
 TEST_F(ExecutorTest, LowLevelLinesWaitForTheirModule) {
     setRunList({"!3 71", "*rem"});
     sim.edit([](sim::Controller &c) { c.stuckBusy[3] = true; });

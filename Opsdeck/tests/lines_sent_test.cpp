@@ -195,10 +195,15 @@ TEST_F(LinesTest, ChainLoadsAListAndStartsIt) {
     setRunList({"*rem one"});
     std::ofstream(dir + "/next.ovx") << "cnt 2\r\n*rem a\r\n*rem b\r\n";
     std::ofstream(dir + "/bad.ovx") << "*rem a\r\n";
+    script.answerBox(ui::IDOK);
+    script.answerBox(ui::IDOK);
     Ovrix_Send_Cmd(("*chain " + dir + "/bad.ovx").c_str());
     Ovrix_Send_Cmd(("*chain " + dir + "/missing.ovx").c_str());
     EXPECT_EQ(runList(), std::vector<std::string>{"*rem one"});
     EXPECT_EQ(exec_data.state, 0);
+    ASSERT_EQ(script.boxes().size(), 2u);
+    EXPECT_TRUE(notLoaded(script.boxes()[1].text, dir + "/missing.ovx", "\nThe run has stopped."))
+        << script.boxes()[1].text;
     exec_data.line = 5;
     Ovrix_Send_Cmd(("*chain " + dir + "/next.ovx").c_str());
     EXPECT_EQ(runList(), (std::vector<std::string>{"*rem a", "*rem b"}));

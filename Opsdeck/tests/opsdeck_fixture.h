@@ -108,6 +108,14 @@ protected:
         size_t before = script.boxes().size();
         return ui::test::pumpUntil([&] { return script.boxes().size() > before; }, 5000);
     }
+    // Whether `text` is the message of a run list not loaded from `path`
+    // for want of the file, followed by `after`.
+    static bool notLoaded(const std::string &text, const std::string &path, const std::string &after = "") {
+        std::string head = "The run list was not loaded from " + path + ":\n";
+        std::string tail = "No such file or directory." + after;
+        return text.rfind(head, 0) == 0 && text.size() >= head.size() + tail.size() &&
+               text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    }
     // The texts of the message boxes shown, in order.
     std::vector<std::string> boxTexts() {
         std::vector<std::string> texts;

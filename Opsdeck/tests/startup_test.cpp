@@ -45,6 +45,17 @@ TEST_F(OpsdeckTest, StartsClosedWithItsSheetsAndTheCommandLineList) {
     EXPECT_EQ(active, runPanel);
 }
 
+// A command-line file that cannot be read starts the program with an
+// empty list and says why.
+TEST_F(OpsdeckTest, ACommandLineFileThatCannotBeReadIsTold) {
+    script.answerBox(ui::IDOK);
+    start({dir + "/missing.ovx"});
+    EXPECT_TRUE(runList().empty());
+    ASSERT_EQ(script.boxes().size(), 1u);
+    EXPECT_EQ(script.boxes()[0].caption, "Load File");
+    EXPECT_TRUE(notLoaded(script.boxes()[0].text, dir + "/missing.ovx")) << script.boxes()[0].text;
+}
+
 TEST_F(OpsdeckTest, ComScansTheModulesOnline) {
     sim.edit([](sim::Controller &c) {
         c.module(3)->month = 3, c.module(3)->day = 15, c.module(3)->year = 9, c.module(3)->version = 125;
