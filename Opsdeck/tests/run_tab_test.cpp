@@ -5,6 +5,7 @@
 #include "sys/files.h"
 
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -166,6 +167,42 @@ TEST_F(RunTabTest, AFileWithoutItsCountChangesNothing) {
     press(RUN_SAVE);
     EXPECT_EQ(script.boxes().back().caption, "Save File");
     EXPECT_TRUE(std::filesystem::exists(dir + "/folder.ovx/inside"));
+}
+
+// Load refuses what is no run-list file of a sane size at once, naming the
+// reason; the list stays as it was.
+TEST_F(RunTabTest, LoadRefusesFifosDevicesAndOversizedFiles) {
+    std::string fifo = dir + "/fifo.ovx", big = dir + "/big.ovx";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(big) << "cnt 1\r\n" << std::string(4096, 'x') << "\r\n";
+    struct Case {
+        std::string path, reason;
+    } cases[] = {{fifo, "not a regular file"}, {"/dev/zero", "not a regular file"}, {big, "file too large"}};
+    setRunList({"kept"});
+    for (const auto &c : cases) {
+        script.clear();
+        script.answerFile(c.path);
+        script.answerBox(ui::IDOK);
+        click(runPanel, RUN_LOAD);
+        ASSERT_EQ(script.boxes().size(), 1u) << c.path;
+        EXPECT_EQ(script.boxes()[0].caption, "Load File");
+        EXPECT_EQ(script.boxes()[0].text,
+                  "The run list was not loaded from " + c.path + ":\ncannot read it: " + c.reason + ".");
+        EXPECT_EQ(runList(), Lines{"kept"});
+    }
+}
+
+// Save through a symbolic link writes the file it points at and keeps the
+// link.
+TEST_F(RunTabTest, SaveThroughALinkWritesItsTarget) {
+    std::string target = dir + "/target.ovx", link = dir + "/link.ovx";
+    std::ofstream(target) << "cnt 0\r\n";
+    std::filesystem::create_symlink(target, link);
+    setRunList({"VER"});
+    script.answerFile(link);
+    click(runPanel, RUN_SAVE);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(contents(target), "cnt 1\r\nVER\r\n");
 }
 
 TEST_F(RunTabTest, LooksRight) {

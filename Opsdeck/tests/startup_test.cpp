@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -54,6 +55,29 @@ TEST_F(OpsdeckTest, ACommandLineFileThatCannotBeReadIsTold) {
     ASSERT_EQ(script.boxes().size(), 1u);
     EXPECT_EQ(script.boxes()[0].caption, "Load File");
     EXPECT_TRUE(notLoaded(script.boxes()[0].text, dir + "/missing.ovx")) << script.boxes()[0].text;
+}
+
+// A device or a FIFO named on the command line or by '*chain' is refused at
+// once, never read (a device would never end, a FIFO would wait for a
+// writer); '*chain' then stops the run.
+TEST_F(OpsdeckTest, DevicesAndFifosAreRefusedAtOnce) {
+    script.answerBox(ui::IDOK);
+    start({"/dev/zero"});
+    EXPECT_TRUE(runList().empty());
+    ASSERT_EQ(script.boxes().size(), 1u);
+    EXPECT_EQ(script.boxes()[0].text,
+              "The run list was not loaded from /dev/zero:\ncannot read it: not a regular "
+              "file.");
+    std::string fifo = dir + "/fifo.ovx";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    setRunList({"*chain " + fifo, "VER"});
+    script.answerBox(ui::IDOK);
+    click(mainPanel, MAIN_START);
+    tick();
+    EXPECT_EQ(script.boxes().back().text, "The run list was not loaded from " + fifo +
+                                              ":\ncannot read it: not a regular file.\nThe run has stopped.");
+    EXPECT_EQ(exec_data.state, 0);
+    EXPECT_EQ(runList(), (std::vector<std::string>{"*chain " + fifo, "VER"}));
 }
 
 TEST_F(OpsdeckTest, ComScansTheModulesOnline) {
