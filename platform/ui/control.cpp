@@ -10,6 +10,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCursor>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -45,7 +46,18 @@ public:
     }
 
     bool eventFilter(QObject *watched, QEvent *e) override {
-        if (!control || forwarding)
+        if (!control)
+            return false;
+        // The focus moves also while a key is handed on (Tab and Shift+Tab
+        // move it inside the widget's own handling): that still notifies.
+        // A pop-up menu or list takes no focus from the control.
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+            if (watched == control->widget() &&
+                static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason)
+                control->notifyParent(e->type() == QEvent::FocusIn ? Notify::SetFocus : Notify::KillFocus);
+            return false;
+        }
+        if (forwarding)
             return false;
         switch (e->type()) {
         case QEvent::KeyPress:
@@ -64,14 +76,6 @@ public:
                 return run(watched, e, [&] { control->OnRButtonDown(p); });
             return false;
         }
-        case QEvent::FocusIn:
-            if (watched == control->widget())
-                control->notifyParent(Notify::SetFocus);
-            return false;
-        case QEvent::FocusOut:
-            if (watched == control->widget())
-                control->notifyParent(Notify::KillFocus);
-            return false;
         default:
             return false;
         }

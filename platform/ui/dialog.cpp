@@ -4,6 +4,7 @@
 #include "ui/controls.h"
 #include "ui/keys.h"
 #include "ui/menu_builder.h"
+#include "ui/placement.h"
 #include "ui/resources.h"
 #include "ui/test_hooks.h"
 #include "ui/text_codec.h"
@@ -118,22 +119,7 @@ protected:
     }
 
 private:
-    void centre() {
-        QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-        bool onOwner = owner && owner->isVisible() && !owner->isMinimized();
-        QScreen *screen = onOwner ? owner->screen() : this->screen();
-        if (!screen)
-            return;
-        QRect area = screen->availableGeometry();
-        QPoint middle = onOwner ? owner->frameGeometry().center() : area.center();
-        QRect place(QPoint(0, 0), frameGeometry().size());
-        place.moveCenter(middle);
-        // Whole on the screen where it fits: an owner near an edge does not
-        // push its dialog's title bar out of reach.
-        place.moveLeft(std::max(area.left(), std::min(place.left(), area.right() + 1 - place.width())));
-        place.moveTop(std::max(area.top(), std::min(place.top(), area.bottom() + 1 - place.height())));
-        move(place.topLeft());
-    }
+    void centre() { centreOnOwner(*this, parentWidget() ? parentWidget()->window() : nullptr); }
 };
 
 Dialog::Dialog(int resourceId, std::string caption, Size size, Window *parent)

@@ -1,6 +1,7 @@
 #include "ui/file_dialog.h"
 
 #include "ui/application.h"
+#include "ui/placement.h"
 #include "ui/test_hooks.h"
 #include "ui/text_codec.h"
 #include "ui/types.h"
@@ -8,7 +9,23 @@
 
 #include <QFileDialog>
 
+#include <sys/stat.h>
+
 namespace ui {
+namespace {
+
+// The folder of the path last chosen in a box; empty: the working folder.
+std::string &lastFolder() {
+    static std::string folder;
+    return folder;
+}
+
+std::string folderOf(const std::string &path) {
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
 
 FileDialog::FileDialog(bool openFileDialog, std::string defaultExt, std::string fileName, std::string filter,
                        Window *parent)
@@ -35,14 +52,48 @@ std::vector<FileDialog::FilterEntry> FileDialog::parseFilter(const std::string &
     return entries;
 }
 
-std::string FileDialog::completeName(const std::string &typed, const std::string &defaultExt) {
+std::string FileDialog::completeName(const std::string &typed, const std::string &defaultExt,
+                                     bool openFileDialog) {
     if (typed.empty() || defaultExt.empty())
         return typed;
     std::size_t slash = typed.find_last_of('/');
     std::string base = slash == std::string::npos ? typed : typed.substr(slash + 1);
     if (base.find('.') != std::string::npos)
         return typed;
+    struct stat st {};
+    if (openFileDialog && ::stat(typed.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+        return typed;
     return typed + "." + defaultExt;
+}
+
+FileDialog::BoxSettings FileDialog::boxSettings() const {
+    BoxSettings settings;
+    std::size_t slash = fileName_.find_last_of('/');
+    if (slash != std::string::npos) {
+        settings.folder = slash == 0 ? "/" : fileName_.substr(0, slash);
+        settings.selectedName = fileName_.substr(slash + 1);
+    } else {
+        settings.folder = lastFolder();
+        settings.selectedName = fileName_;
+    }
+    for (const FilterEntry &e : parseFilter(filter_)) {
+        std::string patterns;
+        std::size_t start = 0;
+        while (start <= e.patterns.size()) {
+            std::size_t semicolon = e.patterns.find(';', start);
+            std::string pattern = e.patterns.substr(
+                start, semicolon == std::string::npos ? std::string::npos : semicolon - start);
+            if (!pattern.empty())
+                patterns += (patterns.empty() ? "" : " ") + (pattern == "*.*" ? std::string("*") : pattern);
+            if (semicolon == std::string::npos)
+                break;
+            start = semicolon + 1;
+        }
+        // The box shows what stands before the last parenthesis (the label
+        // as the program gave it) and filters by what stands in it.
+        settings.nameFilters.push_back(e.description + " (" + patterns + ")");
+    }
+    return settings;
 }
 
 std::string FileDialog::GetFileName() const {
@@ -56,6 +107,28 @@ std::string FileDialog::GetFileExt() const {
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
+std::optional<std::string> FileDialog::runBox() const {
+    const BoxSettings settings = boxSettings();
+    QStringList filters;
+    for (const std::string &f : settings.nameFilters)
+        filters << fromBytes(f);
+    QWidget *owner = parent_ && parent_->widget() ? parent_->widget()->window() : nullptr;
+    CentredBox<QFileDialog> box(owner, fromBytes(title_), fromBytes(settings.folder));
+    // Qt's own box on every desktop: it shows the labels as given and
+    // filters as set here.
+    box.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
+                   QFileDialog::DontConfirmOverwrite);
+    box.setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    box.setFileMode(open_ ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!filters.isEmpty())
+        box.setNameFilters(filters);
+    if (!settings.selectedName.empty())
+        box.selectFile(fromBytes(settings.selectedName));
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return std::nullopt;
+    return toBytes(box.selectedFiles().constFirst());
+}
+
 int FileDialog::DoModal() {
     ensureEventLoop();
     std::optional<std::string> typed;
@@ -64,25 +137,12 @@ int FileDialog::DoModal() {
     } else if (noDisplay()) {
         sayNotShown(open_ ? "Open" : "Save As", "choosing a file needs a display");
     } else {
-        QString filters;
-        for (const FilterEntry &e : parseFilter(filter_)) {
-            QString patterns = fromBytes(e.patterns);
-            patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-            if (!filters.isEmpty())
-                filters += QStringLiteral(";;");
-            filters += fromBytes(e.description) + QStringLiteral(" (") + patterns + QStringLiteral(")");
-        }
-        QWidget *owner = parent_ && parent_->widget() ? parent_->widget()->window() : nullptr;
-        QString chosen =
-            open_ ? QFileDialog::getOpenFileName(owner, fromBytes(title_), fromBytes(fileName_), filters)
-                  : QFileDialog::getSaveFileName(owner, fromBytes(title_), fromBytes(fileName_), filters,
-                                                 nullptr, QFileDialog::DontConfirmOverwrite);
-        if (!chosen.isEmpty())
-            typed = toBytes(chosen);
+        typed = runBox();
     }
     if (!typed || typed->empty())
         return IDCANCEL;
-    path_ = completeName(*typed, defaultExt_);
+    path_ = completeName(*typed, defaultExt_, open_);
+    lastFolder() = folderOf(path_);
     return IDOK;
 }
 

@@ -2,6 +2,7 @@
 // "Desc (*.x)|*.x|All Files (*.*)|*.*||".
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,27 @@ public:
     // The filter string as pairs; a malformed string gives what it can.
     static std::vector<FilterEntry> parseFilter(const std::string &filter);
     // The path the dialog returns for what the user typed: the default
-    // extension appended when the name has none.
-    static std::string completeName(const std::string &typed, const std::string &defaultExt);
+    // extension appended when the name has none (in an open box, unless a
+    // file of that very name exists).
+    static std::string completeName(const std::string &typed, const std::string &defaultExt,
+                                    bool openFileDialog = false);
+
+    // What the box is set up with. It opens in the folder of the initial
+    // name, or, for a bare name, in the folder of the path last chosen in any
+    // box of the program (the working folder before the first), with the
+    // name selected. The filters keep the program's labels; "*.*" lists
+    // every file, with a dot in its name or not.
+    struct BoxSettings {
+        std::string folder;
+        std::string selectedName;
+        std::vector<std::string> nameFilters; // "Label (patterns)" with the label as given
+    };
+    BoxSettings boxSettings() const;
 
 private:
+    // Runs Qt's box; what the user accepted, or nothing.
+    std::optional<std::string> runBox() const;
+
     bool open_;
     std::string defaultExt_;
     std::string fileName_;

@@ -3,6 +3,7 @@
 #include "ui/application.h"
 #include "ui/keys.h"
 #include "ui/menu_builder.h"
+#include "ui/placement.h"
 #include "ui/qt_convert.h"
 #include "ui/resources.h"
 #include "ui/status_panes.h"
@@ -82,6 +83,12 @@ protected:
                 frame->OnSize(1, 0, 0);
         }
         return QMainWindow::event(e);
+    }
+    // A main window without a stored place opens centred on the screen.
+    void showEvent(QShowEvent *e) override {
+        if (!e->spontaneous() && !testAttribute(Qt::WA_Moved))
+            centreOnOwner(*this, nullptr);
+        QMainWindow::showEvent(e);
     }
     bool eventFilter(QObject *watched, QEvent *e) override {
         auto *frame = static_cast<Frame *>(windowOf(this));

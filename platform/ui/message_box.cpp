@@ -1,6 +1,7 @@
 #include "ui/message_box.h"
 
 #include "ui/application.h"
+#include "ui/placement.h"
 #include "ui/test_hooks.h"
 #include "ui/text_codec.h"
 #include "ui/types.h"
@@ -33,7 +34,7 @@ int MessageBox(Window *owner, const std::string &text, const std::string &captio
         return dismissalOf(type);
     }
 
-    QMessageBox box(owner && owner->widget() ? owner->widget()->window() : nullptr);
+    CentredBox<QMessageBox> box(owner && owner->widget() ? owner->widget()->window() : nullptr);
     box.setWindowTitle(fromBytes(title));
     box.setText(fromBytes(text));
     switch (type & MB_ICONMASK) {

@@ -90,6 +90,16 @@ private:
     std::vector<Menu> popups_;
 };
 
+// While it lives, message boxes and file dialogs are Qt's own, shown and
+// waiting for input: for a test that drives them itself with keys and clicks.
+class RealBoxes {
+public:
+    RealBoxes();
+    ~RealBoxes();
+    RealBoxes(const RealBoxes &) = delete;
+    RealBoxes &operator=(const RealBoxes &) = delete;
+};
+
 // Pumps the message loop until `condition` holds (true) or `timeoutMs` passes (false).
 bool pumpUntil(const std::function<bool()> &condition, std::uint32_t timeoutMs = 5000);
 // Runs what is waiting in the message loop now.

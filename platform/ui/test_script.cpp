@@ -53,7 +53,7 @@ struct ScriptHooks {
                 typed = answer;
         }
         if (typed)
-            record.result = FileDialog::completeName(*typed, d.defaultExt());
+            record.result = FileDialog::completeName(*typed, d.defaultExt(), d.isOpen());
         if (current)
             current->files_.push_back(record);
         return typed;
@@ -105,6 +105,16 @@ struct ScriptHooks {
 };
 
 static ScriptHooks installHooks;
+
+RealBoxes::RealBoxes() {
+    hooks::messageBox = nullptr;
+    hooks::fileDialog = nullptr;
+}
+
+RealBoxes::~RealBoxes() {
+    hooks::messageBox = ScriptHooks::box;
+    hooks::fileDialog = ScriptHooks::file;
+}
 
 Script::Script() {
     if (current)

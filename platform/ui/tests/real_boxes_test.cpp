@@ -1,0 +1,147 @@
+// Message boxes and file boxes as Qt shows them, without a script: where
+// they open, what they list and what they return, driven by real keys and
+// clicks.
+#include "ui/file_dialog.h"
+#include "ui/frame.h"
+#include "ui/message_box.h"
+#include "ui/test_driver.h"
+
+#include "sys/tests/temp_folder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs `act` once on the next modal box of type Box, from inside its loop.
+template <class Box> void whenShown(std::function<void(Box &)> act) {
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto *box = qobject_cast<Box *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(*box);
+    });
+    timer->start();
+}
+
+QPoint centreOf(const QWidget &w) {
+    return w.frameGeometry().center();
+}
+
+// A box raised while its owner is not shown yet (a start-up box) opens
+// centred on the screen; once the owner is shown, on the owner.
+TEST(RealBoxes, AMessageBoxOpensCentredOnTheScreenUntilItsOwnerIsShown) {
+    ui::test::RealBoxes real;
+    ui::Frame owner;
+    ASSERT_TRUE(owner.Create("Owner", ui::Rect::fromSize(20, 30, 300, 200)));
+    QRect screen = owner.widget()->screen()->availableGeometry();
+    for (bool ownerShown : {false, true}) {
+        SCOPED_TRACE(ownerShown ? "owner shown" : "owner not shown yet");
+        if (ownerShown)
+            owner.ShowWindow(ui::SW_SHOW);
+        QPoint expected = ownerShown ? centreOf(*owner.widget()) : screen.center();
+        QPoint seen;
+        whenShown<QMessageBox>([&](QMessageBox &box) {
+            seen = centreOf(box);
+            QTest::mouseClick(box.buttons().constFirst(), Qt::LeftButton);
+        });
+        EXPECT_EQ(ui::MessageBox(&owner, "Unable to open device", "Error"), ui::IDOK);
+        EXPECT_LE((seen - expected).manhattanLength(), 2);
+    }
+}
+
+// A main window without a stored place opens centred on the screen; one
+// with a place keeps it.
+TEST(RealBoxes, AMainWindowWithoutAPlaceOpensCentredOnTheScreen) {
+    ui::Frame unplaced, placed;
+    ASSERT_TRUE(unplaced.Create("Unplaced"));
+    ASSERT_TRUE(placed.Create("Placed", ui::Rect::fromSize(20, 30, 300, 200)));
+    unplaced.ShowWindow(ui::SW_SHOW);
+    placed.ShowWindow(ui::SW_SHOW);
+    QRect screen = unplaced.widget()->screen()->availableGeometry();
+    EXPECT_LE((centreOf(*unplaced.widget()) - screen.center()).manhattanLength(), 2);
+    EXPECT_EQ(placed.widget()->pos(), QPoint(20, 30));
+}
+
+// The box opens in the folder of the last path with its name selected,
+// shows the program's filter labels once, and "All Files (*.*)" lists a
+// file without a dot, which an open box then returns as it is named.
+TEST(RealBoxes, AFileBoxOpensInTheLastFolderAndListsEveryFile) {
+    ui::test::RealBoxes real;
+    TempFolder folder("filebox");
+    folder.write("stage.owi", std::string(40, 'x'));
+    folder.write("nodot", "x");
+    const std::string filter = "OneWire Files (*.owi)|*.owi|All Files (*.*)|*.*||";
+    // An owner as large as the screen (the offscreen one is small), so that
+    // the box, centred on it, need not be moved to stay whole on the screen.
+    ui::Frame owner;
+    ASSERT_TRUE(owner.Create("Owner"));
+    owner.widget()->setGeometry(owner.widget()->screen()->availableGeometry());
+    owner.ShowWindow(ui::SW_SHOW);
+
+    ui::FileDialog open(true, "owi", folder.path("stage.owi"), filter, &owner);
+    whenShown<QFileDialog>([&](QFileDialog &box) {
+        EXPECT_EQ(box.directory().absolutePath().toStdString(), folder.path());
+        EXPECT_EQ(box.selectedFiles(), QStringList{QString::fromStdString(folder.path("stage.owi"))});
+        auto *types = box.findChild<QComboBox *>("fileTypeCombo");
+        ASSERT_NE(types, nullptr);
+        ASSERT_EQ(types->count(), 2);
+        EXPECT_EQ(types->itemText(0), "OneWire Files (*.owi)");
+        EXPECT_EQ(types->itemText(1), "All Files (*.*)");
+        EXPECT_LE((centreOf(box) - centreOf(*owner.widget())).manhattanLength(), 2);
+
+        // The user picks "All Files" with the keyboard: the file without a dot shows.
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        auto *model = box.findChild<QFileSystemModel *>();
+        ASSERT_NE(model, nullptr);
+        auto listed = [&] {
+            QModelIndex root = model->index(QString::fromStdString(folder.path()));
+            for (int row = 0; row < model->rowCount(root); ++row)
+                if (model->fileName(model->index(row, 0, root)) == "nodot")
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(ui::test::pumpUntil(listed));
+
+        auto *name = box.findChild<QLineEdit *>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, "nodot");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    ASSERT_EQ(open.DoModal(), ui::IDOK);
+    EXPECT_EQ(open.GetPathName(), folder.path("nodot"));
+
+    // A bare name opens where the last box was answered, and a save box
+    // returns the offered name there.
+    ui::FileDialog save(false, "owi", "stage.owi", filter, &owner);
+    whenShown<QFileDialog>([&](QFileDialog &box) {
+        EXPECT_EQ(box.directory().absolutePath().toStdString(), folder.path());
+        auto *name = box.findChild<QLineEdit *>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), "stage.owi");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    ASSERT_EQ(save.DoModal(), ui::IDOK);
+    EXPECT_EQ(save.GetPathName(), folder.path("stage.owi"));
+}
+
+} // namespace
