@@ -4,8 +4,10 @@
 #include "panel/panel.h"
 #include "panel/panel_files.h"
 #include "panel/panel_window.h"
+#include "panel/placement.h"
 
 #include <ui/application.h>
+#include <ui/window_impl.h>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -18,8 +20,12 @@ using panel::Panel;
 
 namespace {
 
-// Brings a panel's window to the front (the offscreen platform has no front).
-void bringToFront(QWidget *w) {
+// Shows a panel's window, in its first place the first time, and brings it
+// to the front (the offscreen platform has no front).
+void bringToFront(Panel &p) {
+    QWidget *w = p.widget()->window();
+    if (Panel *top = dynamic_cast<Panel *>(ui::windowOf(w)))
+        panel::placeOnFirstShow(*top);
     w->show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         w->raise();
@@ -110,7 +116,7 @@ int DisplayPanel(int handle) {
         top->widget()->winId();
         w->windowHandle()->setTransientParent(top->widget()->windowHandle());
     }
-    bringToFront(w);
+    bringToFront(*p);
     return 0;
 }
 
@@ -133,7 +139,7 @@ int SetActivePanel(int handle) {
     Panel *p = core().find(handle);
     if (!p)
         return UIE_BAD_PANEL_HANDLE;
-    bringToFront(p->widget()->window());
+    bringToFront(*p);
     return 0;
 }
 
@@ -156,7 +162,7 @@ int InstallPopup(int handle) {
     // Modality applies when the window is shown.
     w->hide();
     w->setWindowModality(Qt::ApplicationModal);
-    bringToFront(w);
+    bringToFront(*p);
     std::erase(popups(), handle);
     popups().push_back(handle);
     p->popup = true;
@@ -191,6 +197,8 @@ int SetPanelAttribute(int handle, int attribute, ...) {
     va_start(args, attribute);
     panel::Value v = panel::readArg(args, type);
     va_end(args);
+    if (attribute == ATTR_VISIBLE && v.i != 0)
+        panel::placeOnFirstShow(*p);
     return p->setAttribute(attribute, v);
 }
 

@@ -44,7 +44,8 @@ public:
     std::vector<std::unique_ptr<TabControl>> tabs;
     TabControl *tab(int id) const;
 
-    bool popup = false; // installed with InstallPopup
+    bool popup = false;  // installed with InstallPopup
+    bool placed = false; // its window has had its first place
     void OnClose() override {}
 
 private:

@@ -4,6 +4,7 @@
 #include "panel/core.h"
 #include "panel/panel.h"
 #include "panel/panel_window.h"
+#include "panel/placement.h"
 #include "panel/popup_hooks.h"
 
 #include <ui/application.h>
@@ -36,11 +37,9 @@ struct PopupOpen {
     panel::ProgramCall call;
 };
 
-// The window a popup belongs to: the active panel's, for centring.
+// The window a popup belongs to and centres on (none: the screen).
 ui::Window *owner() {
-    if (panel::Panel *p = core().find(GetActivePanel()))
-        return p;
-    return nullptr;
+    return panel::popupOwner();
 }
 
 panel::hooks::PopupAnswer showPopup(const panel::hooks::PopupRequest &r) {

@@ -3,8 +3,10 @@
 #include "sys/tests/temp_folder.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -16,6 +18,37 @@ namespace panel::testing {
 namespace {
 
 using Popups = PanelTest;
+
+// The main panel (the first loaded) opens centred on the screen, a page
+// centred on it wherever the user moved it, and a popup belongs to it; a
+// page shown before the main panel has a place centres on the screen.
+TEST_F(Popups, PanelsAndPopupsOpenCentredOnTheMainPanel) {
+    auto centre = [](int p) { return panel::test::window(p)->widget()->frameGeometry().center(); };
+    auto near = [](QPoint a, QPoint b) { return (a - b).manhattanLength() <= 4; };
+    QPoint screen = QGuiApplication::primaryScreen()->availableGeometry().center();
+    int main = load("Sample.uir", 3);
+    int early = load("Sample.uir", 2);
+    DisplayPanel(early);
+    EXPECT_TRUE(near(centre(early), screen)) << centre(early).x() << "," << centre(early).y();
+    DisplayPanel(main);
+    EXPECT_TRUE(near(centre(main), screen)) << centre(main).x() << "," << centre(main).y();
+
+    panel::test::window(main)->widget()->move(200, 150); // the user moves it
+    ui::test::pump();
+    int page = load("Sample.uir", 2);
+    DisplayPanel(page);
+    EXPECT_TRUE(near(centre(page), centre(main))) << centre(page).x() << "," << centre(page).y();
+    int child = LoadPanel(page, "Sample.uir", 3);
+    loaded.push_back(child);
+    DisplayPanel(child);
+    EXPECT_TRUE(near(centre(child), centre(page))) << centre(child).x() << "," << centre(child).y() << " "
+                                                   << centre(page).x() << "," << centre(page).y();
+
+    script.answerBox(ui::IDOK);
+    MessagePopup("Seq Status", "Sequence Error !!!");
+    ASSERT_EQ(script.boxes().size(), 1u);
+    EXPECT_EQ(script.boxes()[0].owner, panel::test::window(main)->GetSafeHwnd());
+}
 
 TEST_F(Popups, MessageAndConfirmPopupsAreAnsweredByScript) {
     script.answerBox(ui::IDYES);
