@@ -79,8 +79,17 @@ std::string rootPath() {
 bool Key::create(const std::string &path) {
     close();
     std::string file = keyFilePath(path);
-    if (file.empty() || !storage::makeFolders(sys::folderOf(file)))
-        return false;
+    std::vector<std::string> made;
+    if (!file.empty() && storage::makeFolders(sys::folderOf(file), made) && createIn(file, path))
+        return true;
+    // A key that could not be made leaves no folders behind.
+    if (!made.empty())
+        ::unlink((file + ".lock").c_str());
+    storage::removeFolders(made);
+    return false;
+}
+
+bool Key::createIn(const std::string &file, const std::string &path) {
     storage::WriteLock lock(file + ".lock");
     if (!lock.held())
         return false;

@@ -17,16 +17,23 @@ int makeTemporary(const std::string &base, std::string &path) {
 
 } // namespace
 
-bool makeFolders(const std::string &folder) {
+bool makeFolders(const std::string &folder, std::vector<std::string> &made) {
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         std::string part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+        if (::mkdir(part.c_str(), 0700) == 0)
+            made.push_back(part);
+        else if (errno != EEXIST)
             return false;
         if (slash == std::string::npos)
             break;
     }
     struct stat info;
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void removeFolders(const std::vector<std::string> &made) {
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        ::rmdir(it->c_str());
 }
 
 bool canCreateIn(const std::string &folder) {

@@ -3,11 +3,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace registry::storage {
 
-// Creates `folder` and the folders above it (0700) when they are missing.
-bool makeFolders(const std::string &folder);
+// Creates `folder` and the folders above it (0700) when they are missing;
+// those it made are added to `made`, the outermost first.
+bool makeFolders(const std::string &folder, std::vector<std::string> &made);
+// Removes the folders makeFolders made (when they are empty), innermost first.
+void removeFolders(const std::vector<std::string> &made);
 // True when a new file can be made in `folder`, as replacing a key needs.
 bool canCreateIn(const std::string &folder);
 

@@ -66,6 +66,8 @@ public:
     const std::map<std::string, Value> &values() const { return values_; }
 
 private:
+    // Opens or makes the key's file `file` in a folder that exists.
+    bool createIn(const std::string &file, const std::string &path);
     bool load();
     bool store(const std::string &name, const Value &value);
 

@@ -52,6 +52,17 @@ TEST_F(RegistryFunctions, ReadSucceedsOnlyForAnExistingDword) {
     EXPECT_EQ(value, 0x78563412u);
 }
 
+// A key whose name the file system cannot hold is refused and leaves
+// nothing behind, not even the folders above it.
+TEST_F(RegistryFunctions, ARefusedWriteLeavesNoFolders) {
+    std::string longKey = "SOFTWARE\\Vesk\\" + std::string(300, 'k');
+    EXPECT_EQ(RegWriteULong(REGISTRY_LOCAL_MACHINE, longKey.c_str(), "ComPort", 3, 0), REGISTRY_ERR_WRITE);
+    EXPECT_TRUE(fs::is_empty(root_));
+    ASSERT_EQ(RegWriteULong(REGISTRY_LOCAL_MACHINE, Key, "ComPort", 3, 0), REGISTRY_NO_ERROR);
+    EXPECT_EQ(RegWriteULong(REGISTRY_LOCAL_MACHINE, longKey.c_str(), "ComPort", 3, 0), REGISTRY_ERR_WRITE);
+    EXPECT_TRUE(fs::exists(root_ / "SOFTWARE" / "Vesk" / "CVI_Filter_Wheel.reg")); // folders others use stay
+}
+
 TEST_F(RegistryFunctions, WriteCreatesTheKeyAndReplacesOtherTypes) {
     ASSERT_EQ(RegWriteULong(REGISTRY_LOCAL_MACHINE, Key, "ComPort", 3, 0), REGISTRY_NO_ERROR);
     EXPECT_TRUE(fs::exists(root_ / "SOFTWARE" / "Vesk" / "CVI_Filter_Wheel.reg"));
