@@ -85,16 +85,6 @@ int GetUserEvent(int wait, int *panel, int *control) {
 
 namespace {
 
-// Milliseconds since the run-time started, from the 32-bit tick without its wrap.
-double elapsedMs() {
-    static std::uint32_t last = sys::GetTickCount();
-    static double total = 0;
-    std::uint32_t now = sys::GetTickCount();
-    total += double(std::uint32_t(now - last));
-    last = now;
-    return total;
-}
-
 std::unique_ptr<ui::WaitCursor> &waitCursor() {
     static auto *cursor = new std::unique_ptr<ui::WaitCursor>;
     return *cursor;
@@ -103,7 +93,11 @@ std::unique_ptr<ui::WaitCursor> &waitCursor() {
 } // namespace
 
 double Timer(void) {
-    return elapsedMs() / 1000.0;
+    panel::Core &c = core();
+    std::uint32_t now = sys::GetTickCount();
+    c.elapsedMs += double(std::uint32_t(now - c.lastTick));
+    c.lastTick = now;
+    return c.elapsedMs / 1000.0;
 }
 
 void Delay(double seconds) {

@@ -85,6 +85,7 @@ int RegisterCtrlCallback(const char *name, CtrlCallbackPtr callback) {
 }
 
 int InitPanelRunTime(int, char *[]) {
+    core(); // the run-time's start, from which Timer counts
     ui::ensureEventLoop();
     return 0;
 }

@@ -186,6 +186,18 @@ int GetValueFromIndex(int panel, int control, int index, void *value) {
     });
 }
 
+int GetValueLengthFromIndex(int panel, int control, int index, int *length) {
+    return onItems(panel, control, length, [&](ItemsControl &items) {
+        Value v;
+        int rc = items.value(index, v);
+        if (rc == 0 && v.type != VAL_STRING)
+            return int(UIE_WRONG_CONTROL_KIND);
+        if (rc == 0)
+            *length = int(v.s.size());
+        return rc;
+    });
+}
+
 int IsListItemChecked(int panel, int control, int index, int *checked) {
     return onItems(panel, control, checked, [&](ItemsControl &items) {
         bool on = false;

@@ -234,6 +234,16 @@ int PanelControl::getAttribute(int attribute, Value &v) const {
         return 0;
     case ATTR_CTRL_VAL:
         return getValue(v);
+    case ATTR_STRING_TEXT_LENGTH:
+    case ATTR_LABEL_TEXT_LENGTH: {
+        // The attribute's own reading, as the control kind gives it.
+        Value text;
+        int rc = attribute == ATTR_STRING_TEXT_LENGTH ? getValue(text) : getAttribute(ATTR_LABEL_TEXT, text);
+        if (rc < 0 || text.type != VAL_STRING)
+            return UIE_BAD_ATTRIBUTE;
+        v = Value::ofInt(int(text.s.size()));
+        return 0;
+    }
     default:
         return UIE_BAD_ATTRIBUTE;
     }

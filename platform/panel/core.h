@@ -4,6 +4,9 @@
 
 #include "panel/panel.h"
 
+#include <sys/sys.h>
+
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -90,6 +93,10 @@ public:
     std::function<void(const std::string &)> debugCapture;
 
     std::string lastError;
+
+    // The run-time starts with the core, on the program's first call.
+    std::uint32_t lastTick = sys::GetTickCount();
+    double elapsedMs = 0; // since the start, from the 32-bit tick without its wrap
 
 private:
     std::map<int, std::unique_ptr<Panel>> panels_;

@@ -131,7 +131,9 @@ enum {
 // The text of a code above ("" for other values).
 const char *GetUILErrorString(int code);
 // The detailed message of the last failed LoadPanel or EasyTab_LoadPanels:
-// the file, the line and what is wrong. Also written to standard error.
+// the file, the line and what is wrong. Also written to standard error. The
+// text stays valid until the next failed LoadPanel or EasyTab_LoadPanels
+// ("" before any); copy it to keep it longer.
 const char *LastPanelError(void);
 
 // ---------------------------------------------------------------- events
@@ -201,7 +203,8 @@ int RemovePopup(int all);
 // range. Never calls a callback.
 int SetCtrlVal(int panel, int control, ...);
 // Reads the value into the pointer given: int *, double *, or char * (the
-// buffer must hold the text and its NUL: a string control's maxlen + 1).
+// buffer must hold the text and its NUL: ATTR_STRING_TEXT_LENGTH + 1 bytes,
+// see "Sizing the buffer" below).
 // A ring or list gives its current item's value (UIE_INDEX_OUT_OF_RANGE
 // when a list is empty).
 int GetCtrlVal(int panel, int control, ...);
@@ -230,9 +233,26 @@ enum {
     ATTR_DATA_TYPE = 16,        // int, read only: VAL_INTEGER, VAL_DOUBLE, VAL_STRING
     ATTR_CALLBACK_DATA = 17,    // void *: the callbackData given to the callback
     ATTR_CTRL_VAL = 18,         // same as Set/GetCtrlVal
+    // Read only, int: the length in bytes (without the NUL) of the control's
+    // string value as GetCtrlVal gives it now (string, text box, text
+    // message, string ring or list); UIE_BAD_ATTRIBUTE for other values.
+    ATTR_STRING_TEXT_LENGTH = 19,
+    ATTR_LABEL_TEXT_LENGTH = 20, // read only, int: the length of ATTR_LABEL_TEXT
     // Panels (SetPanelAttribute / GetPanelAttribute).
-    ATTR_TITLE = 100, // const char * / char *
+    ATTR_TITLE = 100,        // const char * / char *
+    ATTR_TITLE_LENGTH = 101, // read only, int: the length of ATTR_TITLE
 };
+
+// Sizing the buffer of a string-valued read: it must hold the text and its
+// NUL, that is the length + 1 bytes, where the length comes from
+//   GetCtrlVal (any string value)       ATTR_STRING_TEXT_LENGTH
+//   ATTR_LABEL_TEXT                     ATTR_LABEL_TEXT_LENGTH
+//   ATTR_TITLE                          ATTR_TITLE_LENGTH
+//   GetLabelFromIndex                   GetLabelLengthFromIndex
+//   GetValueFromIndex (string items)    GetValueLengthFromIndex
+// A string control's text is never longer than its maxlen when it has one,
+// so maxlen + 1 bytes also do for it. Lengths are read just before the read:
+// the user may change a value between two calls of the loop.
 
 enum { VAL_INTEGER = 1, VAL_DOUBLE = 2, VAL_STRING = 3 };
 enum { VAL_DECIMAL_FORMAT = 0, VAL_HEX_FORMAT = 1 };
@@ -279,7 +299,11 @@ int ClearListCtrl(int panel, int control);
 // GetLabelLengthFromIndex + 1 bytes.
 int GetLabelFromIndex(int panel, int control, int index, char *label);
 int GetLabelLengthFromIndex(int panel, int control, int index, int *length);
+// An item's value into int *, double * or char * (see GetValueLengthFromIndex).
 int GetValueFromIndex(int panel, int control, int index, void *value);
+// The length of a string item's value; UIE_WRONG_CONTROL_KIND for a ring or
+// list whose values are numbers.
+int GetValueLengthFromIndex(int panel, int control, int index, int *length);
 int ReplaceListItem(int panel, int control, int index, const char *label, ...);
 // Checked lists.
 int IsListItemChecked(int panel, int control, int index, int *checked);
@@ -319,8 +343,9 @@ int GetUserEvent(int wait, int *panel, int *control);
 
 // ---------------------------------------------------------------- timers
 
-// Seconds since the run-time started, with millisecond resolution; it does
-// not wrap.
+// Seconds since the run-time started (the program's first call of any
+// function here, InitPanelRunTime included), with millisecond resolution;
+// it does not wrap.
 double Timer(void);
 // Waits `seconds` (nothing happens meanwhile: no callback, no tick; ticks
 // due meanwhile merge and come after).

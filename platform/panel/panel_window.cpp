@@ -94,6 +94,9 @@ int Panel::getAttribute(int attribute, Value &v) const {
     case ATTR_TITLE:
         v = Value::ofString(ui::toBytes(w->windowTitle()));
         return 0;
+    case ATTR_TITLE_LENGTH:
+        v = Value::ofInt(int(ui::toBytes(w->windowTitle()).size()));
+        return 0;
     case ATTR_DIMMED:
         v = Value::ofInt(!w->isEnabled());
         return 0;

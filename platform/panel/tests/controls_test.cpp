@@ -209,6 +209,39 @@ TEST_F(Controls, ListItemsInsertDeleteCheckAndRefuseBadIndexes) {
 
 // A count of 0 deletes nothing; a count past the end (however large) stops
 // at the end; -1 deletes to the end. Rings and lists alike.
+// Every string-valued read can be sized beforehand: the lengths match what
+// the reads then give.
+TEST_F(Controls, StringReadsCanBeSizedFirst) {
+    int p = load("Sample.uir", 1);
+    SetCtrlVal(p, 5, "three\nlines\nhere");
+    SetPanelAttribute(p, ATTR_TITLE, "A longer title");
+    struct Case {
+        int control, attribute;
+    } cases[] = {{4, ATTR_STRING_TEXT_LENGTH},  {5, ATTR_STRING_TEXT_LENGTH}, {6, ATTR_STRING_TEXT_LENGTH},
+                 {13, ATTR_STRING_TEXT_LENGTH}, {2, ATTR_LABEL_TEXT_LENGTH},  {7, ATTR_LABEL_TEXT_LENGTH},
+                 {6, ATTR_LABEL_TEXT_LENGTH}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.control);
+        int length = -1;
+        ASSERT_EQ(GetCtrlAttribute(p, c.control, c.attribute, &length), 0);
+        std::string text(std::size_t(length) + 1, '#');
+        if (c.attribute == ATTR_STRING_TEXT_LENGTH)
+            GetCtrlVal(p, c.control, text.data());
+        else
+            GetCtrlAttribute(p, c.control, ATTR_LABEL_TEXT, text.data());
+        EXPECT_EQ(std::strlen(text.c_str()), std::size_t(length));
+    }
+    int length = 0;
+    EXPECT_EQ(GetCtrlAttribute(p, 2, ATTR_STRING_TEXT_LENGTH, &length), UIE_BAD_ATTRIBUTE); // a number
+    EXPECT_EQ(SetCtrlAttribute(p, 4, ATTR_STRING_TEXT_LENGTH, 3), UIE_BAD_ATTRIBUTE);       // read only
+    ASSERT_EQ(GetPanelAttribute(p, ATTR_TITLE_LENGTH, &length), 0);
+    EXPECT_EQ(length, 14);
+    ASSERT_EQ(GetValueLengthFromIndex(p, 13, 1, &length), 0);
+    EXPECT_EQ(length, 1); // "2"
+    EXPECT_EQ(GetValueLengthFromIndex(p, 11, 0, &length), UIE_WRONG_CONTROL_KIND);
+    EXPECT_EQ(GetValueLengthFromIndex(p, 13, 2, &length), UIE_INDEX_OUT_OF_RANGE);
+}
+
 TEST_F(Controls, DeletingItemsClampsTheirCount) {
     struct Case {
         int index, count, left;

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <cmath>
 #include <cstring>
 #include <ui/types.h>
 
@@ -543,6 +544,21 @@ int ExitFromCallback(int, int, int event, void *, int, int) {
 }
 
 using EventsDeathTest = PanelTest;
+
+// Timer counts from the run-time's start, not from its own first call (a
+// process of its own, for a run-time that starts with the test).
+TEST(TimerDeathTest, CountsFromTheRunTimesStart) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            sys::test::setVirtualSleep(true);
+            sys::test::freezeTick(true); // only the sleep moves the tick
+            InitPanelRunTime(0, nullptr);
+            sys::Sleep(1500);
+            std::_Exit(std::fabs(Timer() - 1.5) < 0.0005 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(EventsDeathTest, ExitFromACallbackOrBeforeTheLoopEndsTheProcess) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
