@@ -2,6 +2,8 @@
 #include "QivCom.h"
 #include "sys/sys.h"
 
+#include <cerrno>
+
 namespace {
 
 constexpr uint32_t REOPEN_PAUSE_MS = 1000;
@@ -15,6 +17,7 @@ int CQivCom::Open() {
         sys::Sleep(REOPEN_PAUSE_MS);
     }
     int opened = 0;
+    m_OpenError = 0;
     switch (m_Settings.Type) {
     case 1:
         LogText(LogColour::Blue, "Openning RS232 port.\r\n");
@@ -24,6 +27,8 @@ int CQivCom::Open() {
         LogText(LogColour::Blue, "Openning USB port.\r\n");
         if (UpdateUsbDevices() > 0)
             opened = OpenUSB(m_UsbPaths[0]);
+        else
+            m_OpenError = ENODEV;
         break;
     case 3:
         LogText(LogColour::Blue, "Openning TCP/IP port.\r\n");

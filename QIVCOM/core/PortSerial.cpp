@@ -13,7 +13,7 @@ std::string PortName(uint8_t number) {
 } // namespace
 
 int CQivCom::OpenRS232() {
-    if (m_Serial.open(PortName(m_Settings.RS232Port)) != 0)
+    if ((m_OpenError = m_Serial.open(PortName(m_Settings.RS232Port))) != 0)
         return 0;
     serial::Settings settings; // 8 data bits, no handshake
     if (serial::baudRateOfIndex(m_Settings.Baud) == 0)
@@ -47,7 +47,7 @@ int CQivCom::OpenRS232() {
     // DTR and RTS line control stay disabled; FlowCtrl is never applied.
     settings.dtr = false;
     settings.rts = false;
-    if (m_Serial.configure(settings) != 0) {
+    if ((m_OpenError = m_Serial.configure(settings)) != 0) {
         m_Serial.close();
         return 0;
     }

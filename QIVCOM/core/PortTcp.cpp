@@ -22,6 +22,7 @@ int CQivCom::OpenTCPIP() {
     int error =
         socket->connect(m_Settings.IPAddress, static_cast<uint16_t>(m_Settings.IPPort), m_Settings.RxTimeOut);
     if (error != 0) {
+        m_OpenError = error;
         // The system's text ends its own line.
         LogFormat(LogColour::Red, "Socket connect:0 %s", sys::errorText(error).c_str());
         return 0;

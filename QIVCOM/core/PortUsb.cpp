@@ -23,6 +23,7 @@ int CQivCom::UpdateUsbDevices() {
 int CQivCom::OpenUSB(const std::string &path) {
     int error = m_Usb.open(path, false);
     if (error != 0) {
+        m_OpenError = error;
         Box(sys::errorText(error), "Failed to open Device");
         return 0;
     }

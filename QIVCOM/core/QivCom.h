@@ -202,6 +202,8 @@ public:
     uint32_t m_BootCode = 0;
     uint32_t m_ModulesValid = 0;
     uint32_t m_CloseOnReadError = 1;
+    // The system's reason the last open failed (0: none known).
+    int m_OpenError = 0;
 
     _ReportStruct m_Reports[REPORT_DEVICES][REPORT_SLOTS] = {};
     _ReportWindowStruct m_ReportWindows[MAX_REPORT_WINDOWS] = {};

@@ -203,20 +203,31 @@ TEST_F(SetupDialogTest, TestOpensReportsAndClosesTheLink) {
     EXPECT_EQ(stored("RxTimeOut"), 1000u); // the test saves as well
 }
 
-TEST_F(SetupDialogTest, TestOnAPortThatDoesNotOpenSaysSo) {
+// The box names the link and gives the system's reason: a serial port that
+// is gone, a TCP/IP port that nobody listens on.
+TEST_F(SetupDialogTest, TestOnAPortThatDoesNotOpenSaysWhy) {
+    auto testSays = [&](const std::string &text) {
+        script_.answerBox([&](const ui::test::BoxRecord &box) {
+            EXPECT_EQ(box.text, text);
+            EXPECT_EQ(box.caption, "Testing...");
+            return ui::IDOK;
+        });
+        runSetup([&](ui::Dialog &d) {
+            ui::test::click(d, 1001);
+            ui::test::click(d, SETUP_CLOSE);
+        });
+        EXPECT_EQ(com_->IsOpen(), 0);
+    };
     serveController();
     unplugController();
     makeWindows();
-    script_.answerBox([&](const ui::test::BoxRecord &box) {
-        EXPECT_EQ(box.text, "Failed to open Com port.");
-        EXPECT_EQ(box.caption, "Testing...");
-        return ui::IDOK;
-    });
-    runSetup([&](ui::Dialog &d) {
-        ui::test::click(d, 1001);
-        ui::test::click(d, SETUP_CLOSE);
-    });
-    EXPECT_EQ(com_->IsOpen(), 0);
+    testSays("Failed to open Com port.\r\nNo such file or directory\r\n");
+
+    com_->m_Settings.Type = 3;
+    com_->m_Settings.IPAddress = 0x7F000001;
+    com_->m_Settings.IPPort = sim_->serveTcp();
+    sim_->stop();
+    testSays("Failed to open TCP/IP connection.\r\nConnection refused\r\n");
 }
 
 TEST_F(SetupDialogTest, SaveAndOpenEndsWithWhetherTheLinkIsOpen) {

@@ -11,6 +11,7 @@
 #include "ui/message_box.h"
 #include "ui/text_codec.h"
 #include "ui/value_controls.h"
+#include "version/OpenFailure.h"
 
 #include <QWidget>
 #include <cstring>
@@ -248,7 +249,7 @@ void CComSetupDialog::OnTest() {
         return;
     OnSave();
     if (!m_Com.Open()) {
-        ui::MessageBox(this, "Failed to open Com port.", "Testing...");
+        ui::MessageBox(this, OpenFailureText(m_Com.m_Settings.Type, m_Com.m_OpenError), "Testing...");
         return;
     }
     ui::MessageBox(this, "Com Connection Ok.", "Testing...");

@@ -63,6 +63,7 @@ BoxAnswer CComPort::Box(const std::string &text, const std::string &caption, Box
 
 int CComPort::Open() {
     Close();
+    m_OpenError = 0;
     switch (m_Settings.Type) {
     case LINK_RS232:
         return OpenSerial();
@@ -93,9 +94,9 @@ int CComPort::OpenSerial() {
     // COM1 to COM4 only: every other number opens COM1.
     unsigned n = m_Settings.RS232Port >= 2 && m_Settings.RS232Port <= 4 ? m_Settings.RS232Port : 1;
     auto port = std::make_unique<serial::Port>();
-    if (port->open("COM" + std::to_string(n)) != 0)
+    if ((m_OpenError = port->open("COM" + std::to_string(n))) != 0)
         return 0;
-    if (port->configure(serialSettings(m_Settings)) != 0)
+    if ((m_OpenError = port->configure(serialSettings(m_Settings))) != 0)
         return 0;
     port->setTimeouts(m_Settings.RxTimeOut, m_Settings.TxTimeOut);
     m_Serial = std::move(port);
@@ -110,10 +111,13 @@ uint32_t CComPort::FindUsbDevices() {
 }
 
 int CComPort::OpenUsb() {
-    if (FindUsbDevices() == 0)
+    if (FindUsbDevices() == 0) {
+        m_OpenError = ENODEV;
         return 0;
+    }
     auto device = std::make_unique<usb::Device>();
     if (int error = device->open(m_UsbPaths[0], false); error != 0) {
+        m_OpenError = error;
         Box(sys::errorText(error), "Failed to open Device", BoxButtons::Ok, BoxIcon::Error);
         return 0;
     }

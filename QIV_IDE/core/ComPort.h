@@ -36,6 +36,9 @@ public:
     void SetDefaults();
     // Closes whatever is open and opens the link of `Type`: 1 open, 0 failed.
     int Open();
+    // The system's reason the last open failed (0: none known, as for a
+    // login that was not answered).
+    int OpenError() const { return m_OpenError; }
     // Takes `settings` when given, opens, and on failure runs the setup
     // dialog; returns whether a link is open afterwards.
     int OpenEx(const _IdeComStruct *settings, int unused);
@@ -125,6 +128,7 @@ private:
     std::unique_ptr<usb::Device> m_Usb;
     std::unique_ptr<net::Socket> m_pSocket;
     std::vector<std::string> m_UsbPaths;
+    int m_OpenError = 0;
     BoxHook box_;
     std::function<void()> showSetup_;
     std::function<void()> lost_;

@@ -32,7 +32,7 @@ int CComPort::OpenTcpip() {
     socket->setIdleHook(openIdle_);
     uint32_t bound =
         std::max(uint32_t{m_Settings.RxTimeOut}, kLoginWaitFloor); // a copy: the record is packed
-    if (socket->connect(m_Settings.IPAddress, m_Settings.IPPort, bound) != 0)
+    if ((m_OpenError = socket->connect(m_Settings.IPAddress, m_Settings.IPPort, bound)) != 0)
         return 0;
     LoginCredentials login = LoadLoginCredentials();
     if (!collectUntil(*socket, "Login: ", bound) || !net::sendLine(*socket, login.user) ||

@@ -94,7 +94,7 @@ TEST(MainFrame, StartsConnectedWithItsDefaults) {
     EXPECT_FALSE(frame.IsMenuItemChecked(ID_VIEW_STATUS_BAR));
 
     ui::test::command(frame, ID_COMM_CLOSE);
-    EXPECT_EQ(frame.GetPaneText(2), "COM: Closed");
+    EXPECT_EQ(frame.GetPaneText(2), "TCP/IP: Closed");
     EXPECT_TRUE(frame.IsMenuItemEnabled(ID_COMM_OPEN));
     EXPECT_FALSE(frame.IsMenuItemEnabled(ID_COMM_CLOSE));
 }
@@ -119,7 +119,7 @@ TEST(MainFrame, ShowsTheLinkClosedWhenItIsLostOrLeftClosed) {
     ASSERT_TRUE(ui::test::pumpUntil([&] { return !frame.m_Link.IsOpen(); }, 3000));
     EXPECT_EQ(caption, "Closing Device! Failed to read Device");
     EXPECT_EQ(frame.GetPaneText(1), "Interface: closed\n");
-    EXPECT_EQ(frame.GetPaneText(2), "COM: Closed");
+    EXPECT_EQ(frame.GetPaneText(2), "TCP/IP: Closed");
     EXPECT_TRUE(frame.IsMenuItemEnabled(ID_COMM_OPEN));
     EXPECT_FALSE(frame.IsMenuItemEnabled(ID_COMM_CLOSE));
 
@@ -134,7 +134,7 @@ TEST(MainFrame, ShowsTheLinkClosedWhenItIsLostOrLeftClosed) {
     t.script.onModal([&](ui::Dialog &d) { ui::test::click(d, ui::IDCANCEL); });
     ui::test::command(frame, ID_COMM_SETUP);
     EXPECT_FALSE(frame.m_Link.IsOpen());
-    EXPECT_EQ(frame.GetPaneText(2), "COM: Closed");
+    EXPECT_EQ(frame.GetPaneText(2), "TCP/IP: Closed");
     EXPECT_TRUE(frame.IsMenuItemEnabled(ID_COMM_OPEN));
     EXPECT_FALSE(frame.IsMenuItemEnabled(ID_COMM_CLOSE));
 }
@@ -159,7 +159,7 @@ TEST(MainFrame, UsbControllerUnpluggedAndMissing) {
     ui::test::pump();
     EXPECT_EQ(t.script.boxes().size(), 1u);
     EXPECT_EQ(frame.GetPaneText(1), "Interface: closed\n");
-    EXPECT_EQ(frame.GetPaneText(2), "COM: Closed");
+    EXPECT_EQ(frame.GetPaneText(2), "USB: Closed");
     EXPECT_TRUE(frame.IsMenuItemEnabled(ID_COMM_OPEN));
     EXPECT_FALSE(frame.IsMenuItemEnabled(ID_COMM_CLOSE));
 
@@ -170,7 +170,7 @@ TEST(MainFrame, UsbControllerUnpluggedAndMissing) {
     ui::test::command(frame, ID_COMM_OPEN);
     EXPECT_TRUE(t.terminalHas("Failed to Open Comm Port."));
     EXPECT_FALSE(frame.m_Link.IsOpen());
-    EXPECT_EQ(frame.GetPaneText(2), "COM: Closed");
+    EXPECT_EQ(frame.GetPaneText(2), "USB: Closed");
     EXPECT_EQ(t.script.boxes().size(), 1u);
 }
 
@@ -192,7 +192,7 @@ TEST(MainFrame, UsbControllerUnpluggedDuringADownload) {
     EXPECT_TRUE(t.terminalHas("Macro failed to download."));
     EXPECT_FALSE(frame.m_Link.IsOpen());
     EXPECT_EQ(frame.GetPaneText(1), "Interface: closed\n");
-    EXPECT_EQ(frame.GetPaneText(2), "COM: Closed");
+    EXPECT_EQ(frame.GetPaneText(2), "USB: Closed");
     EXPECT_TRUE(frame.IsMenuItemEnabled(ID_COMM_OPEN));
     EXPECT_TRUE(frame.IsRxTimerOn());
 }
@@ -222,13 +222,13 @@ TEST(MainFrame, FailuresSayWhatFailedAndThePanesShowTheLinkAsItIs) {
     ASSERT_TRUE(frame.m_Link.IsOpen());
     EXPECT_EQ(frame.GetPaneText(1), "Interface: v8.4\n");
 
-    // Test and Save&Open to a controller that has gone: each says so; Test
-    // leaves the dialog open.
+    // Test and Save&Open to a controller that has gone: each names the link
+    // and the reason; Test leaves the dialog open.
     ui::test::command(frame, ID_COMM_CLOSE);
     t.f.sim.stop();
     for (const char *caption : {"Testing...", "Save&Open"})
         t.script.answerBox([caption](const ui::test::BoxRecord &b) {
-            EXPECT_EQ(b.text, "Failed to open Com port.");
+            EXPECT_EQ(b.text, "Failed to open TCP/IP connection.\r\nConnection refused\r\n");
             EXPECT_EQ(b.caption, caption);
             return ui::IDOK;
         });
@@ -241,7 +241,7 @@ TEST(MainFrame, FailuresSayWhatFailedAndThePanesShowTheLinkAsItIs) {
     ui::test::command(frame, ID_COMM_SETUP);
     EXPECT_FALSE(frame.m_Link.IsOpen());
     EXPECT_EQ(frame.GetPaneText(1), "Interface: closed\n");
-    EXPECT_EQ(frame.GetPaneText(2), "COM: Closed");
+    EXPECT_EQ(frame.GetPaneText(2), "TCP/IP: Closed");
 }
 
 TEST(MainFrame, ToolbarButtonsShowTheirPictures) {

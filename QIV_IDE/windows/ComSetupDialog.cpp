@@ -5,6 +5,7 @@
 #include "ui/list_controls.h"
 #include "ui/message_box.h"
 #include "ui/value_controls.h"
+#include "version/OpenFailure.h"
 
 #include <utility>
 
@@ -201,7 +202,8 @@ void CComSetupDialog::OnSaveAndOpen() {
     if (m_UpdatePortPane)
         m_UpdatePortPane();
     if (!opened)
-        ui::MessageBox(this, "Failed to open Com port.", "Save&Open", ui::MB_OK);
+        ui::MessageBox(this, OpenFailureText(m_Link.m_Settings.Type, m_Link.OpenError()), "Save&Open",
+                       ui::MB_OK);
     EndDialog(opened);
 }
 
@@ -212,6 +214,7 @@ void CComSetupDialog::OnTest() {
         ui::MessageBox(this, "Com Connection Ok.", "Testing...", ui::MB_OK);
         m_Link.Close();
     } else {
-        ui::MessageBox(this, "Failed to open Com port.", "Testing...", ui::MB_OK);
+        ui::MessageBox(this, OpenFailureText(m_Link.m_Settings.Type, m_Link.OpenError()), "Testing...",
+                       ui::MB_OK);
     }
 }

@@ -210,12 +210,18 @@ void CMainFrame::SetLineColPane(int column, int line) {
 }
 
 void CMainFrame::UpdatePortPane() {
-    if (!m_Link.IsOpen()) {
-        SetPortPane("COM: Closed");
-        return;
-    }
     const _IdeComStruct &s = m_Link.m_Settings;
     char text[64];
+    if (!m_Link.IsOpen()) {
+        // The link the settings name, closed.
+        if (s.Type == LINK_USB)
+            SetPortPane("USB: Closed");
+        else if (s.Type == LINK_TCPIP)
+            SetPortPane("TCP/IP: Closed");
+        else
+            SetPortPane("COM: Closed");
+        return;
+    }
     switch (s.Type) {
     case LINK_RS232: {
         uint32_t baud = BaudRateOfIndex(s.Baud);
