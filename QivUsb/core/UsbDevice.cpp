@@ -33,16 +33,15 @@ void CUsbDevice::Open(const std::string &path) {
     if (m_ReadVersion) {
         char version[kVersionBufferSize];
         uint32_t returned = 0;
-        if (!m_Device.ioctl(usb::IOCTL_USB_GET_DRIVER_VERSION, nullptr, 0, version, sizeof version,
-                            returned)) {
-            // A driver that cannot say what it is gets no traffic: the one
-            // report, and the device closes.
+        // A version text that cannot be read is reported once; the device
+        // itself may work, so the open carries on.
+        if (m_Device.ioctl(usb::IOCTL_USB_GET_DRIVER_VERSION, nullptr, 0, version, sizeof version,
+                           returned)) {
+            std::string text(version, std::min(returned, kVersionBufferSize - 1));
+            Print(text.substr(0, text.find('\0')));
+        } else {
             Print("ERROR: Reading Driver Version.\n");
-            Close();
-            return;
         }
-        std::string text(version, std::min(returned, kVersionBufferSize - 1));
-        Print(text.substr(0, text.find('\0')));
         m_ReadVersion = false;
     }
     Print("Device opened.\n");

@@ -195,27 +195,28 @@ TEST_F(UsbDeviceTest, AFailedReadClosesTheDevice) {
     EXPECT_EQ(host.printed, sys::errorText(ENODEV) + "Failed to read Device!\rDevice closed.\n");
 }
 
-// Driver failures through the seam: each is reported once, and the device is
-// closed afterwards (the menu offering Open again), so that nothing fails twice.
-TEST_F(UsbDeviceTest, DriverFailuresReportOnceAndLeaveTheDeviceClosed) {
+// Driver failures through the seam: each is reported once. A version text
+// that cannot be read leaves the device usable; the others close it (the
+// menu offering Open again), so that nothing fails twice.
+TEST_F(UsbDeviceTest, DriverFailuresReportOnce) {
     usb::test::FaultScope faults;
     sim::Simulator &controller = addController();
     RecordingHost host;
     CUsbDevice device(&host);
 
-    // The version text cannot be read: no traffic goes to the controller.
+    // The version text cannot be read: said once, and the device opens.
     usb::test::failControl(usb::IOCTL_USB_GET_DRIVER_VERSION, EIO);
     device.Open(path(0));
-    EXPECT_FALSE(device.IsOpen());
-    EXPECT_FALSE(host.menuOpen);
-    EXPECT_FALSE(host.timerOn);
-    EXPECT_EQ(host.printed, "ERROR: Reading Driver Version.\nDevice closed.\n");
-    usb::test::clearFaults();
+    EXPECT_TRUE(device.IsOpen());
+    EXPECT_TRUE(host.menuOpen);
+    EXPECT_TRUE(host.timerOn);
+    EXPECT_EQ(host.printed, "ERROR: Reading Driver Version.\nDevice opened.\n");
+    ASSERT_TRUE(receivedEscape(controller));
+    device.Close();
     host.printed.clear();
     device.Open(path(0));
-    EXPECT_EQ(host.printed, "3.10.2.0Device opened.\n") << "no version was shown yet";
-    ASSERT_TRUE(receivedEscape(controller));
-    EXPECT_EQ(escapes(controller), "A") << "only the open that succeeded switched the port";
+    EXPECT_EQ(host.printed, "Device opened.\n") << "the version is asked once per run";
+    usb::test::clearFaults();
 
     // The receive status fails.
     usb::test::failControl(usb::IOCTL_USB_GET_RX_STATUS, EIO);

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <regex>
 
 namespace {
@@ -116,6 +117,26 @@ TEST_F(TerminalFrameTest, WithoutAControllerTheDialogSaysSoAndEnterTriesAgain) {
     EXPECT_EQ(escapes(controller), "A");
     EXPECT_FALSE(f.IsMenuItemEnabled(ID_OPEN_DEVICE));
     EXPECT_TRUE(f.IsMenuItemEnabled(ID_CLOSE_DEVICE));
+}
+
+// A driver whose version text cannot be read still carries traffic: Enter
+// opens the device, says so once and sends the line; later opens of the run
+// ask no more.
+TEST_F(TerminalFrameTest, ADeviceOpensAfterItsVersionCouldNotBeRead) {
+    usb::test::FaultScope faults;
+    usb::test::failControl(usb::IOCTL_USB_GET_DRIVER_VERSION, EIO);
+    sim::Simulator &controller = addController();
+    CTerminalFrame &f = make();
+    send(controller, "VER");
+    EXPECT_TRUE(f.m_Device.IsOpen());
+    EXPECT_TRUE(shows(kMessageColor, "ERROR: Reading Driver Version.\rDevice opened.\r"));
+
+    ui::test::command(f, ID_CLOSE_DEVICE);
+    send(controller, "VER");
+    EXPECT_TRUE(f.m_Device.IsOpen());
+    std::string red = textIn(kMessageColor);
+    EXPECT_EQ(red.find("ERROR: Reading Driver Version."), red.rfind("ERROR: Reading Driver Version."));
+    EXPECT_EQ(red.find("Error: Device not opened!"), std::string::npos);
 }
 
 // Several controllers: the list is sorted, the first is selected, Rescan
