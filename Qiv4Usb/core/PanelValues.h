@@ -9,9 +9,15 @@
 // beyond 64 bits stops at the largest value of its sign.
 int64_t FieldValue(const std::string &text);
 
-// The poll timer's period for the rate in the field: at least 10 ms; a
-// rate above 60000 ms (a minute) also polls every 10 ms.
+// The poll timer's period for the rate in the field: 10 ms to 60000 ms (a
+// minute), a rate outside taking the nearer end.
 uint32_t PollPeriod(int64_t rate);
+
+// Whether a line of the module list ("3 VRAK  V1.2") names a motor module:
+// its type text, after the address and a blank, is of the motor family
+// ("VRAK" and its variants). Other kinds read the motor's command bytes as
+// commands of their own.
+bool IsMotorModuleLine(const std::string &line);
 
 // Positions travel as 24-bit values.
 bool FitsPosition(int64_t position);

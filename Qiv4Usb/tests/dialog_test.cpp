@@ -7,6 +7,7 @@
 #include "Qiv4UsbResources.h"
 #include "ResourceIds.h"
 
+#include "QIVCOM/core/LowLevelCommand.h"
 #include "sim/faults.h"
 #include "sys/sys.h"
 #include "ui/controls.h"
@@ -282,6 +283,89 @@ TEST_F(DialogTest, LostCommunicationUnbindsEveryAxisUntilTheControllerIsChosenAg
         ui::test::pressKey(d, ui::VK_RETURN);
         sim.clearTranscript();
         EXPECT_TRUE(polled({2, 'a', 3}));
+    });
+}
+
+// A link lost in the middle of a tick leaves the axis with what it last read:
+// a busy query that fails shows neither Busy, nor limit switches, nor a
+// position of 0.
+TEST_F(DialogTest, AnAxisShowsNoValueItDidNotRead) {
+    sim.edit([](sim::Controller &c) { c.module(2)->position = 555; });
+    run([&](CQiv4UsbDlg &d) {
+        bind(2, 2);
+        EXPECT_TRUE(shows([&] { return field(IDC_POSITION, 2) == "555"; }));
+        sim::Fault drop = sim::Fault::onModule(sim::FaultKind::Drop, 2, LL_BUSY);
+        drop.bytes = 0;
+        sim.addFault(drop);
+        script.answerBox(ui::IDOK);
+        script.answerBox(ui::IDOK);
+        EXPECT_TRUE(shows([&] { return script.boxes().size() == 2; }));
+        EXPECT_EQ(captions().back(), "Communications Error");
+        EXPECT_FALSE(d.Port().IsOpen());
+        EXPECT_EQ(field(IDC_POSITION, 2), "555");
+        for (int id : {IDC_BUSY, IDC_CW, IDC_CCW})
+            EXPECT_FALSE(checked(id, 2)) << id;
+        EXPECT_FALSE(ui::test::enabled(d, AxisId(IDC_POSITION, 2)));
+    });
+}
+
+// A link lost outside the tick (here the acceleration read of a module
+// being bound) stops the panel as a loss in the tick does: every axis
+// unbound, Loop out of reach, no polling.
+TEST_F(DialogTest, ALinkLostOutsideTheTickUnbindsEveryAxis) {
+    run([&](CQiv4UsbDlg &d) {
+        bind(1, 1);
+        sim.addFault(sim::Fault::onModule(sim::FaultKind::Drop, 2, 'q'));
+        script.answerBox(ui::IDOK);
+        script.answerBox(ui::IDOK);
+        bind(2, 2);
+        EXPECT_EQ(captions(),
+                  (std::vector<std::string>{"Error: Failed to read Device", "Communications Error"}));
+        EXPECT_EQ(ui::test::text(d, IDC_POLL_RATE), "0");
+        for (int axis : {1, 2}) {
+            EXPECT_EQ(d.item<ui::ComboBox>(AxisId(IDC_MODULE, axis))->GetCurSel(), 0) << axis;
+            for (int id : {IDC_LOOP, IDC_SPEED, IDC_ACCEL, IDC_POSITION})
+                EXPECT_FALSE(ui::test::enabled(d, AxisId(id, axis))) << axis << " " << id;
+        }
+        EXPECT_EQ(field(IDC_LOOP, 1), "Loop");
+    });
+    EXPECT_EQ(script.boxes().size(), 2u);
+}
+
+// Only motor modules are axes: another kind reads the motor's bytes as
+// commands of its own.
+TEST_F(DialogTest, AModuleThatIsNotAMotorIsNotBound) {
+    sim.addModule(5, "filter", 12);
+    run([&](CQiv4UsbDlg &d) {
+        script.answerBox(ui::IDOK);
+        sim.clearTranscript();
+        ui::test::chooseText(d, AxisId(IDC_MODULE, 3), "5 GORPA V1.2");
+        ASSERT_EQ(script.boxes().size(), 1u);
+        EXPECT_EQ(script.boxes()[0].text, "Module 5 GORPA V1.2 is not a motor axis.");
+        EXPECT_EQ(script.boxes()[0].caption, "Module not bound");
+        EXPECT_EQ(d.item<ui::ComboBox>(AxisId(IDC_MODULE, 3))->GetCurSel(), 0);
+        EXPECT_FALSE(ui::test::enabled(d, AxisId(IDC_SPEED, 3)));
+        EXPECT_TRUE(d.Port().IsOpen());
+        EXPECT_TRUE(framesOf(5, 's').empty());
+        EXPECT_TRUE(framesOf(5, 'q').empty());
+    });
+}
+
+// A poll rate beyond a minute polls once a minute, and the field says so.
+TEST_F(DialogTest, ASlowPollRateIsShownAndUsedAsAMinute) {
+    run([&](CQiv4UsbDlg &d) {
+        bind(1, 1);
+        EXPECT_TRUE(polled({1, LL_BUSY}));
+        ui::test::setText(d, IDC_POLL_RATE, "70000");
+        ui::test::pressKey(d, ui::VK_RETURN);
+        EXPECT_EQ(ui::test::text(d, IDC_POLL_RATE), "60000");
+        sim.clearTranscript();
+        EXPECT_FALSE(ui::test::pumpUntil([&] { return !framesOf(1, LL_BUSY).empty(); }, 1000));
+
+        ui::test::setText(d, IDC_POLL_RATE, "3");
+        ui::test::pressKey(d, ui::VK_RETURN);
+        EXPECT_EQ(ui::test::text(d, IDC_POLL_RATE), "10");
+        EXPECT_TRUE(polled({1, LL_BUSY}));
     });
 }
 

@@ -31,6 +31,8 @@ void CAxisPanel::SetModule(int a) {
     m_LoopState = 0;
     const bool bound = a != 0 && m_Port->IsOpen();
     if (!bound) {
+        // The list shows the binding: an unbound axis is "0 OFF" again.
+        m_Dialog->item<ui::ComboBox>(Id(IDC_MODULE))->SetCurSel(0);
         m_Dialog->SetDlgItemText(Id(IDC_LOOP), "Loop");
         m_Dialog->CheckDlgButton(Id(IDC_LOOP), ui::BST_UNCHECKED);
     }
@@ -53,12 +55,14 @@ void CAxisPanel::FillModuleList(const std::vector<std::string> &lines, int count
     m_Dialog->SetDlgItemText(Id(IDC_POSB), "10000");
 }
 
-int CAxisPanel::SelectedModule() const {
+std::string CAxisPanel::SelectedLine() const {
     auto *list = m_Dialog->item<ui::ComboBox>(Id(IDC_MODULE));
     int selected = list->GetCurSel();
-    if (selected < 0)
-        return 0;
-    return std::atoi(list->GetLBText(selected).c_str());
+    return selected < 0 ? std::string() : list->GetLBText(selected);
+}
+
+int CAxisPanel::SelectedModule() const {
+    return std::atoi(SelectedLine().c_str());
 }
 
 bool CAxisPanel::UpdateBusy() {
@@ -66,7 +70,11 @@ bool CAxisPanel::UpdateBusy() {
         m_Dialog->CheckDlgButton(Id(IDC_BUSY), ui::BST_UNCHECKED);
         return false;
     }
-    m_Busy = m_Port->IsModuleBusy(m_Module) || (m_Port->GetMotorStatus(m_Module) & 0x01) == 0;
+    const bool busy = m_Port->IsModuleBusy(m_Module) || (m_Port->GetMotorStatus(m_Module) & 0x01) == 0;
+    // A query that lost the link read nothing: the axis keeps what it showed.
+    if (!m_Port->IsOpen())
+        return m_Busy;
+    m_Busy = busy;
     m_Dialog->CheckDlgButton(Id(IDC_BUSY), m_Busy ? ui::BST_CHECKED : ui::BST_UNCHECKED);
     return m_Busy;
 }
@@ -75,10 +83,14 @@ void CAxisPanel::UpdateStatus() {
     if (m_Module == 0)
         return;
     uint8_t status = m_Port->GetLimitStatus(m_Module);
+    if (!m_Port->IsOpen())
+        return;
     // A limit switch's bit is clear while the switch is active.
     m_Dialog->CheckDlgButton(Id(IDC_CW), status & 0x40 ? ui::BST_UNCHECKED : ui::BST_CHECKED);
     m_Dialog->CheckDlgButton(Id(IDC_CCW), status & 0x80 ? ui::BST_UNCHECKED : ui::BST_CHECKED);
-    m_Dialog->SetDlgItemText(Id(IDC_POSITION), std::to_string(m_Port->GetPosition(m_Module)));
+    int32_t position = m_Port->GetPosition(m_Module);
+    if (m_Port->IsOpen())
+        m_Dialog->SetDlgItemText(Id(IDC_POSITION), std::to_string(position));
 }
 
 void CAxisPanel::StopLoop() {
@@ -120,8 +132,13 @@ void CAxisPanel::OnLoopButton() {
 void CAxisPanel::ShowSpeedAccel() {
     if (m_Module == 0)
         return;
-    m_Dialog->SetDlgItemText(Id(IDC_SPEED), std::to_string(m_Port->GetSpeed(m_Module)));
-    m_Dialog->SetDlgItemText(Id(IDC_ACCEL), std::to_string(m_Port->GetAccel(m_Module)));
+    int32_t speed = m_Port->GetSpeed(m_Module);
+    if (!m_Port->IsOpen())
+        return;
+    m_Dialog->SetDlgItemText(Id(IDC_SPEED), std::to_string(speed));
+    int accel = m_Port->GetAccel(m_Module);
+    if (m_Port->IsOpen())
+        m_Dialog->SetDlgItemText(Id(IDC_ACCEL), std::to_string(accel));
 }
 
 void CAxisPanel::ApplySpeedAccel() {

@@ -17,11 +17,14 @@ public:
 
     void Attach(ui::Dialog &dialog, CUsbPort &port, int idBase);
 
-    // Binds module `a` (0 unbinds) and enables the controls to match.
+    // Binds module `a` (0 unbinds, and selects the list's first line) and
+    // enables the controls to match.
     void SetModule(int a);
     int Module() const { return m_Module; }
     // Fills the module list with lines 0..count and resets the fields.
     void FillModuleList(const std::vector<std::string> &lines, int count);
+    // The polls of a bound axis. A value that a lost link kept from being
+    // read is not shown: the axis keeps what it showed.
     bool UpdateBusy();
     void UpdateStatus();
     void LoopStep();
@@ -30,7 +33,8 @@ public:
     void OnLoopButton();
     // Asks, then sets the position counter to `position`.
     void Zero(int position);
-    // The leading number of the module list's selected line.
+    // The module list's selected line, and its leading number.
+    std::string SelectedLine() const;
     int SelectedModule() const;
 
 private:

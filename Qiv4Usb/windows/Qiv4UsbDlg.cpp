@@ -40,7 +40,7 @@ CQiv4UsbDlg::CQiv4UsbDlg() : ui::Dialog(IDD_QIV4USB_DIALOG, "QIV 4 Axis USB Test
         onCommand(IDC_POSITION_LABEL + base, [this, axis] { OnZeroAxis(axis); });
         for (int field : {IDC_SPEED, IDC_ACCEL})
             onNotify(field + base, Notify::KillFocus,
-                     [this, axis] { m_Axis[static_cast<size_t>(axis)].ApplySpeedAccel(); });
+                     [this, axis] { UsePort([&] { m_Axis[static_cast<size_t>(axis)].ApplySpeedAccel(); }); });
     }
     m_Port.m_StopPollTimer = [this] { KillTimer(POLL_TIMER); };
     m_Port.SetMessageBox([this](const std::string &text, const std::string &caption, BoxButtons buttons,
@@ -121,7 +121,11 @@ void CQiv4UsbDlg::OnDestroy() {
 }
 
 void CQiv4UsbDlg::StartPollTimer(int maxChars) {
-    uint32_t period = PollPeriod(FieldValue(GetDlgItemText(IDC_POLL_RATE, maxChars + 1)));
+    const std::string asked = GetDlgItemText(IDC_POLL_RATE, maxChars + 1);
+    uint32_t period = PollPeriod(FieldValue(asked));
+    // A rate beyond the range polls at its nearer end: the field says so.
+    if (asked != std::to_string(period))
+        SetDlgItemText(IDC_POLL_RATE, std::to_string(period));
     if (SetTimer(POLL_TIMER, period) == 0)
         MessageBox("Unable to setup timer resource");
 }
@@ -198,8 +202,24 @@ void CQiv4UsbDlg::OnPollRateKillFocus() {
 
 void CQiv4UsbDlg::OnApplyAll() {
     OnPollRateKillFocus();
-    for (CAxisPanel &panel : m_Axis)
-        panel.ApplySpeedAccel();
+    UsePort([&] {
+        for (CAxisPanel &panel : m_Axis)
+            panel.ApplySpeedAccel();
+    });
+}
+
+void CQiv4UsbDlg::UsePort(const std::function<void()> &action) {
+    const bool wasOpen = m_Port.IsOpen();
+    // Ticks that come while the action waits behind a box wait their turn,
+    // as they do behind a tick's own box.
+    const bool outermost = !m_InTick;
+    m_InTick = true;
+    action();
+    if (!outermost)
+        return;
+    if (wasOpen && !m_Port.IsOpen())
+        OnCommunicationsLost();
+    m_InTick = false;
 }
 
 void CQiv4UsbDlg::OnConfirmTarget() {
@@ -208,7 +228,15 @@ void CQiv4UsbDlg::OnConfirmTarget() {
 
 void CQiv4UsbDlg::OnModuleSelect(int axis) {
     CAxisPanel &panel = m_Axis[static_cast<size_t>(axis)];
-    panel.SetModule(panel.SelectedModule());
+    const std::string line = panel.SelectedLine();
+    if (panel.SelectedModule() != 0 && !IsMotorModuleLine(line)) {
+        // Its command bytes mean other things to other kinds of module.
+        panel.SetModule(0);
+        MessageBox("Module " + line + " is not a motor axis.", "Module not bound",
+                   ui::MB_OK | ui::MB_ICONWARNING);
+        return;
+    }
+    UsePort([&] { panel.SetModule(panel.SelectedModule()); });
 }
 
 void CQiv4UsbDlg::OnZeroAxis(int axis) {
@@ -217,7 +245,7 @@ void CQiv4UsbDlg::OnZeroAxis(int axis) {
         return;
     std::string text = "Do you want to zero the axis" + std::to_string(axis + 1) + "?";
     if (MessageBox(text, "Comfirm", ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES)
-        panel.Zero(0);
+        UsePort([&] { panel.Zero(0); });
 }
 
 CAboutDlg::CAboutDlg(ui::Window *owner) : ui::Dialog(IDD_ABOUTBOX, "About Qiv4Usb", {170, 50}, owner) {

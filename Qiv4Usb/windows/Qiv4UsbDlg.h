@@ -10,6 +10,7 @@
 #include "ui/dialog.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 class CQiv4UsbDlg : public ui::Dialog {
@@ -34,10 +35,15 @@ private:
     void OnModuleSelect(int axis);
     void OnZeroAxis(int axis);
     // Starts the poll timer at the rate in the field, read as up to
-    // `maxChars` characters.
+    // `maxChars` characters, and shows the rate in use there.
     void StartPollTimer(int maxChars);
     void AddAxisControls(int axis, int x, int y);
+    // Runs a user's action on the port. When it lost the link (a failed
+    // write or read closed the port and said so), the panel stops as after a
+    // loss in the tick: every axis unbound, no polling.
+    void UsePort(const std::function<void()> &action);
 
+    // Set while a tick or a user's action uses the port.
     bool m_InTick = false;
     std::array<CAxisPanel, AXIS_COUNT> m_Axis;
     CUsbPort m_Port;
