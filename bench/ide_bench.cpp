@@ -1,12 +1,9 @@
-// Benchmarks of the macro IDE, each against a baseline measured in the same
-// run on the same machine:
-//  1. a 2,000-line macro download through the IDE's link and operations
-//     against the simulated controller, against the same exchanges done on
-//     a raw socket (the ratio of the medians should stay at or below 1.3);
-//  2. the terminal taking a 1 MiB stream in the receive timer's chunks: the
-//     second half against the first (at or below 1.5).
+// Benchmark of the macro IDE against a baseline measured in the same run on
+// the same machine: a 2,000-line macro download through the IDE's link and
+// operations against the simulated controller, against the same exchanges
+// done on a raw socket (the ratio of the medians should stay at or below
+// 1.3). The terminal has a benchmark of its own (ide_terminal_bench).
 #include "ComPort.h"
-#include "EditPanes.h"
 #include "IdeView.h"
 #include "MacroOperations.h"
 
@@ -14,8 +11,6 @@
 #include "net/socket.h"
 #include "sim/simulator.h"
 #include "sys/sys.h"
-#include "ui/application.h"
-#include "ui/frame.h"
 
 #include <algorithm>
 #include <chrono>
@@ -172,43 +167,9 @@ void benchDownload() {
     std::filesystem::remove_all(root);
 }
 
-class BenchFrame : public ui::Frame {
-public:
-    CEditTerm terminal;
-    int OnCreate() override {
-        return terminal.Create(this, 104, {0, 0, 600, 400}, ui::MultiLine | ui::WantReturn | ui::VScroll)
-                   ? 0
-                   : -1;
-    }
-};
-
-void benchTerminal() {
-    ui::ensureEventLoop();
-    BenchFrame frame;
-    frame.Create("bench", {0, 0, 640, 480});
-    std::string chunk;
-    for (int i = 0; chunk.size() < 1023; ++i)
-        chunk += (i % 64 == 63) ? '\n' : static_cast<char>('A' + i % 26);
-    chunk.resize(1023);
-    constexpr size_t kTotal = 1 << 20;
-    double half[2] = {0, 0};
-    for (int h = 0; h < 2; ++h) {
-        Clock::time_point start = Clock::now();
-        for (size_t done = 0; done < kTotal / 2; done += chunk.size())
-            frame.terminal.Print(0x008000, chunk);
-        half[h] = seconds(start);
-    }
-    double ratio = half[1] / half[0];
-    std::printf("ide_terminal: 1 MiB in 1023-byte prints, first half %.3f s, second half %.3f s, ratio %.2f "
-                "(goal <= 1.5) %s\n",
-                half[0], half[1], ratio, ratio <= 1.5 ? "ok" : "OVER");
-    frame.DestroyWindow();
-}
-
 } // namespace
 
 int main() {
     benchDownload();
-    benchTerminal();
     return 0;
 }

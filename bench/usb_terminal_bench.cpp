@@ -1,69 +1,49 @@
-// The USB terminal must keep up with a controller that talks without pause:
-// the simulated controller sends a 1 MiB stream of reply lines over its USB
-// node, and the terminal shows it on its receive timer, bounded. Reports the
-// time of the second half over the first half (at most 1.5 passes) and the
-// peak memory the stream added, as a multiple of the terminal's bound.
+// The USB terminal must keep up with a controller that talks without pause,
+// whatever the shape of what it sends: the simulated controller sends each
+// stream shape (1 MiB) over its USB node as fast as the terminal reads it,
+// and the terminal shows it on its receive timer, bounded. For each shape:
+// the time per 4 KiB chunk shown in each half, the peak memory the stream
+// added per character of the bound, and how long a line typed during the
+// stream takes to reach the controller.
+#include "ResourceIds.h"
 #include "TerminalEdit.h"
 #include "TerminalFrame.h"
+#include "terminal_streams.h"
 
 #include "sim/controller.h"
 #include "sim/simulator.h"
 #include "ui/application.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <string>
+#include <mutex>
 
 namespace {
 
-constexpr size_t kStreamBytes = 1 << 20;
-constexpr size_t kLineBytes = 32; // "L0000001 :A 0001 0007 POS .001\r\n"
-constexpr unsigned kLines = kStreamBytes / kLineBytes;
-// The peak memory the stream may add, in bytes per character of the bound.
-constexpr double kMaxMemoryPerBoundChar = 64.0;
+using Clock = bench::TerminalRun::Clock;
 
-std::string stream() {
-    std::string s;
-    s.reserve(kStreamBytes);
-    char line[64];
-    for (unsigned i = 1; i <= kLines; ++i) {
-        std::snprintf(line, sizeof line, "L%07u :A %04u %04u POS .%03u\r\n", i, i % 10000, (i * 7) % 10000,
-                      i % 1000);
-        s += line;
+// The frame, with each receive tick that showed bytes timed.
+class TimedFrame : public CTerminalFrame {
+public:
+    void OnTimer(std::uintptr_t id) override {
+        const uint32_t waiting = id == ID_RX_TIMER && m_Device.IsOpen() ? m_Device.GetRxLength() : 0;
+        const Clock::time_point start = Clock::now();
+        CTerminalFrame::OnTimer(id);
+        if (waiting > 0) {
+            run.addChunk(std::min(waiting, kRxSliceBytes), start);
+            shown += std::min(waiting, kRxSliceBytes);
+        }
     }
-    return s;
-}
+    bench::TerminalRun run;
+    size_t shown = 0;
+};
 
-// The process's peak resident size so far, in bytes.
-double peakBytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atof(line.c_str() + 6) * 1024.0;
-    return 0;
-}
-
-// The number of the last whole line shown, 0 before any.
-unsigned lastLineShown(CTerminalEdit &terminal) {
-    int lines = terminal.GetLineCount();
-    for (int l = lines - 1; l >= 0 && l >= lines - 3; --l) {
-        std::string text = terminal.GetLine(l, 64);
-        if (text.size() > 8 && text[0] == 'L' && text.back() == '\r')
-            return static_cast<unsigned>(std::atoi(text.c_str() + 1));
-    }
-    return 0;
-}
-
-} // namespace
-
-int main() {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "qiv_usb_terminal_bench";
+bench::TerminalRun measure(const bench::TerminalStream &stream) {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qiv_usb_terminal_bench_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "usb");
     setenv("QIV_REGISTRY", (dir / "registry").c_str(), 1);
@@ -71,69 +51,80 @@ int main() {
 
     sim::Simulator controller("demo");
     controller.setTranscriptLimit(16);
-    std::string bytes = stream();
-    controller.edit([&](sim::Controller &c) { c.macros.files["STREAM"] = {bytes.begin(), bytes.end()}; });
+    controller.edit([&](sim::Controller &c) {
+        c.macros.files["STREAM"] = {stream.bytes.begin(), stream.bytes.end()};
+    });
+    // When each typed line reached the controller.
+    std::mutex mutex;
+    std::vector<std::pair<std::string, Clock::time_point>> arrived;
+    controller.setTrace([&](const sim::TranscriptEntry &e) {
+        if (e.kind != sim::EntryKind::Line)
+            return;
+        std::lock_guard lock(mutex);
+        arrived.push_back({e.text, Clock::now()});
+    });
     std::string node = controller.serveUsb((dir / "usb").string());
 
     ui::ensureEventLoop();
-    CTerminalFrame frame;
-    if (!frame.CreateFrame()) {
-        std::printf("FAIL: no frame\n");
-        return 1;
-    }
+    TimedFrame frame;
+    frame.m_Settings.BinaryMode = stream.binaryMode;
+    frame.m_Settings.DisplayAll = stream.displayAll;
+    frame.m_Settings.LFOnColon = stream.lfOnColon;
+    frame.CreateFrame();
     frame.ShowWindow(ui::SW_SHOW);
     frame.m_Device.Open(node);
-    if (!frame.m_Device.IsOpen()) {
-        std::printf("FAIL: the device did not open\n");
-        return 1;
-    }
     QCoreApplication::processEvents();
-    double before = peakBytes();
+    frame.m_Terminal.SetFocus();
+    QCoreApplication::processEvents();
 
-    using Clock = std::chrono::steady_clock;
-    auto start = Clock::now();
+    bench::TerminalRun run;
+    const double before = bench::ResidentBytes();
+    bench::ResetPeakMemory();
     frame.m_Device.Write("RETRIEVE STREAM\r");
-    auto runUntil = [&](unsigned line) {
-        auto deadline = Clock::now() + std::chrono::seconds(120);
-        while (lastLineShown(frame.m_Terminal) < line && frame.m_Device.IsOpen() && Clock::now() < deadline)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        return lastLineShown(frame.m_Terminal) >= line;
-    };
-    bool ok = runUntil(kLines / 2);
-    auto half = Clock::now();
-    ok = ok && runUntil(kLines);
-    auto end = Clock::now();
-    double first = std::chrono::duration<double>(half - start).count();
-    double second = std::chrono::duration<double>(end - half).count();
-    double added = peakBytes() - before;
-    double perChar = added / double(kTerminalMaxChars);
-    long kept = frame.m_Terminal.GetTextLength();
+    std::vector<std::pair<std::string, Clock::time_point>> typed;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(300);
+    while (frame.shown < bench::kStreamBytes && frame.m_Device.IsOpen() && Clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (frame.shown >= (typed.size() + 1) * bench::kKeyEvery && frame.shown < bench::kStreamBytes) {
+            // Enter first, so that the marker starts a line of its own.
+            const std::string marker = "KEY" + std::to_string(typed.size());
+            typed.push_back({marker, Clock::now()});
+            bench::PostKeys("\r" + marker + "\r");
+        }
+    }
+    run = frame.run;
+    run.whole = frame.shown >= bench::kStreamBytes;
+    run.addedBytes = bench::PeakBytes() - before;
+    // The last keys may still be on their way.
+    const Clock::time_point settle = Clock::now() + std::chrono::seconds(2);
+    while (Clock::now() < settle) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::lock_guard lock(mutex);
+        if (std::count_if(arrived.begin(), arrived.end(), [](const auto &a) {
+                return a.first.rfind("KEY", 0) == 0;
+            }) == static_cast<long>(typed.size()))
+            break;
+    }
+    {
+        std::lock_guard lock(mutex);
+        for (const auto &[marker, at] : typed) {
+            auto hit = std::find_if(arrived.begin(), arrived.end(),
+                                    [&](const auto &a) { return a.first == marker; });
+            run.keyMs.push_back(hit == arrived.end()
+                                    ? 1e9
+                                    : std::chrono::duration<double, std::milli>(hit->second - at).count());
+        }
+    }
+    run.kept = frame.m_Terminal.GetTextLength();
+    controller.setTrace(nullptr);
     frame.DestroyWindow();
     controller.stop();
     std::filesystem::remove_all(dir);
+    return run;
+}
 
-    std::printf("usb terminal: %zu bytes in %u lines, first half %.3f s, second half %.3f s\n", kStreamBytes,
-                kLines, first, second);
-    std::printf("second half / first half: %.2f (must stay at most 1.5)\n", second / first);
-    std::printf("terminal holds %ld characters (bound %ld)\n", kept, kTerminalMaxChars);
-    std::printf(
-        "peak memory added: %.1f MiB, %.1f bytes per character of the bound (must stay at most %.0f)\n",
-        added / 1048576.0, perChar, kMaxMemoryPerBoundChar);
-    if (!ok) {
-        std::printf("FAIL: the stream did not arrive whole\n");
-        return 1;
-    }
-    if (kept > kTerminalMaxChars) {
-        std::printf("FAIL: the terminal holds more than its bound\n");
-        return 1;
-    }
-    if (second / first > 1.5) {
-        std::printf("FAIL: the display falls behind as the stream goes on\n");
-        return 1;
-    }
-    if (perChar > kMaxMemoryPerBoundChar) {
-        std::printf("FAIL: memory grows beyond the bound\n");
-        return 1;
-    }
-    return 0;
+} // namespace
+
+int main() {
+    return bench::RunEachShape("usb terminal", kTerminalMaxChars, measure);
 }

@@ -1,5 +1,6 @@
 #include "TextTools.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -43,4 +44,21 @@ std::string TerminalLineToSend(const std::string &line, size_t maxChars) {
         out += c;
     }
     return out + '\r';
+}
+
+std::string BreakLongLines(const std::string &text, size_t column, size_t maxChars) {
+    std::string out;
+    out.reserve(text.size() + text.size() / std::max<size_t>(maxChars, 1) + 1);
+    for (char c : text) {
+        if (c == '\r' || c == '\n' || c == '\x0B') {
+            column = 0;
+        } else if (column >= maxChars) {
+            out += '\x0B';
+            column = 1;
+        } else {
+            ++column;
+        }
+        out += c;
+    }
+    return out;
 }

@@ -1,5 +1,6 @@
 // Texts the programs' terminals build: the ASCII table that the macro IDE
-// and the USB terminal print, and the command a typed line becomes.
+// and the USB terminal print, the command a typed line becomes, and text
+// broken into display lines of bounded length.
 #pragma once
 
 #include <cstddef>
@@ -15,3 +16,8 @@ inline constexpr size_t kTerminalLineMax = 1022;
 // its first CR, at most `maxChars` characters before it, and always ending
 // with one CR.
 std::string TerminalLineToSend(const std::string &line, size_t maxChars = kTerminalLineMax);
+
+// `text` with a soft line break (0x0B) before every character that would
+// make a display line longer than `maxChars`, the line at the insertion
+// point holding `column` characters already. CR, LF and 0x0B end a line.
+std::string BreakLongLines(const std::string &text, size_t column, size_t maxChars);

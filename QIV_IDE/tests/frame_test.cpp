@@ -4,6 +4,7 @@
 #include "IdeResources.h"
 #include "MainFrame.h"
 #include "ResourceIds.h"
+#include "TerminalPrint.h"
 #include "ide_fixture.h"
 
 #include "registry/registry.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QToolBar>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -811,12 +813,44 @@ TEST(ReceiveTimer, EachTickPrintsAtMost1023Bytes) {
     ui::test::command(frame, ID_EDIT_CLEAR);
     for (size_t shown : {1023u, 2046u, 3000u}) {
         frame.OnTimer(IDT_RECEIVE);
-        EXPECT_EQ(frame.m_Terminal.GetTextLength(), static_cast<long>(shown));
+        std::string text = frame.m_Terminal.GetText();
+        EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), 'x')), shown);
     }
     // Switched on, the timer drains the link by itself.
     frame.m_Link.WriteString("VER\r");
     frame.EnableRxTimer(true);
     EXPECT_TRUE(t.terminalHas("Interface V8.40"));
+}
+
+// The terminal keeps its bound however long a session runs, the newest text
+// whole at the end, and shows a line that never ends in display lines.
+TEST(ReceiveTimer, TheTerminalKeepsItsBound) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    CMainFrame &frame = *t.frame;
+    frame.EnableRxTimer(false);
+    std::string stream;
+    for (int i = 0; stream.size() < 5 * kTerminalMaxChars / 4; ++i)
+        stream += "line " + std::to_string(i) + " of the stream\r\n";
+    stream += std::string(3 * kTerminalLineChars, 'x') + "END";
+    t.f.sim.edit([&](sim::Controller &c) { c.macros.files["BIG"] = {stream.begin(), stream.end()}; });
+    frame.m_Link.WriteString("RETRIEVE BIG \r");
+    auto lastLine = [&] { return frame.m_Terminal.GetLine(frame.m_Terminal.GetLineCount() - 1, 4096); };
+    // The ticks run here one after the other, not 5 ms apart.
+    ASSERT_TRUE(ui::test::pumpUntil(
+        [&] {
+            frame.OnTimer(IDT_RECEIVE);
+            return lastLine().find("END") != std::string::npos;
+        },
+        60000));
+    EXPECT_LE(frame.m_Terminal.GetTextLength(), kTerminalMaxChars);
+    EXPECT_GT(frame.m_Terminal.GetTextLength(), kTerminalMaxChars - 40);
+    EXPECT_EQ(t.terminal().find("Com Port Opened."), std::string::npos) << "the oldest went first";
+    int last = frame.m_Terminal.GetLineCount() - 1;
+    EXPECT_EQ(lastLine(), "END");
+    for (int line = last - 3; line < last; ++line)
+        EXPECT_EQ(frame.m_Terminal.GetLine(line, 4096), std::string(kTerminalLineChars, 'x') + "\x0B")
+            << line;
 }
 
 TEST(Splitter, DraggingTheBarsSetsTheRatios) {

@@ -1,5 +1,6 @@
 #include "EditPanes.h"
 
+#include "TerminalPrint.h"
 #include "TextTools.h"
 
 #include <cstdio>
@@ -51,7 +52,7 @@ void CEditTerm::FocusEnd() {
 
 void CEditTerm::Print(ui::Color colour, const std::string &text) {
     FocusEnd();
-    insertText(text, colour, At::End);
+    PrintBounded(*this, text, colour, At::End);
 }
 
 void CEditTerm::OnChar(unsigned ch) {

@@ -27,8 +27,9 @@ public:
     int m_CaretColumn = 0;
 };
 
-// The terminal: shows what the controller sends; Enter sends the line just
-// ended to the controller.
+// The terminal: shows what the controller sends, keeping the last
+// kTerminalMaxChars characters in lines of at most kTerminalLineChars; Enter
+// sends the line just ended to the controller.
 class CEditTerm : public ui::RichEdit {
 public:
     // Writes a command to the controller.
@@ -37,7 +38,8 @@ public:
     void ClearAll();
     // Focus here, caret at the end of the text.
     void FocusEnd();
-    // Appends `text` at the end in `colour`, keeping the focus here.
+    // Appends `text` at the end in `colour`, keeping the focus here and the
+    // terminal within its bound.
     void Print(ui::Color colour, const std::string &text);
     void OnChar(unsigned ch) override;
 };

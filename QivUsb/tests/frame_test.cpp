@@ -323,6 +323,27 @@ TEST_F(TerminalFrameTest, TheTerminalKeepsItsBound) {
         << "the oldest went first";
 }
 
+// A line that never ends shows in display lines of kTerminalLineChars, each
+// ended by a soft line break, and reads back whole without them.
+TEST_F(TerminalFrameTest, AnEndlessLineShowsInDisplayLines) {
+    sim::Simulator &controller = addController();
+    std::string line;
+    for (int i = 0; line.size() < 2 * kTerminalLineChars + 100; ++i)
+        line += static_cast<char>('a' + i % 26);
+    storeFile(controller, "LONG", line + "END");
+    CTerminalFrame &f = make();
+    openFromDialog();
+    send(controller, "RETRIEVE LONG");
+    ASSERT_TRUE(shows(kReceivedColor, "END"));
+    std::string shown = textIn(kReceivedColor);
+    shown = shown.substr(shown.find(line.substr(0, 8)));
+    EXPECT_EQ(shown.substr(0, kTerminalLineChars + 1), line.substr(0, kTerminalLineChars) + "\x0B");
+    shown.erase(std::remove(shown.begin(), shown.end(), '\x0B'), shown.end());
+    EXPECT_EQ(shown, line + "END");
+    int last = f.m_Terminal.GetLineCount() - 1;
+    EXPECT_EQ(f.m_Terminal.GetLine(last, 4096), line.substr(2 * kTerminalLineChars) + "END");
+}
+
 // The options, font and place are stored when the frame goes and read by the
 // next one; a stored regular font starts regular and unchecked.
 TEST_F(TerminalFrameTest, SettingsRoundTripThroughTheRegistry) {

@@ -18,7 +18,7 @@ void CTerminalEdit::PrintLocal(const std::string &text) {
 
 void CTerminalEdit::PrintTimeStamp() {
     ReplaceSel(TimeStampText());
-    dropOldestLines(kTerminalMaxChars);
+    KeepTerminalBound(*this);
 }
 
 void CTerminalEdit::SetColor(ui::Color color) {
@@ -26,8 +26,7 @@ void CTerminalEdit::SetColor(ui::Color color) {
 }
 
 void CTerminalEdit::Print(ui::Color color, const std::string &text) {
-    insertText(text, color, At::Caret);
-    dropOldestLines(kTerminalMaxChars);
+    PrintBounded(*this, text, color, At::Caret);
 }
 
 void CTerminalEdit::OnChar(unsigned ch) {
@@ -37,13 +36,13 @@ void CTerminalEdit::OnChar(unsigned ch) {
     ui::RichEdit::OnChar(ch);
     if (ch == '\r')
         SendLineJustEnded();
-    dropOldestLines(kTerminalMaxChars);
+    KeepTerminalBound(*this);
 }
 
 void CTerminalEdit::OnKeyDown(unsigned virtualKey) {
     ui::RichEdit::OnKeyDown(virtualKey);
     // A paste arrives as a key too.
-    dropOldestLines(kTerminalMaxChars);
+    KeepTerminalBound(*this);
 }
 
 void CTerminalEdit::SendLineJustEnded() {

@@ -1,7 +1,10 @@
 // The terminal: what the controller sends in dark green, the program's
 // messages in red, typed text in blue. Enter sends the line just ended. It
-// keeps at most kTerminalMaxChars characters, dropping the oldest lines.
+// keeps at most kTerminalMaxChars characters, dropping the oldest lines, and
+// shows lines of at most kTerminalLineChars.
 #pragma once
+
+#include "TerminalPrint.h"
 
 #include "ui/rich_edit.h"
 
@@ -10,8 +13,6 @@
 
 class CUsbDevice;
 
-// The bound of the terminal's text, in characters.
-inline constexpr long kTerminalMaxChars = 262144;
 // The most characters of a typed line sent before its CR.
 inline constexpr size_t kUsbLineMax = 1021;
 

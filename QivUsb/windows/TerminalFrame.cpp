@@ -8,6 +8,7 @@
 
 #include "sys/sys.h"
 
+#include <algorithm>
 #include <vector>
 
 CTerminalFrame::CTerminalFrame() {
@@ -87,8 +88,13 @@ void CTerminalFrame::OnTimer(std::uintptr_t id) {
     uint32_t waiting = m_Device.GetRxLength();
     if (waiting == 0)
         return;
-    std::vector<uint8_t> chunk(waiting);
-    chunk.resize(m_Device.Read(chunk.data(), waiting));
+    // A slice per tick, so that what the user types gets its turn however
+    // fast the controller talks; the next slice comes at once.
+    const uint32_t count = std::min(waiting, kRxSliceBytes);
+    std::vector<uint8_t> chunk(count);
+    chunk.resize(m_Device.Read(chunk.data(), count));
+    if (waiting > count && m_Device.IsOpen())
+        TickNow(ID_RX_TIMER);
     if (m_Settings.SoundOnBell)
         for (size_t n = CountBells(chunk.data(), chunk.size()); n > 0; --n)
             sys::Beep(880, 250);

@@ -13,6 +13,9 @@
 
 class CTerminalFrame : public ui::Frame, public UsbDeviceHost {
 public:
+    // The most received bytes a receive tick shows.
+    static constexpr uint32_t kRxSliceBytes = 4096;
+
     // Reads the settings (defaults where the key is not available).
     CTerminalFrame();
     ~CTerminalFrame() override;

@@ -39,3 +39,35 @@ TEST(TerminalLine, CommandFromTypedLine) {
     for (const Case &c : cases)
         EXPECT_EQ(TerminalLineToSend(c.typed, c.max), c.sent) << c.typed.substr(0, 20);
 }
+
+TEST(DisplayLines, LongLinesBreakAtTheBound) {
+    struct Case {
+        std::string text;
+        size_t column;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"abcdefgh", 0,
+         "abcd\x0B"
+         "efgh"},
+        {"abcdefghi", 0,
+         "abcd\x0B"
+         "efgh\x0B"
+         "i"},
+        {"abcdef", 3,
+         "a\x0B"
+         "bcde\x0B"
+         "f"},
+        // Every line end starts a new count, whichever it is.
+        {"abc\r\nabcd\rab\x0B"
+         "abcde",
+         0,
+         "abc\r\nabcd\rab\x0B"
+         "abcd\x0B"
+         "e"},
+        {"", 9, ""},
+        {"\r", 9, "\r"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(BreakLongLines(c.text, c.column, 4), c.shown) << c.text;
+}
