@@ -6,6 +6,7 @@
 #include "ui/text_codec.h"
 #include "ui/window_impl.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -272,6 +273,14 @@ void Edit::SetReadOnly(bool readOnly) {
         line->setReadOnly(readOnly);
     else if (auto *multi = qobject_cast<QPlainTextEdit *>(widget()))
         multi->setReadOnly(readOnly);
+    else
+        return;
+    // A field the user cannot change is drawn on the window's colour, so that
+    // it does not look like one waiting for input.
+    QPalette palette = widget()->palette();
+    const QPalette standard = QApplication::palette(widget());
+    palette.setColor(QPalette::Base, standard.color(readOnly ? QPalette::Window : QPalette::Base));
+    widget()->setPalette(palette);
 }
 
 bool Edit::IsReadOnly() const {

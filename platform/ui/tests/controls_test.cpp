@@ -330,6 +330,21 @@ TEST_F(ControlsTest, EditStylesLimitWhatTheUserTypesButNotWhatTheProgramSets) {
     EXPECT_NONFATAL_FAILURE(ui::test::type(dialog, IDC_SECRET, "5"), "control 1010 is disabled");
 }
 
+TEST_F(ControlsTest, AReadOnlyEditIsDrawnOnTheWindowsColour) {
+    dialog.ShowWindow(ui::SW_SHOW);
+    // The right end of each field holds no text: what is drawn there is its background.
+    auto background = [&](int id) {
+        QWidget *field = dialog.GetDlgItem(id)->widget();
+        QImage image = field->grab().toImage();
+        return image.pixelColor(image.width() - 4, image.height() / 2);
+    };
+    const QPalette standard = QApplication::palette(dialog.GetDlgItem(IDC_READONLY)->widget());
+    EXPECT_EQ(background(IDC_READONLY), standard.color(QPalette::Window));
+    EXPECT_EQ(background(IDC_SECRET), standard.color(QPalette::Base));
+    dialog.item<ui::Edit>(IDC_READONLY)->SetReadOnly(false);
+    EXPECT_EQ(background(IDC_READONLY), standard.color(QPalette::Base));
+}
+
 TEST_F(ControlsTest, AHiddenControlStaysHiddenUntilShown) {
     EXPECT_FALSE(ui::test::visible(dialog, IDC_HIDDEN));
     dialog.ShowWindow(ui::SW_SHOW);
