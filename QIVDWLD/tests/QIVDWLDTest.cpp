@@ -64,7 +64,7 @@ protected:
 
 // Off until the transaction window beside the download window is mended: its
 // menu bar comes up empty when the program runs with /v.
-TEST_F(QivdwldProgram, DISABLED_RunsTheDownloadWindowOfAFramedInterface) {
+TEST_F(QivdwldProgram, RunsTheDownloadWindowOfAFramedInterface) {
     sim::Simulator controller("demo");
     EXPECT_TRUE(runChild("OpensTheDownloadWindow", controller.servePty()));
 }

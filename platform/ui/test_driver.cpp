@@ -41,10 +41,17 @@ std::vector<Window *> topLevelWindows() {
 }
 
 Window *findWindow(const std::string &caption) {
+    // A window the user sees comes before a hidden one of the same caption
+    // (the library's tray frame shares its caption with the transaction window).
+    Window *hidden = nullptr;
     for (Window *w : topLevelWindows())
-        if (w->GetWindowText() == caption)
-            return w;
-    return nullptr;
+        if (w->GetWindowText() == caption) {
+            if (w->widget()->isVisible())
+                return w;
+            if (!hidden)
+                hidden = w;
+        }
+    return hidden;
 }
 
 namespace {

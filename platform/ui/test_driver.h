@@ -107,7 +107,8 @@ void pump();
 
 // Top-level windows that exist now (frames and dialogs, hidden ones too).
 std::vector<Window *> topLevelWindows();
-// The first top-level window whose caption is `caption`, or null.
+// The top-level window whose caption is `caption` (a shown one before a hidden
+// one), or null.
 Window *findWindow(const std::string &caption);
 // The first top-level window of class T, or null.
 template <class T> T *findWindow() {
