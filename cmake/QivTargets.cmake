@@ -66,6 +66,23 @@ function(qiv_add_test name)
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
+# qiv_needs_display_test(program): the windowed program, started where there
+# is no display, says that it needs one and exits non-zero instead of running
+# unseen until it is killed.
+function(qiv_needs_display_test program)
+    if(QIV_FUZZ)
+        return()
+    endif()
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    add_test(NAME ${program}.SaysItNeedsADisplay
+        COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
+                ASAN_OPTIONS=detect_leaks=0
+                sh -c "\"$0\" </dev/null 2>&1; echo \"exit $?\"" $<TARGET_FILE:${program}>
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${program}.SaysItNeedsADisplay PROPERTIES LABELS "${folder}" TIMEOUT 60
+        PASS_REGULAR_EXPRESSION "this program needs a display.*exit [1-9]")
+endfunction()
+
 # qiv_add_fuzzer(name SOURCES ... [LIBS ...]): a libFuzzer target, built only
 # by the fuzz preset.
 function(qiv_add_fuzzer name)

@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 
 using panel::core;
 using panel::Panel;
@@ -68,6 +70,8 @@ const char *GetUILErrorString(int code) {
         return "A required pointer is null.";
     case UIE_USER_CANCEL:
         return "Cancelled by the user.";
+    case UIE_NO_DISPLAY:
+        return "There is no display to show panels on.";
     default:
         return "";
     }
@@ -84,9 +88,11 @@ int RegisterCtrlCallback(const char *name, CtrlCallbackPtr callback) {
     return 0;
 }
 
-int InitPanelRunTime(int, char *[]) {
+int InitPanelRunTime(int argc, char *argv[]) {
     core(); // the run-time's start, from which Timer counts
-    ui::ensureEventLoop();
+    const char *program = argc > 0 && argv && argv[0] ? argv[0] : program_invocation_short_name;
+    if (!ui::displayAvailable(std::filesystem::path(program).filename().string()))
+        return UIE_NO_DISPLAY;
     return 0;
 }
 

@@ -126,6 +126,7 @@ enum {
     UIE_NOT_ALLOWED = -26,             // not in this state (e.g. RemovePopup without a popup)
     UIE_NULL_POINTER = -27,            // an output pointer or text is null
     UIE_USER_CANCEL = -28,             // a popup was cancelled by the user
+    UIE_NO_DISPLAY = -29,              // the process has no display to show panels on
 };
 
 // The text of a code above ("" for other values).
@@ -158,8 +159,9 @@ int RegisterCtrlCallback(const char *name, CtrlCallbackPtr callback);
 
 // ---------------------------------------------------------------- panels
 
-// Starts the run-time with the program's arguments; 0 (it cannot fail, but
-// the programs test it). Optional: every other call starts it as well.
+// Starts the run-time with the program's arguments; 0, or UIE_NO_DISPLAY
+// (said on standard error) when there is no display to show panels on.
+// Optional: every other call starts the run-time as well.
 int InitPanelRunTime(int argc, char *argv[]);
 
 // Loads panel `panelId` of `fileName` (found without regard to case) as a

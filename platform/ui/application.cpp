@@ -50,6 +50,16 @@ void sayNotShown(const std::string &caption, const std::string &text) {
     std::fprintf(stderr, "%s: %s\n(no display: taken as cancelled)\n", caption.c_str(), text.c_str());
 }
 
+bool displayAvailable(const std::string &program) {
+    if (!noDisplay())
+        return true;
+    std::fprintf(stderr,
+                 "%s: this program needs a display, and there is none (neither DISPLAY nor WAYLAND_DISPLAY is "
+                 "set).\nRun it on a desktop, over ssh -X, or inside xvfb-run.\n",
+                 program.c_str());
+    return false;
+}
+
 void pumpMessages() {
     ensureEventLoop();
     QCoreApplication::sendPostedEvents();
@@ -92,7 +102,8 @@ Application::~Application() {
 }
 
 int Application::Run() {
-    ensureEventLoop();
+    if (!displayAvailable(AfxGetAppName()))
+        return 1;
     if (!InitInstance())
         return ExitInstance();
     QEventLoop loop;

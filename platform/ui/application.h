@@ -24,6 +24,10 @@ void ensureEventLoop();
 bool noDisplay();
 // The standard-error line for a window that could not be shown that way.
 void sayNotShown(const std::string &caption, const std::string &text);
+// For a program whose whole use is its windows: true when it can show them.
+// Without a display it says so on standard error, naming `program`, and
+// returns false; the program then exits non-zero instead of running unseen.
+bool displayAvailable(const std::string &program);
 
 // Dispatches the messages that are waiting, then returns (a pump step of the
 // programs' long loops). Window timers and thread timers fire inside it.
