@@ -28,6 +28,8 @@ bool IdeLayout::Load() {
         if (key.queryDWord(name, v))
             field = static_cast<int32_t>(v);
     });
+    uint32_t stored = 0;
+    HasPlace = key.queryDWord("WinPosLeft", stored) && key.queryDWord("WinPosTop", stored);
     std::string path;
     if (key.queryString("PathName", path) && path.size() <= kMaxPath)
         PathName = path;

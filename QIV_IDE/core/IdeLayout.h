@@ -17,6 +17,9 @@ struct IdeLayout {
     int32_t WinRight = 800;
     int32_t WinBottom = 600;
     std::string PathName;
+    // True when the window's place came from the settings: a first run has
+    // none and opens centred instead.
+    bool HasPlace = false;
 
     // Overlays the stored values. A window coordinate above 10000 or a
     // ratio above 100 puts all eight numbers back to their defaults (the

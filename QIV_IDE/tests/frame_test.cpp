@@ -18,6 +18,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QToolBar>
 
 #include <algorithm>
@@ -576,6 +577,28 @@ TEST(Layout, StoredAtExitAndResetWhenOutOfRange) {
             EXPECT_EQ(layout.PathName, "/tmp/last.qiv");
         }
     }
+}
+
+// A first run has no stored place: the frame opens centred on the screen;
+// once a place is stored it opens there.
+TEST(Layout, OpensCentredUntilAPlaceIsStored) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    QRect area = t.frame->widget()->screen()->availableGeometry();
+    QPoint centre = t.frame->widget()->frameGeometry().center();
+    EXPECT_LE((centre - area.center()).manhattanLength(), 10) << centre.x() << "," << centre.y();
+    t.frame->MoveWindow({50, 60, 650, 560});
+    t.script.answerBox(ui::IDYES);
+    ui::test::command(*t.frame, ID_EXIT_PROGRAM);
+    ASSERT_FALSE(t.frame->IsWindow());
+
+    CMainFrame again;
+    ASSERT_TRUE(again.CreateFrame());
+    ui::Rect place = again.GetNormalRect();
+    EXPECT_EQ(place.left, 50);
+    EXPECT_EQ(place.top, 60);
+    EXPECT_EQ(place.width(), 600);
+    again.DestroyWindow();
 }
 
 // A frame closed while minimised (here after being maximised) stores the

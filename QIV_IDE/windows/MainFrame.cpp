@@ -43,7 +43,11 @@ CMainFrame::~CMainFrame() = default;
 
 bool CMainFrame::CreateFrame() {
     ui::Rect place{m_Layout.WinLeft, m_Layout.WinTop, m_Layout.WinRight, m_Layout.WinBottom};
-    return Create("QIV_IDE", place, IdeMenu());
+    if (!Create("QIV_IDE", place, IdeMenu()))
+        return false;
+    if (!m_Layout.HasPlace)
+        CenterWindow();
+    return true;
 }
 
 int CMainFrame::OnCreate() {

@@ -26,6 +26,8 @@ bool TerminalSettings::Load() {
                                {"LFOnColon", &LFOnColon},
                                {"BinaryMode", &BinaryMode}})
         key.queryDWord(name, *field);
+    uint32_t stored = 0;
+    HasPlace = key.queryDWord("WinPosLeft", stored) && key.queryDWord("WinPosTop", stored);
     if (RxTimer == 0)
         RxTimer = 10;
     if (WinPosLeft > kMaxCoordinate || WinPosTop > kMaxCoordinate || WinPosRight > kMaxCoordinate ||

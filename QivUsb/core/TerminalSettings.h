@@ -19,6 +19,9 @@ struct TerminalSettings {
     uint32_t TextBoldOption = 1;
     uint32_t LFOnColon = 0;
     uint32_t BinaryMode = 0;
+    // True when the window's place came from the settings: a first run has
+    // none and opens centred instead.
+    bool HasPlace = false;
 
     // Overlays the stored values (a value counts only as a DWORD). A stored
     // RxTimer of 0 polls every 10 ms; a window coordinate above 10000, taken

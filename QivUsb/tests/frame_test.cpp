@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -349,6 +350,11 @@ TEST_F(TerminalFrameTest, AnEndlessLineShowsInDisplayLines) {
 TEST_F(TerminalFrameTest, SettingsRoundTripThroughTheRegistry) {
     {
         CTerminalFrame &f = make();
+        // A first run has no stored place: the frame opens centred on the
+        // screen (within its frame's margins, which come with showing it).
+        QRect area = f.widget()->screen()->availableGeometry();
+        QPoint centre = f.widget()->frameGeometry().center();
+        EXPECT_LE((centre - area.center()).manhattanLength(), 10) << centre.x() << "," << centre.y();
         for (int id : {ID_DISPLAY_NONPRINT, ID_TIME_STAMP, ID_SOUND_ON_BELL, ID_LF_ON_COLON, ID_BINARY_MODE,
                        ID_BOLD_TEXT})
             ui::test::command(f, id);
@@ -372,6 +378,8 @@ TEST_F(TerminalFrameTest, SettingsRoundTripThroughTheRegistry) {
     EXPECT_FALSE(again.m_Terminal.widget()->font().bold());
     EXPECT_TRUE(again.m_Terminal.m_TimeStamp);
     ui::Rect place = again.GetNormalRect();
+    EXPECT_EQ(place.left, 150);
+    EXPECT_EQ(place.top, 120);
     EXPECT_EQ(place.width(), 600);
     EXPECT_EQ(place.height(), 400);
     again.DestroyWindow();

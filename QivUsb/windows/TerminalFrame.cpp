@@ -41,7 +41,11 @@ bool CTerminalFrame::CreateFrame() {
     // Unsigned coordinates: the stored place has passed the reset rule.
     ui::Rect place{static_cast<int>(m_Settings.WinPosLeft), static_cast<int>(m_Settings.WinPosTop),
                    static_cast<int>(m_Settings.WinPosRight), static_cast<int>(m_Settings.WinPosBottom)};
-    return Create(Title(), place, TerminalMenu());
+    if (!Create(Title(), place, TerminalMenu()))
+        return false;
+    if (!m_Settings.HasPlace)
+        CenterWindow();
+    return true;
 }
 
 int CTerminalFrame::OnCreate() {

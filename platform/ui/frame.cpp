@@ -321,9 +321,14 @@ bool Frame::IsZoomed() const {
 Rect Frame::GetNormalRect() const {
     if (!IsWindow())
         return {};
-    QRect r = frame_->widget->normalGeometry();
+    QWidget *w = frame_->widget;
+    QRect r = w->normalGeometry();
     if (!r.isValid())
-        r = frame_->widget->geometry();
+        r = w->geometry();
+    // The place of the window's frame with the size of its inside, as
+    // MoveWindow takes them: a place stored at exit and given back at the
+    // next start does not creep by the title bar's height each run.
+    r.translate(w->frameGeometry().topLeft() - w->geometry().topLeft());
     return fromQRect(r);
 }
 
