@@ -9,6 +9,8 @@
 
 #include "panel/panel.h"
 
+#include <utility>
+
 int auto_load_flag = 0;
 std::string auto_load_fname;
 int mainPanel = 0, tabCtrl = 0;
@@ -103,6 +105,16 @@ bool load_sheets() {
            EasyTab_LoadPanels(mainPanel, tabCtrl, 1, OPSDECK_UIR, PANEL_ROTATION, &rotationPanel, 0) >= 0;
 }
 
+// The displays of values read from the controller show none until one is
+// read.
+void show_nothing_read() {
+    const std::pair<int, int> DISPLAYS[] = {{setupPanel, SETUP_SPEED}, {setupPanel, SETUP_ACCEL},
+                                            {readoutPanel, READOUT_X}, {readoutPanel, READOUT_Y},
+                                            {readoutPanel, READOUT_Z}, {rotationPanel, ROTATION_B_CHANGE}};
+    for (auto [panel, control] : DISPLAYS)
+        SetCtrlAttribute(panel, control, ATTR_VALUE_UNKNOWN, 1);
+}
+
 } // namespace
 
 bool Ovrix_Start_Up(int argc, char *argv[]) {
@@ -122,6 +134,7 @@ bool Ovrix_Start_Up(int argc, char *argv[]) {
     tabCtrl = EasyTab_ConvertFromCanvas(mainPanel, MAIN_TABS);
     if (tabCtrl < 0 || !load_sheets())
         return false;
+    show_nothing_read();
     InstallPopup(mainPanel);
     DisplayPanel(mainPanel);
     if (auto_load_flag)

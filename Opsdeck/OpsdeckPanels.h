@@ -174,4 +174,5 @@ enum {
     ROBOT_VAC_TIMER = 18, // the vacuum sensor poll
     ROBOT_SLOT6 = 19,     // the slot number taught for slot 6
     ROBOT_GOTO_TIMER = 20,
+    ROBOT_VAC_POLL = 21, // the sensor poll's switch
 };

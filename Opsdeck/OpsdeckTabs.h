@@ -20,6 +20,10 @@ bool Ovrix_Do(const char *line);
 std::string step_failure(const char *line, const std::string &consequence);
 // The same in a popup titled `title`.
 void step_failed(const char *title, const char *line, const std::string &consequence);
+// A command line that is a step of its own (Ovrix_Do): when the controller
+// did not take it, the user is told so once (step_failed) and the result
+// is false.
+bool send_step(const char *title, const char *line, const std::string &consequence);
 // Frames to modules go out only while online; otherwise the user is told
 // that `step` was not sent, and the result is false.
 bool frame_step(const char *title, const char *step);
@@ -28,8 +32,8 @@ bool frame_step(const char *title, const char *step);
 bool module_answers(int module);
 
 // Sends "JOYSTICK X%c Y%c C%c R%c T%c Z%c " with each sign '+' or '-'
-// (X and Y always alike).
-void send_joystick(char xy, char c, char r, char t, char z);
+// (X and Y always alike) as a step of the sheet titled `title`.
+void send_joystick(const char *title, char xy, char c, char r, char t, char z);
 
 // '+' for a direction switch at 1, else '-'.
 char switch_sign(int panel, int control);

@@ -29,10 +29,12 @@ bool where(const char *line, double *counts, int *status) {
     return true;
 }
 
-// A display shows a position, or is dimmed when none was read.
+// A display shows a position, or none when none was read.
 void show(int control, bool known, double value) {
     if (known)
         SetCtrlVal(readoutPanel, control, value);
+    else
+        SetCtrlAttribute(readoutPanel, control, ATTR_VALUE_UNKNOWN, 1);
     SetCtrlAttribute(readoutPanel, control, ATTR_DIMMED, known ? 0 : 1);
 }
 
@@ -75,6 +77,8 @@ int DRO_Ctrl(int what) {
         if (silent) {
             SetCtrlVal(readoutPanel, READOUT_POWER, 0);
             power(0);
+            for (int c : {READOUT_X, READOUT_Y})
+                show(c, false, 0);
             poll_stopped(TITLE, "read-out", "Switch Read-out on to start it again.");
             break;
         }

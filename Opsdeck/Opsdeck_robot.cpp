@@ -9,6 +9,7 @@
 #include "panel/panel.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 namespace {
@@ -84,18 +85,19 @@ int robot_goto_running(void) {
 
 int Ovrix_Teach_Control(int mode, int station, int slot) {
     char line[48];
+    std::string untaught = "station " + std::to_string(station) + " may not have been taught";
     if (mode == 1 && station >= FIRST_FIXED_STATION) {
-        Ovrix_Send_Cmd(slot == 1 ? "MOVE R9" : "MOVE R8");
+        send_step("Robot Goto", slot == 1 ? "MOVE R9" : "MOVE R8", "the robot may not have moved");
     } else if (mode == 1) {
         gotoRun = GotoRun{1, station, slot, 0};
         if (goto_send_move())
             SetCtrlAttribute(robotPanel, ROBOT_GOTO_TIMER, ATTR_ENABLED, 1);
     } else if (station >= FIRST_FIXED_STATION) {
-        Ovrix_Send_Cmd(slot == 1 ? "TEACH RL" : "TEACH RE");
+        send_step("Robot Teach", slot == 1 ? "TEACH RL" : "TEACH RE", untaught);
     } else {
         std::snprintf(line, sizeof line, "TEACH %d %d", station,
                       slot == TAUGHT_SLOT ? robot_value(ROBOT_SLOT6) : slot);
-        Ovrix_Send_Cmd(line);
+        send_step("Robot Teach", line, untaught);
     }
     return 1;
 }
@@ -131,7 +133,7 @@ int Ovrix_Vac(int, int, int event, void *, int, int) {
     char line[48];
     std::snprintf(line, sizeof line, "WRITE O4=%d O5=%d O1=%d", robot_value(ROBOT_VAC_O4),
                   robot_value(ROBOT_VAC_O5), robot_value(ROBOT_VAC_O1));
-    Ovrix_Send_Cmd(line);
+    send_step("Robot", line, "the vacuum outputs may not be as switched");
     return 0;
 }
 
@@ -148,24 +150,22 @@ void show_sensors(bool known, int inputs) {
     }
 }
 
-// The sheet whose poll stopped after a query that got no reply (0 when it
-// runs); it starts again once the user has left the sheet and come back.
-int vac_poll_stopped_on = 0;
-
 } // namespace
 
 int Ovrix_Vac_Poll(int, int, int event, void *, int, int) {
     if (event != EVENT_TIMER_TICK && event != EVENT_COMMIT)
         return 0;
+    // Switched off (by the user, or by a poll that got no reply), the
+    // sensors are no longer read, so they show nothing.
+    if (robot_value(ROBOT_VAC_POLL) != 1) {
+        show_sensors(false, 0);
+        return 0;
+    }
     // Only while the user looks at the sensors, so that no "READ I" comes
     // between the lines of other work.
     int active = 0;
     EasyTab_GetAttribute(mainPanel, tabCtrl, ATTR_EASY_TAB_ACTIVE_PANEL, &active);
-    if (active != robotPanel) {
-        vac_poll_stopped_on = 0;
-        return 0;
-    }
-    if (vac_poll_stopped_on == robotPanel)
+    if (active != robotPanel)
         return 0;
     int status = REPLY_NONE;
     Ovrix_Query("READ I", &status);
@@ -174,9 +174,8 @@ int Ovrix_Vac_Poll(int, int, int event, void *, int, int) {
     bool known = status == REPLY_ACCEPTED && scan_accepted_value(recv_buff, &inputs);
     show_sensors(known, inputs);
     if (run_mode == RUN_MODE_ONLINE && status == REPLY_NONE) {
-        vac_poll_stopped_on = robotPanel;
-        poll_stopped("Robot", "vacuum sensor poll",
-                     "Leave the Robot tab and come back to it to read the sensors again.");
+        SetCtrlVal(robotPanel, ROBOT_VAC_POLL, 0);
+        poll_stopped("Robot", "vacuum sensor poll", "Switch Sensor poll on to start it again.");
     }
     return 0;
 }
@@ -184,7 +183,7 @@ int Ovrix_Vac_Poll(int, int, int event, void *, int, int) {
 int Ovrix_Robot_Joy(int, int, int event, void *, int, int) {
     if (event != EVENT_VAL_CHANGED)
         return 0;
-    send_joystick(switch_sign(robotPanel, ROBOT_JOY_XY), switch_sign(robotPanel, ROBOT_JOY_C),
+    send_joystick("Robot", switch_sign(robotPanel, ROBOT_JOY_XY), switch_sign(robotPanel, ROBOT_JOY_C),
                   switch_sign(robotPanel, ROBOT_JOY_R), switch_sign(robotPanel, ROBOT_JOY_T),
                   switch_sign(robotPanel, ROBOT_JOY_Z));
     return 0;

@@ -52,8 +52,10 @@ std::string correct_theta(void) {
     int b = 0, x = 0, y = 0;
     // A position that did not come makes no move; B's change stays to be
     // made up by the next correction.
-    if (!Ovrix_Ask("WHERE B", &b))
+    if (!Ovrix_Ask("WHERE B", &b)) {
+        SetCtrlAttribute(rotationPanel, ROTATION_B_CHANGE, ATTR_VALUE_UNKNOWN, 1);
         return step_failure("WHERE B", NO_CORRECTION);
+    }
     int turned = b - last_b;
     SetCtrlVal(rotationPanel, ROTATION_B_CHANGE, static_cast<double>(turned));
     for (auto [line, value] : {std::pair{"WHERE X", &x}, std::pair{"WHERE Y", &y}})
@@ -84,8 +86,8 @@ void rotation_reset(void) {
 }
 
 int Test_Zero_Cmd(int, int, int event, void *, int, int) {
-    if (event == EVENT_COMMIT && !Ovrix_Do("HERE X=0 Y=0"))
-        step_failed(TITLE, "HERE X=0 Y=0", "X and Y were not zeroed");
+    if (event == EVENT_COMMIT)
+        send_step(TITLE, "HERE X=0 Y=0", "X and Y were not zeroed");
     return 0;
 }
 
@@ -93,10 +95,8 @@ int Test_Reset_Cmd(int, int, int event, void *, int, int) {
     if (event != EVENT_COMMIT)
         return 0;
     // B's zero is where the next correction counts its turn from.
-    if (Ovrix_Do("HERE B=0"))
+    if (send_step(TITLE, "HERE B=0", "B was not zeroed"))
         rotation_reset();
-    else
-        step_failed(TITLE, "HERE B=0", "B was not zeroed");
     return 0;
 }
 

@@ -36,6 +36,15 @@ void dim_setup_fields(bool dimmed) {
         SetCtrlAttribute(setupPanel, c, ATTR_DIMMED, dimmed ? 1 : 0);
 }
 
+// A setting shows what the controller answered for the selected axis, or
+// nothing; a field without a value takes no edit and is never added.
+void show_setting(int control, bool read, int value) {
+    if (read)
+        SetCtrlVal(setupPanel, control, value);
+    else
+        SetCtrlAttribute(setupPanel, control, ATTR_VALUE_UNKNOWN, 1);
+}
+
 int selected_axis() {
     int axis = 0;
     GetCtrlVal(setupPanel, SETUP_AXIS, &axis);
@@ -54,25 +63,25 @@ int Ovrix_Setup_Axis(int, int, int event, void *, int, int) {
     if (event != EVENT_VAL_CHANGED)
         return 0;
     int n = selected_axis();
+    // No module: no identity and no settings, none of another axis's either.
     if (n <= 0 || n >= AXES || !module[n].present) {
         dim_setup_fields(true);
+        SetCtrlVal(setupPanel, SETUP_MODULE, "");
+        SetCtrlVal(setupPanel, SETUP_VERSION, "");
+        show_setting(SETUP_ACCEL, false, 0);
+        show_setting(SETUP_SPEED, false, 0);
         return 0;
     }
     char line[32];
     int speed = 0, acceleration = 0;
     std::snprintf(line, sizeof line, "SPEED %c", AXIS_LETTERS[n]);
-    bool answered = Ovrix_Ask(line, &speed);
+    bool speedRead = Ovrix_Ask(line, &speed);
     std::snprintf(line, sizeof line, "ACCEL %c", AXIS_LETTERS[n]);
-    answered = Ovrix_Ask(line, &acceleration) && answered;
-    // Fields the controller did not fill are dimmed, so that no edit sends
-    // back a value it never gave, and Add to run list refuses them.
-    if (!answered) {
-        dim_setup_fields(true);
-        return 0;
-    }
+    bool accelRead = Ovrix_Ask(line, &acceleration);
     dim_setup_fields(false);
-    SetCtrlVal(setupPanel, SETUP_ACCEL, acceleration);
-    SetCtrlVal(setupPanel, SETUP_SPEED, speed);
+    // Either field alone would send the other's missing value back with it.
+    show_setting(SETUP_ACCEL, speedRead && accelRead, acceleration);
+    show_setting(SETUP_SPEED, speedRead && accelRead, speed);
     SetCtrlVal(setupPanel, SETUP_MODULE, module[n].id);
     SetCtrlVal(setupPanel, SETUP_VERSION, module[n].version);
     return 0;
@@ -89,11 +98,11 @@ int Ovrix_Setup_Set_Axis(int, int, int event, void *, int, int) {
 int Ovrix_Setup_Save(int, int, int event, void *, int, int) {
     if (event != EVENT_COMMIT)
         return 0;
-    // The fields are dimmed unless they hold what the controller answered
-    // for the selected axis.
-    int dimmed = 0;
-    GetCtrlAttribute(setupPanel, SETUP_SPEED, ATTR_DIMMED, &dimmed);
-    if (dimmed) {
+    // The fields show no value unless they hold what the controller
+    // answered for the selected axis.
+    int unknown = 0;
+    GetCtrlAttribute(setupPanel, SETUP_SPEED, ATTR_VALUE_UNKNOWN, &unknown);
+    if (unknown) {
         int n = selected_axis();
         char message[128];
         if (n > 0 && n < AXES)
@@ -111,17 +120,17 @@ int Ovrix_Setup_Save(int, int, int event, void *, int, int) {
     return 0;
 }
 
-void send_joystick(char xy, char c, char r, char t, char z) {
+void send_joystick(const char *title, char xy, char c, char r, char t, char z) {
     char line[64];
     std::snprintf(line, sizeof line, "JOYSTICK X%c Y%c C%c R%c T%c Z%c ", xy, xy, c, r, t, z);
-    Ovrix_Send_Cmd(line);
+    send_step(title, line, "the joystick may not drive the axes as switched");
 }
 
 int Ovrix_Joy(int, int, int event, void *, int, int) {
     if (event != EVENT_VAL_CHANGED)
         return 0;
     // The sheet has no switch for C: it always drives C the plus way.
-    send_joystick(switch_sign(joystickPanel, JOY_XY), '+', switch_sign(joystickPanel, JOY_R),
+    send_joystick("Joystick", switch_sign(joystickPanel, JOY_XY), '+', switch_sign(joystickPanel, JOY_R),
                   switch_sign(joystickPanel, JOY_T), switch_sign(joystickPanel, JOY_Z));
     return 0;
 }

@@ -52,10 +52,7 @@ constexpr const char *GO = "Go";
 bool write_register(const std::string &name, int value, const std::string &untaught) {
     char line[48];
     std::snprintf(line, sizeof line, "WRITE %s=%d", name.c_str(), value);
-    if (Ovrix_Do(line))
-        return true;
-    step_failed(TEACH, line, untaught);
-    return false;
+    return send_step(TEACH, line, untaught);
 }
 
 // Teaches one register from the present position of its axis.
@@ -122,9 +119,7 @@ int SlideZ_Go(int step) {
             step_failed(GO, "READ Z26", "Z26 was not read");
         return 1;
     }
-    const char *move = STEP_TABLE[step - 1].move;
-    if (!Ovrix_Do(move))
-        step_failed(GO, move, "the slide handler did not move");
+    send_step(GO, STEP_TABLE[step - 1].move, "the slide handler did not move");
     return 1;
 }
 

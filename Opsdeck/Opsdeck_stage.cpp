@@ -27,7 +27,7 @@ int value_of(int control) {
 }
 
 // The X and Y fields and their modules. A field that a failed read left
-// behind is dimmed: it shows no position and is never stored.
+// behind shows no position and is never stored.
 struct StageAxis {
     const char *name;
     int module;
@@ -36,13 +36,9 @@ struct StageAxis {
 constexpr StageAxis STAGE_AXES[] = {{"X", STAGE_X_MODULE, STAGE_X}, {"Y", STAGE_Y_MODULE, STAGE_Y}};
 
 bool known(const StageAxis &axis) {
-    int dimmed = 0;
-    GetCtrlAttribute(stagePanel, axis.control, ATTR_DIMMED, &dimmed);
-    return !dimmed;
-}
-
-void show_known(const StageAxis &axis, bool known) {
-    SetCtrlAttribute(stagePanel, axis.control, ATTR_DIMMED, known ? 0 : 1);
+    int unknown = 0;
+    GetCtrlAttribute(stagePanel, axis.control, ATTR_VALUE_UNKNOWN, &unknown);
+    return !unknown;
 }
 
 // Appends a line to the run list and sends it.
@@ -105,7 +101,7 @@ int Stage_Getxy(int, int, int event, void *, int, int) {
         motor_cmd(axis.module, MOT_READ_POSITION_OP, &position);
         if (QIV_error) {
             for (size_t j = i; j < std::size(STAGE_AXES); ++j)
-                show_known(STAGE_AXES[j], false);
+                SetCtrlAttribute(stagePanel, STAGE_AXES[j].control, ATTR_VALUE_UNKNOWN, 1);
             char message[128];
             std::snprintf(message, sizeof message, "The %s position got no answer from module %d.", axis.name,
                           axis.module);
@@ -113,7 +109,6 @@ int Stage_Getxy(int, int, int event, void *, int, int) {
             return 0;
         }
         SetCtrlVal(stagePanel, axis.control, position);
-        show_known(axis, true);
     }
     return 0;
 }

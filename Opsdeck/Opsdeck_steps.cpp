@@ -42,6 +42,13 @@ void step_failed(const char *title, const char *line, const std::string &consequ
     MessagePopup(title, step_failure(line, consequence).c_str());
 }
 
+bool send_step(const char *title, const char *line, const std::string &consequence) {
+    if (Ovrix_Do(line))
+        return true;
+    step_failed(title, line, consequence);
+    return false;
+}
+
 bool frame_step(const char *title, const char *step) {
     if (run_mode == RUN_MODE_ONLINE)
         return true;

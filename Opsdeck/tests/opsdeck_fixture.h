@@ -101,6 +101,14 @@ protected:
         GetCtrlAttribute(panel, control, ATTR_DIMMED, &d);
         return d;
     }
+    // Whether a numeric shows no value, and what the user sees in it (""
+    // while it shows none).
+    int unknown(int panel, int control) {
+        int u = 0;
+        GetCtrlAttribute(panel, control, ATTR_VALUE_UNKNOWN, &u);
+        return u;
+    }
+    std::string shown(int panel, int control) { return ui::test::text(*panel::test::window(panel), control); }
     // Runs the event loop (timers tick) until a message box comes, which is
     // answered OK; false when none came.
     bool pumpUntilABox() {

@@ -47,7 +47,7 @@ struct RobotTabTest : OpsdeckTest {
     void hold(bool on) {
         sim.edit([&](sim::Controller &c) { c.sequences.hold = on; });
     }
-    double shown(int control) {
+    double position(int control) {
         double v = 0;
         GetCtrlVal(readoutPanel, control, &v);
         return v;
@@ -100,9 +100,9 @@ TEST_F(RobotTabTest, SensorsNotReadShowUnknown) {
     EXPECT_EQ(script.boxes().size(), 1u);
 }
 
-// With the controller silent the sensor poll asks once, stops and says so
-// once, so that no click waits behind a poll; looking at the sheet again
-// starts it again.
+// With the controller silent the sensor poll asks once, switches itself
+// off and says so once, so that no click waits behind a poll; it reads
+// again only when the user switches it on, not when the sheet comes back.
 TEST_F(RobotTabTest, ASilentControllerStopsTheSensorPollOnce) {
     showSheet(robotPanel);
     SetCtrlAttribute(robotPanel, ROBOT_VAC_TIMER, ATTR_INTERVAL, 0.01);
@@ -110,24 +110,90 @@ TEST_F(RobotTabTest, ASilentControllerStopsTheSensorPollOnce) {
     silence();
     sim.clearTranscript();
     ASSERT_TRUE(pumpUntilABox());
-    EXPECT_EQ(boxTexts(),
-              std::vector<std::string>{"No reply from the controller: the vacuum sensor poll has "
-                                       "stopped.\nLeave the Robot tab and come back to it to read "
-                                       "the sensors again."});
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"No reply from the controller: the vacuum sensor poll has "
+                                                   "stopped.\nSwitch Sensor poll on to start it again."});
     EXPECT_EQ(lines(), std::vector<std::string>{"READ I"});
-    panel::test::tick(robotPanel, ROBOT_VAC_TIMER);
-    panel::test::tick(robotPanel, ROBOT_VAC_TIMER);
-    EXPECT_EQ(lines(), std::vector<std::string>{"READ I"});
-    // Back from another sheet, and the controller answering again.
+    EXPECT_EQ(intVal(robotPanel, ROBOT_VAC_POLL), 0);
+    // The controller answers again; neither ticks nor coming back to the
+    // sheet read the sensors.
     sim.clearFaults();
+    sim.edit([](sim::Controller &c) { c.axes.inputs = 0x41; });
+    panel::test::tick(robotPanel, ROBOT_VAC_TIMER);
     showSheet(runPanel);
     panel::test::tick(robotPanel, ROBOT_VAC_TIMER);
     showSheet(robotPanel);
-    sim.clearTranscript();
     panel::test::tick(robotPanel, ROBOT_VAC_TIMER);
     EXPECT_EQ(lines(), std::vector<std::string>{"READ I"});
-    EXPECT_EQ(dimmed(robotPanel, ROBOT_VAC_IN_BIT0), 0);
+    EXPECT_EQ(std::pair(sensors(), dimmed(robotPanel, ROBOT_VAC_IN_BIT0)),
+              std::pair(std::vector<int>{0, 0, 0}, 1));
+    // Switched on, it reads at once and on every tick.
     SetCtrlAttribute(robotPanel, ROBOT_VAC_TIMER, ATTR_ENABLED, 0);
+    sim.clearTranscript();
+    click(robotPanel, ROBOT_VAC_POLL);
+    EXPECT_EQ(lines(), std::vector<std::string>{"READ I"});
+    EXPECT_EQ(std::pair(sensors(), dimmed(robotPanel, ROBOT_VAC_IN_BIT0)),
+              std::pair(std::vector<int>{1, 1, 0}, 0));
+    SetCtrlAttribute(robotPanel, ROBOT_VAC_TIMER, ATTR_ENABLED, 1);
+    ASSERT_TRUE(ui::test::pumpUntil([&] { return lines().size() > 1; }, 5000));
+    // Switched off by the user: no more reads, and the sensors show nothing.
+    click(robotPanel, ROBOT_VAC_POLL);
+    sim.clearTranscript();
+    panel::test::tick(robotPanel, ROBOT_VAC_TIMER);
+    EXPECT_TRUE(lines().empty());
+    EXPECT_EQ(std::pair(sensors(), dimmed(robotPanel, ROBOT_VAC_IN_BIT6)),
+              std::pair(std::vector<int>{0, 0, 0}, 1));
+    EXPECT_TRUE(script.boxes().size() == 1u);
+    SetCtrlAttribute(robotPanel, ROBOT_VAC_TIMER, ATTR_ENABLED, 0);
+}
+
+// The vacuum outputs, the joystick's directions (on both sheets), Teach and
+// the goto of a fixed reach each tell, once, which line a paused or killed
+// controller did not take.
+TEST_F(RobotTabTest, StepsTheControllerDidNotTakeSaySo) {
+    const std::string noReply = " got no reply from the controller: ";
+    const std::string joystick = "the joystick may not drive the axes as switched.";
+    struct Case {
+        int panel, control;
+        int before; // a switch's value before the click
+        std::string line, message;
+    } cases[] = {
+        {robotPanel, ROBOT_VAC_O1, 0, "WRITE O4=0 O5=0 O1=1",
+         "WRITE O4=0 O5=0 O1=1" + noReply + "the vacuum outputs may not be as switched."},
+        {robotPanel, ROBOT_JOY_R, 1, "JOYSTICK X+ Y+ C+ R- T+ Z+ ",
+         "JOYSTICK X+ Y+ C+ R- T+ Z+" + noReply + joystick},
+        {joystickPanel, JOY_T, 1, "JOYSTICK X+ Y+ C+ R+ T- Z+ ",
+         "JOYSTICK X+ Y+ C+ R+ T- Z+" + noReply + joystick},
+        {robotPanel, ROBOT_TEACH, -1, "TEACH 1 1",
+         "TEACH 1 1" + noReply + "station 1 may not have been taught."},
+    };
+    ui::Window &robot = *panel::test::window(robotPanel);
+    for (bool killed : {false, true}) {
+        if (killed) {
+            sim.stop();
+            kyv_timeouts = KyvTimeouts{0.1, 0.1, 0.1, 0.1};
+        } else {
+            silence();
+        }
+        for (const Case &c : cases) {
+            if (c.before >= 0)
+                SetCtrlVal(c.panel, c.control, c.before);
+            sim.clearTranscript();
+            script.clear();
+            script.answerBox(ui::IDOK);
+            click(c.panel, c.control);
+            EXPECT_EQ(boxTexts(), std::vector<std::string>{c.message}) << killed;
+            if (!killed) {
+                EXPECT_EQ(lines(), std::vector<std::string>{c.line});
+            }
+        }
+        script.clear();
+        script.answerBox(ui::IDOK);
+        ui::test::choose(robot, ROBOT_STATION, 9); // station 101
+        click(robotPanel, ROBOT_GOTO);
+        EXPECT_EQ(boxTexts(),
+                  std::vector<std::string>{"MOVE R9" + noReply + "the robot may not have moved."});
+        ui::test::choose(robot, ROBOT_STATION, 0);
+    }
 }
 
 TEST_F(RobotTabTest, JoystickDirections) {
@@ -251,29 +317,32 @@ TEST_F(RobotTabTest, ReadoutPollsZerosAndScales) {
     press(readoutPanel, READOUT_POWER);
     int enabled = 0;
     GetCtrlAttribute(readoutPanel, READOUT_TIMER, ATTR_ENABLED, &enabled);
-    // Dimmed until the first positions come.
+    // Dimmed and showing nothing until the first positions come.
     EXPECT_EQ(std::pair(enabled, dimmed(readoutPanel, READOUT_X)), std::pair(1, 1));
+    for (int c : {READOUT_X, READOUT_Y, READOUT_Z})
+        EXPECT_EQ(shown(readoutPanel, c), "") << c;
     sim.clearTranscript();
     panel::test::fire(readoutPanel, READOUT_TIMER, EVENT_TIMER_TICK);
     EXPECT_EQ(lines(), (std::vector<std::string>{"WHERE X", "WHERE Y"}));
-    EXPECT_DOUBLE_EQ(shown(READOUT_X), 5.0);
-    EXPECT_DOUBLE_EQ(shown(READOUT_Y), 5.0);
+    EXPECT_DOUBLE_EQ(position(READOUT_X), 5.0);
+    EXPECT_DOUBLE_EQ(position(READOUT_Y), 5.0);
     EXPECT_EQ(dimmed(readoutPanel, READOUT_X), 0);
-    // A negative scale turns the sign; a scale of 0 makes no number.
+    // A negative scale turns the sign.
     SetCtrlVal(readoutPanel, READOUT_SCALE, -50.0);
     panel::test::fire(readoutPanel, READOUT_TIMER, EVENT_TIMER_TICK);
-    EXPECT_DOUBLE_EQ(shown(READOUT_X), -10.0);
-    SetCtrlVal(readoutPanel, READOUT_SCALE, 0.0);
-    at(0, 0);
-    panel::test::fire(readoutPanel, READOUT_TIMER, EVENT_TIMER_TICK);
-    EXPECT_EQ(dimmed(readoutPanel, READOUT_X), 1);
-    SetCtrlVal(readoutPanel, READOUT_SCALE, -50.0);
-    at(1500, 300);
+    EXPECT_DOUBLE_EQ(position(READOUT_X), -10.0);
     // Zero Z reads both positions and changes nothing.
     sim.clearTranscript();
     press(readoutPanel, READOUT_ZERO_Z);
     EXPECT_EQ(lines(), (std::vector<std::string>{"WHERE X", "WHERE Y"}));
-    EXPECT_DOUBLE_EQ(shown(READOUT_Y), -10.0);
+    EXPECT_DOUBLE_EQ(position(READOUT_Y), -10.0);
+    EXPECT_EQ(shown(readoutPanel, READOUT_Z), "");
+    // A scale of 0 makes no number.
+    SetCtrlVal(readoutPanel, READOUT_SCALE, 0.0);
+    at(0, 0);
+    panel::test::fire(readoutPanel, READOUT_TIMER, EVENT_TIMER_TICK);
+    EXPECT_EQ(std::pair(dimmed(readoutPanel, READOUT_X), shown(readoutPanel, READOUT_X)),
+              std::pair(1, std::string()));
     // The polls leave the run list's record alone.
     EXPECT_STRNE(exec_data.cmd, "WHERE Y");
     // Off: dimmed, no more polls.
@@ -299,8 +368,9 @@ TEST_F(RobotTabTest, ReadoutWithoutPositions) {
     ASSERT_EQ(intVal(readoutPanel, READOUT_POWER), 1);
     sim.addFault(sim::Fault::onLine(sim::FaultKind::Refuse, "WHERE Y"));
     ASSERT_TRUE(ui::test::pumpUntil([&] { return dimmed(readoutPanel, READOUT_X) == 0; }, 5000));
-    EXPECT_DOUBLE_EQ(shown(READOUT_X), 50.0);
-    EXPECT_EQ(dimmed(readoutPanel, READOUT_Y), 1);
+    EXPECT_DOUBLE_EQ(position(READOUT_X), 50.0);
+    EXPECT_EQ(std::pair(dimmed(readoutPanel, READOUT_Y), shown(readoutPanel, READOUT_Y)),
+              std::pair(1, std::string()));
 
     script.answerBox(ui::IDOK);
     click(readoutPanel, READOUT_ZERO_Y);
@@ -316,6 +386,9 @@ TEST_F(RobotTabTest, ReadoutWithoutPositions) {
     GetCtrlAttribute(readoutPanel, READOUT_TIMER, ATTR_ENABLED, &enabled);
     EXPECT_EQ(std::pair(enabled, intVal(readoutPanel, READOUT_POWER)), std::pair(0, 0));
     EXPECT_EQ(std::pair(dimmed(readoutPanel, READOUT_X), dimmed(readoutPanel, READOUT_Y)), std::pair(1, 1));
+    // X was read before the controller fell silent, and is no reading now.
+    EXPECT_EQ(std::pair(shown(readoutPanel, READOUT_X), shown(readoutPanel, READOUT_Y)),
+              std::pair(std::string(), std::string()));
     sim.clearTranscript();
     ui::test::pump();
     EXPECT_TRUE(lines().empty());

@@ -164,11 +164,26 @@ TEST_F(RotationTest, AutomaticCorrectionStopsWhenTheControllerFallsSilent) {
 
 // B's change is a read-out: the user's keys change nothing in it.
 TEST_F(RotationTest, BChangeTakesNoInput) {
-    showSheet(rotationPanel);
+    at(0, 0, 15000);
+    click(rotationPanel, ROTATION_READ);
     ui::Window &sheet = *panel::test::window(rotationPanel);
     ui::test::type(sheet, ROTATION_B_CHANGE, "25");
     ui::test::pressKey(sheet, ui::VK_RETURN);
-    EXPECT_EQ(bChange(), 0);
+    EXPECT_EQ(bChange(), 15000);
+}
+
+// B's turn shows nothing until B was read, and nothing once a read of B failed.
+TEST_F(RotationTest, BChangeShowsNothingNotRead) {
+    EXPECT_EQ(shown(rotationPanel, ROTATION_B_CHANGE), "");
+    at(0, 0, 15000);
+    click(rotationPanel, ROTATION_READ);
+    EXPECT_EQ(shown(rotationPanel, ROTATION_B_CHANGE), std::to_string(15000.0));
+    kyv_timeouts.line = 0.2;
+    sim.addFault(sim::Fault::onLine(sim::FaultKind::Silence, "WHERE B"));
+    script.answerBox(ui::IDOK);
+    click(rotationPanel, ROTATION_READ);
+    EXPECT_EQ(shown(rotationPanel, ROTATION_B_CHANGE), "");
+    EXPECT_EQ(unknown(rotationPanel, ROTATION_B_CHANGE), 1);
 }
 
 TEST_F(RotationTest, SheetLooksRight) {

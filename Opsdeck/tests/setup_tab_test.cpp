@@ -29,6 +29,9 @@ struct SetupTabTest : OpsdeckTest {
 };
 
 TEST_F(SetupTabTest, ChoosingAnAxisShowsItsSettings) {
+    // Nothing read yet: no settings shown.
+    EXPECT_EQ(std::pair(shown(setupPanel, SETUP_SPEED), shown(setupPanel, SETUP_ACCEL)),
+              std::pair(std::string(), std::string()));
     sim.edit([](sim::Controller &c) {
         c.module(4)->speed = 2000;
         c.module(4)->accel = 10;
@@ -42,18 +45,24 @@ TEST_F(SetupTabTest, ChoosingAnAxisShowsItsSettings) {
     for (int c : {SETUP_MODULE, SETUP_VERSION, SETUP_ACCEL, SETUP_SPEED})
         EXPECT_EQ(dimmed(setupPanel, c), 0) << c;
 
-    // Index 0 dims the fields and sends nothing.
+    // Index 0 dims the fields, sends nothing and shows none of axis R's.
     sim.clearTranscript();
     chooseAxis(0);
     EXPECT_TRUE(lines().empty());
-    EXPECT_EQ(dimmed(setupPanel, SETUP_SPEED), 1);
-    EXPECT_EQ(intVal(setupPanel, SETUP_SPEED), 2000);
+    for (int c : {SETUP_MODULE, SETUP_VERSION, SETUP_ACCEL, SETUP_SPEED}) {
+        EXPECT_EQ(dimmed(setupPanel, c), 1) << c;
+        EXPECT_EQ(shown(setupPanel, c), "") << c;
+    }
 
-    // A refused query leaves the fields dimmed and as they were.
+    // A refused query shows the axis's module, and neither setting.
+    chooseAxis(4);
     refuse("ACCEL");
     chooseAxis(6);
-    EXPECT_EQ(dimmed(setupPanel, SETUP_ACCEL), 1);
-    EXPECT_EQ(intVal(setupPanel, SETUP_ACCEL), 10);
+    EXPECT_EQ(text(setupPanel, SETUP_VERSION), module[6].version);
+    for (int c : {SETUP_ACCEL, SETUP_SPEED}) {
+        EXPECT_EQ(unknown(setupPanel, c), 1) << c;
+        EXPECT_EQ(shown(setupPanel, c), "") << c;
+    }
 }
 
 TEST_F(SetupTabTest, SettingAndAddingAnAxis) {
@@ -101,7 +110,7 @@ TEST_F(SetupTabTest, SettingsNotReadAreNeverAdded) {
         ui::test::choose(sheet, SETUP_AXIS, 1); // read well first
         sim.addFault(sim::Fault::onLine(c.kind, c.line));
         ui::test::choose(sheet, SETUP_AXIS, c.axis);
-        EXPECT_EQ(dimmed(setupPanel, SETUP_SPEED), 1) << c.axis;
+        EXPECT_EQ(shown(setupPanel, SETUP_SPEED), "") << c.axis;
         script.answerBox(ui::IDOK);
         click(setupPanel, SETUP_SAVE);
         EXPECT_EQ(boxTexts(), std::vector<std::string>{c.message});

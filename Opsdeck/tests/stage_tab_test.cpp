@@ -4,6 +4,8 @@
 #include "OpsdeckTabs.h"
 #include "opsdeck_fixture.h"
 
+using namespace std::string_literals;
+
 namespace {
 
 constexpr int NOSEPIECE = 17; // in the workcell profile
@@ -49,7 +51,7 @@ TEST_F(StageTabTest, XYReadAndStored) {
     EXPECT_EQ(runList(), (std::vector<std::string>{"MOVE X=-5 Y=12 "}));
 }
 
-// A position that did not come is dimmed, Get XY says which, and Store XY
+// A position that did not come shows none, Get XY says which, and Store XY
 // refuses it by name; the axis after a silent one is not asked.
 TEST_F(StageTabTest, APositionNotReadIsNeverStored) {
     kyv_timeouts.value = 0.1;
@@ -59,8 +61,7 @@ TEST_F(StageTabTest, APositionNotReadIsNeverStored) {
     });
     script.answerBox(ui::IDOK);
     click(stagePanel, STAGE_GET_XY);
-    EXPECT_EQ(intVal(stagePanel, STAGE_X), 7);
-    EXPECT_EQ(std::pair(dimmed(stagePanel, STAGE_X), dimmed(stagePanel, STAGE_Y)), std::pair(0, 1));
+    EXPECT_EQ(std::pair(shown(stagePanel, STAGE_X), shown(stagePanel, STAGE_Y)), std::pair("7"s, ""s));
     script.answerBox(ui::IDOK);
     click(stagePanel, STAGE_STORE_XY);
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{
@@ -73,7 +74,7 @@ TEST_F(StageTabTest, APositionNotReadIsNeverStored) {
     script.answerBox(ui::IDOK);
     click(stagePanel, STAGE_GET_XY);
     EXPECT_EQ(received(), (std::vector<Bytes>{{1, 'a', 3}})); // Y not asked
-    EXPECT_EQ(std::pair(dimmed(stagePanel, STAGE_X), dimmed(stagePanel, STAGE_Y)), std::pair(1, 1));
+    EXPECT_EQ(std::pair(shown(stagePanel, STAGE_X), shown(stagePanel, STAGE_Y)), std::pair(""s, ""s));
     script.answerBox(ui::IDOK);
     click(stagePanel, STAGE_STORE_XY);
     EXPECT_EQ(boxTexts(),

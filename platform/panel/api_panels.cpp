@@ -72,6 +72,8 @@ const char *GetUILErrorString(int code) {
         return "Cancelled by the user.";
     case UIE_NO_DISPLAY:
         return "There is no display to show panels on.";
+    case UIE_VALUE_UNKNOWN:
+        return "The control shows no value.";
     default:
         return "";
     }

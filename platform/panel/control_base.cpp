@@ -151,7 +151,7 @@ QLabel *PanelControl::makeLabel() {
 void PanelControl::applyShown() {
     if (QWidget *w = widget()) {
         w->setVisible(visible_);
-        w->setEnabled(!dimmed_);
+        w->setEnabled(!dimmed_ && !unknown_);
     }
     if (label_) {
         // A caption without text takes no room until the program gives it one.
@@ -377,6 +377,7 @@ int attributeType(int attribute, const PanelControl *control) {
     case ATTR_FORMAT:
     case ATTR_MAX_ENTRY_LENGTH:
     case ATTR_DATA_TYPE:
+    case ATTR_VALUE_UNKNOWN:
         return VAL_INTEGER;
     case ATTR_INTERVAL:
         return VAL_DOUBLE;

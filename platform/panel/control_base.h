@@ -78,6 +78,9 @@ protected:
     std::string labelText_;
     bool dimmed_ = false;
     bool visible_ = true;
+    // A numeric without a value to show: its field is drawn dimmed and takes
+    // no input, whatever the program set ATTR_DIMMED to.
+    bool unknown_ = false;
     // The caption (made for every control that has one, with or without text).
     QLabel *makeLabel();
     void applyShown();

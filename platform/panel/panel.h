@@ -127,6 +127,7 @@ enum {
     UIE_NULL_POINTER = -27,            // an output pointer or text is null
     UIE_USER_CANCEL = -28,             // a popup was cancelled by the user
     UIE_NO_DISPLAY = -29,              // the process has no display to show panels on
+    UIE_VALUE_UNKNOWN = -30,           // the numeric shows no value (ATTR_VALUE_UNKNOWN)
 };
 
 // The text of a code above ("" for other values).
@@ -202,15 +203,18 @@ int RemovePopup(int all);
 // ring's or list's value selects the item holding it); double for double
 // numerics; const char * for strings, text boxes, text messages and
 // string-valued rings and lists. Numerics take the value coerced into their
-// range. Never calls a callback.
+// range; a numeric whose value was unknown shows it (ATTR_VALUE_UNKNOWN is
+// 0 again). Never calls a callback.
 int SetCtrlVal(int panel, int control, ...);
 // Reads the value into the pointer given: int *, double *, or char * (the
 // buffer must hold the text and its NUL: ATTR_STRING_TEXT_LENGTH + 1 bytes,
 // see "Sizing the buffer" below).
 // A ring or list gives its current item's value (UIE_INDEX_OUT_OF_RANGE
-// when a list is empty).
+// when a list is empty); a numeric whose value is unknown gives
+// UIE_VALUE_UNKNOWN and leaves the pointer's target alone.
 int GetCtrlVal(int panel, int control, ...);
-// Empties a string, text box, list or ring; a numeric becomes 0 (in range).
+// Empties a string, text box, list or ring; a numeric becomes 0 (in range)
+// and known.
 int DefaultCtrl(int panel, int control);
 
 // ---------------------------------------------------------------- attributes
@@ -240,6 +244,13 @@ enum {
     // message, string ring or list); UIE_BAD_ATTRIBUTE for other values.
     ATTR_STRING_TEXT_LENGTH = 19,
     ATTR_LABEL_TEXT_LENGTH = 20, // read only, int: the length of ATTR_LABEL_TEXT
+    // int 0/1, numerics only: 1 while the program has no value to show (a
+    // read that failed). The field is then blank and dimmed and takes no
+    // input, and GetCtrlVal gives UIE_VALUE_UNKNOWN, so that no earlier
+    // number passes for the missing one; ATTR_DIMMED stays as the program
+    // set it. Setting it to 0 shows the value held before; SetCtrlVal and
+    // DefaultCtrl set it to 0 with their value.
+    ATTR_VALUE_UNKNOWN = 21,
     // Panels (SetPanelAttribute / GetPanelAttribute).
     ATTR_TITLE = 100,        // const char * / char *
     ATTR_TITLE_LENGTH = 101, // read only, int: the length of ATTR_TITLE

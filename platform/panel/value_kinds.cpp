@@ -21,6 +21,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace panel {
 namespace {
@@ -32,6 +33,42 @@ QColor colourOf(int rgb) {
 bool isColour(const Value &v) {
     return v.i >= 0 && v.i <= 0xFFFFFF;
 }
+
+// A spin box that can show no value: while its value is unknown its text is
+// empty, however often the box redraws it. Its size stays that of the
+// numbers it can show, so that a blank field keeps its place.
+template <class Box> class MaybeUnknownBox : public Box {
+public:
+    using Box::Box;
+    using Number = decltype(std::declval<const Box &>().value());
+    void setUnknown(bool unknown) {
+        unknown_ = unknown;
+        // The box redraws its text from its value after this.
+        this->setSpecialValueText(this->specialValueText());
+    }
+    QSize sizeHint() const override {
+        Sizing sizing(sizing_);
+        return Box::sizeHint();
+    }
+    QSize minimumSizeHint() const override {
+        Sizing sizing(sizing_);
+        return Box::minimumSizeHint();
+    }
+
+protected:
+    QString textFromValue(Number v) const override {
+        return unknown_ && !sizing_ ? QString() : Box::textFromValue(v);
+    }
+
+private:
+    struct Sizing {
+        explicit Sizing(bool &flag) : flag(flag) { flag = true; }
+        ~Sizing() { flag = false; }
+        bool &flag;
+    };
+    bool unknown_ = false;
+    mutable bool sizing_ = false;
+};
 
 // Numeric: an int or double field with a range, an increment and a format.
 // The user's value is taken on Enter, an arrow or leaving the field.
@@ -58,7 +95,7 @@ public:
             s->setValue(int(def.integer("value", std::clamp(0, s->minimum(), s->maximum()))));
             QObject::connect(s, &QSpinBox::valueChanged, [this](int) { userChanged(); });
         }
-        getValue(committed_);
+        committed_ = held();
     }
 
     int setValue(const Value &v) override {
@@ -67,17 +104,23 @@ public:
             doubleBox()->setValue(v.d);
         else
             intBox()->setValue(v.i);
-        getValue(committed_);
+        committed_ = held();
+        setUnknown(false);
         return 0;
     }
     int getValue(Value &v) const override {
-        v = isDouble_ ? Value::ofDouble(doubleBox()->value()) : Value::ofInt(intBox()->value());
+        if (unknown_)
+            return UIE_VALUE_UNKNOWN;
+        v = held();
         return 0;
     }
 
     int setAttribute(int attribute, const Value &v) override {
         QSignalBlocker block(widget());
         switch (attribute) {
+        case ATTR_VALUE_UNKNOWN:
+            setUnknown(v.i != 0);
+            return 0;
         case ATTR_MIN_VALUE:
         case ATTR_MAX_VALUE: {
             bool min = attribute == ATTR_MIN_VALUE;
@@ -92,7 +135,7 @@ public:
                     return UIE_BAD_ATTRIBUTE_VALUE;
                 intBox()->setRange(lo, hi);
             }
-            getValue(committed_);
+            committed_ = held();
             return 0;
         }
         case ATTR_INCR_VALUE:
@@ -120,6 +163,9 @@ public:
     }
     int getAttribute(int attribute, Value &v) const override {
         switch (attribute) {
+        case ATTR_VALUE_UNKNOWN:
+            v = Value::ofInt(unknown_);
+            return 0;
         case ATTR_MIN_VALUE:
             v = isDouble_ ? Value::ofDouble(doubleBox()->minimum()) : Value::ofInt(intBox()->minimum());
             return 0;
@@ -149,8 +195,8 @@ protected:
         // The kind is known only from the description; both start as int and
         // the double kind swaps its widget in createWidget's place.
         if (pendingDouble)
-            return new QDoubleSpinBox(parent);
-        return new QSpinBox(parent);
+            return new DoubleBox(parent);
+        return new IntBox(parent);
     }
 
 public:
@@ -160,8 +206,7 @@ private:
     // Signals are blocked while the program sets values, so a change seen
     // here is the user's.
     void userChanged() {
-        Value now;
-        getValue(now);
+        Value now = held();
         if (now == committed_)
             return;
         committed_ = now;
@@ -170,8 +215,21 @@ private:
         if (controlOf(handle, id) == this)
             raise(EVENT_COMMIT);
     }
-    QSpinBox *intBox() const { return static_cast<QSpinBox *>(widget()); }
-    QDoubleSpinBox *doubleBox() const { return static_cast<QDoubleSpinBox *>(widget()); }
+    // The value the field holds, shown or not.
+    Value held() const {
+        return isDouble_ ? Value::ofDouble(doubleBox()->value()) : Value::ofInt(intBox()->value());
+    }
+    void setUnknown(bool unknown) {
+        if (unknown == unknown_)
+            return;
+        unknown_ = unknown;
+        isDouble_ ? doubleBox()->setUnknown(unknown) : intBox()->setUnknown(unknown);
+        applyShown();
+    }
+    using IntBox = MaybeUnknownBox<QSpinBox>;
+    using DoubleBox = MaybeUnknownBox<QDoubleSpinBox>;
+    IntBox *intBox() const { return static_cast<IntBox *>(widget()); }
+    DoubleBox *doubleBox() const { return static_cast<DoubleBox *>(widget()); }
     bool isDouble_ = false;
     Value committed_;
 };

@@ -2,6 +2,7 @@
 
 #include "sys/tests/temp_folder.h"
 
+#include <QAbstractSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -376,6 +377,61 @@ TEST_F(Controls, ALongCaptionIsElidedAndNeverWidensItsPanel) {
     ui::test::pump();
     EXPECT_EQ(caption->text(), "COM:2");
     EXPECT_TRUE(caption->toolTip().isEmpty());
+}
+
+// A numeric whose value was not read shows nothing: its field is blank and
+// dimmed, takes no input and gives no value, whatever redraws it, until the
+// program sets a value; its size stays.
+TEST_F(Controls, AnUnknownNumericShowsAndGivesNoValue) {
+    int p = load("Sample.uir", 1);
+    DisplayPanel(p);
+    ui::test::pump();
+    ui::Window &w = *panel::test::window(p);
+    auto shown = [&](int id) {
+        return static_cast<QAbstractSpinBox *>(w.GetDlgItem(id)->widget())->text().toStdString();
+    };
+    SetCtrlVal(p, 2, 42);
+    SetCtrlVal(p, 3, -2.125);
+    auto hint = [&](int id) { return w.GetDlgItem(id)->widget()->sizeHint(); };
+    QSize hint2 = hint(2), hint3 = hint(3);
+    for (int id : {2, 3}) {
+        ASSERT_EQ(SetCtrlAttribute(p, id, ATTR_VALUE_UNKNOWN, 1), 0);
+        int unknown = 0, dimmed = 1;
+        GetCtrlAttribute(p, id, ATTR_VALUE_UNKNOWN, &unknown);
+        GetCtrlAttribute(p, id, ATTR_DIMMED, &dimmed);
+        EXPECT_EQ(std::pair(unknown, dimmed), std::pair(1, 0)) << id;
+        EXPECT_EQ(shown(id), "") << id;
+        EXPECT_EQ(ui::test::text(w, id), "") << id;
+        EXPECT_FALSE(ui::test::enabled(w, id)) << id;
+    }
+    int i = 7;
+    double d = 7;
+    EXPECT_EQ(GetCtrlVal(p, 2, &i), UIE_VALUE_UNKNOWN);
+    EXPECT_EQ(GetCtrlVal(p, 3, &d), UIE_VALUE_UNKNOWN);
+    EXPECT_EQ(std::pair(i, d), std::pair(7, 7.0));
+    EXPECT_EQ(std::pair(hint(2), hint(3)), std::pair(hint2, hint3));
+    // Redrawn by the program's changes and undimmed: still blank, still no input.
+    SetCtrlAttribute(p, 3, ATTR_PRECISION, 1);
+    SetCtrlAttribute(p, 3, ATTR_MAX_VALUE, 1.0);
+    SetCtrlAttribute(p, 2, ATTR_FORMAT, VAL_HEX_FORMAT);
+    SetCtrlAttribute(p, 2, ATTR_DIMMED, 1);
+    SetCtrlAttribute(p, 2, ATTR_DIMMED, 0);
+    ui::test::pump();
+    EXPECT_EQ(std::pair(shown(2), shown(3)), std::pair(std::string(), std::string()));
+    EXPECT_FALSE(ui::test::enabled(w, 2));
+    // Known again: by a value set, or by the program's say-so.
+    SetCtrlVal(p, 3, 0.5);
+    EXPECT_EQ(shown(3), "0.5");
+    EXPECT_EQ(GetCtrlVal(p, 3, &d), 0);
+    EXPECT_DOUBLE_EQ(d, 0.5);
+    EXPECT_TRUE(ui::test::enabled(w, 3));
+    SetCtrlAttribute(p, 2, ATTR_VALUE_UNKNOWN, 0);
+    EXPECT_EQ(shown(2), "2a");
+    EXPECT_TRUE(ui::test::enabled(w, 2));
+    // Only numerics have it; nothing was reported.
+    EXPECT_EQ(SetCtrlAttribute(p, 4, ATTR_VALUE_UNKNOWN, 1), UIE_BAD_ATTRIBUTE);
+    ui::test::pump();
+    EXPECT_TRUE(events().empty());
 }
 
 TEST_F(Controls, APanelGrabsToAPicture) {
