@@ -21,13 +21,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QAbstractItemView>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace ui::test {
@@ -199,6 +205,37 @@ void setText(Window &parent, int id, const std::string &text) {
     pump();
 }
 
+namespace {
+
+// As a user picks: a click on the combo's arrow opens its list, the keys
+// walk to the item and Enter picks it and closes the list. A disabled combo
+// opens nothing.
+void pickFromList(QComboBox &combo, int index) {
+    if (!combo.isEnabled()) {
+        ADD_FAILURE() << "the combo box is disabled";
+        return;
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = combo.isEditable();
+    QRect arrow = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &combo);
+    QTest::mouseClick(&combo, Qt::LeftButton, Qt::NoModifier, centreOf(arrow.isValid() ? arrow : combo.rect()));
+    QAbstractItemView *view = combo.view();
+    if (!pumpUntil([view] { return view->isVisible(); }, 2000)) {
+        ADD_FAILURE() << "the combo box's list did not open";
+        return;
+    }
+    // In the open list, to the first item, down to the one wanted, Enter.
+    QTest::keyClick(view, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    if (!pumpUntil([view] { return !view->isVisible(); }, 2000))
+        ADD_FAILURE() << "the combo box's list did not close on the pick";
+}
+
+} // namespace
+
 void choose(Window &parent, int id, int index) {
     Control *c = reach(parent, id);
     if (!c)
@@ -209,9 +246,7 @@ void choose(Window &parent, int id, int index) {
             ADD_FAILURE() << "combo " << id << " has no item " << index;
             return;
         }
-        // What a pick from the open list does: the selection, then the user's notification.
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
+        pickFromList(*combo, index);
     } else if (auto *list = qobject_cast<QListWidget *>(w)) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                           centreOf(list->visualItemRect(list->item(index))));
@@ -263,6 +298,51 @@ void pressKey(Window &window, unsigned virtualKey, unsigned modifiers) {
     pump();
 }
 
+namespace {
+
+// The menus from `menu` down to the one that holds `action`, outermost first.
+bool menuPath(QMenu *menu, QAction *action, std::vector<QAction *> &path) {
+    for (QAction *a : menu->actions()) {
+        if (a == action)
+            return true;
+        if (QMenu *sub = a->menu()) {
+            path.push_back(a);
+            if (menuPath(sub, action, path))
+                return true;
+            path.pop_back();
+        }
+    }
+    return false;
+}
+
+// A click on each menu title down to the item, then on the item.
+bool clickThroughMenus(QMenuBar &bar, QAction *action) {
+    for (QAction *title : bar.actions()) {
+        if (title == action) { // a command on the bar itself
+            QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, centreOf(bar.actionGeometry(title)));
+            return true;
+        }
+        std::vector<QAction *> path;
+        if (!title->menu() || !menuPath(title->menu(), action, path))
+            continue;
+        QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, centreOf(bar.actionGeometry(title)));
+        QMenu *open = title->menu();
+        path.push_back(action);
+        for (QAction *step : path) {
+            if (!pumpUntil([open] { return open->isVisible(); }, 2000)) {
+                ADD_FAILURE() << "the menu holding \"" << toBytes(step->text()) << "\" did not open";
+                return true;
+            }
+            QTest::mouseClick(open, Qt::LeftButton, Qt::NoModifier, centreOf(open->actionGeometry(step)));
+            open = step->menu();
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void command(Frame &frame, int id) {
     QWidget *w = frame.widget();
     if (!w) {
@@ -275,7 +355,20 @@ void command(Frame &frame, int id) {
                 ADD_FAILURE() << "command " << id << " is disabled";
                 return;
             }
-            a->trigger();
+            // From the menu bar as a user picks it; a command only on the
+            // toolbar from its button.
+            auto *bar = w->findChild<QMenuBar *>();
+            if (!bar || !bar->isVisible() || !clickThroughMenus(*bar, a)) {
+                QToolButton *button = nullptr;
+                for (QToolButton *b : w->findChildren<QToolButton *>())
+                    if (b->defaultAction() == a)
+                        button = b;
+                if (!button) {
+                    ADD_FAILURE() << "command " << id << " is on no menu or button a user reaches";
+                    return;
+                }
+                QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, centreOf(button->rect()));
+            }
             pump();
             return;
         }

@@ -35,8 +35,8 @@ TEST_F(Events, ValueControlsReportTheUsersChanges) {
     GetCtrlVal(p, 8, &on);
     EXPECT_EQ(on, 1);
 
-    ui::test::choose(w, 11, 2); // ring
-    EXPECT_EQ(eventsOf(11), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_COMMIT}));
+    ui::test::choose(w, 11, 2); // ring: the click that opens its list, then the pick
+    EXPECT_EQ(eventsOf(11), (std::vector<int>{EVENT_LEFT_CLICK, EVENT_VAL_CHANGED, EVENT_COMMIT}));
     GetCtrlVal(p, 11, &on);
     EXPECT_EQ(on, 2);
 
