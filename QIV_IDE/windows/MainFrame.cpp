@@ -43,11 +43,9 @@ CMainFrame::~CMainFrame() = default;
 
 bool CMainFrame::CreateFrame() {
     ui::Rect place{m_Layout.WinLeft, m_Layout.WinTop, m_Layout.WinRight, m_Layout.WinBottom};
-    if (!Create("QIV_IDE", place, IdeMenu()))
-        return false;
     if (!m_Layout.HasPlace)
-        CenterWindow();
-    return true;
+        place = ui::Rect::fromSize(ui::CW_USEDEFAULT, ui::CW_USEDEFAULT, place.width(), place.height());
+    return Create("QIV_IDE", place, IdeMenu());
 }
 
 int CMainFrame::OnCreate() {

@@ -41,11 +41,9 @@ bool CTerminalFrame::CreateFrame() {
     // Unsigned coordinates: the stored place has passed the reset rule.
     ui::Rect place{static_cast<int>(m_Settings.WinPosLeft), static_cast<int>(m_Settings.WinPosTop),
                    static_cast<int>(m_Settings.WinPosRight), static_cast<int>(m_Settings.WinPosBottom)};
-    if (!Create(Title(), place, TerminalMenu()))
-        return false;
     if (!m_Settings.HasPlace)
-        CenterWindow();
-    return true;
+        place = ui::Rect::fromSize(ui::CW_USEDEFAULT, ui::CW_USEDEFAULT, place.width(), place.height());
+    return Create(Title(), place, TerminalMenu());
 }
 
 int CTerminalFrame::OnCreate() {

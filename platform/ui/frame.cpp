@@ -140,7 +140,8 @@ bool Frame::Create(const std::string &title, const Rect &rect, const Menu &menu)
     attachWidget(w, nullptr, 0);
     w->setWindowTitle(fromBytes(title));
     if (rect.width() > 0 && rect.height() > 0) {
-        w->move(rect.left, rect.top);
+        if (rect.left != CW_USEDEFAULT)
+            w->move(rect.left, rect.top);
         w->resize(rect.width(), rect.height());
     } else {
         w->resize(640, 480);

@@ -25,7 +25,8 @@ public:
     Frame();
     ~Frame() override;
 
-    // Makes the frame at `rect` (screen pixels; empty = a default place),
+    // Makes the frame at `rect` (screen pixels; empty = a default size; a
+    // left of CW_USEDEFAULT = centred on the screen when shown),
     // with `menu`, runs OnCreate and then OnSize. It stays hidden until
     // ShowWindow. Fails (false) when OnCreate returns -1.
     bool Create(const std::string &title, const Rect &rect = {}, const Menu &menu = {});

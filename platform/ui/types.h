@@ -3,6 +3,8 @@
 // The programs were written against these numbers, so they keep their values.
 #pragma once
 
+#include <climits>
+
 #include <cstdint>
 
 namespace ui {
@@ -92,6 +94,10 @@ enum : int {
     SW_MINIMIZE = 6,
     SW_RESTORE = 9,
 };
+
+// A frame rectangle's left and top that leave the place to the system: the
+// frame opens centred on the screen, at the rectangle's size.
+inline constexpr int CW_USEDEFAULT = INT_MIN;
 
 // Results of dialogs and message boxes; also the ids of the standard buttons.
 enum : int {

@@ -1,7 +1,5 @@
 #include "ui/window.h"
 
-#include "ui/placement.h"
-
 #include "ui/application.h"
 #include "ui/control.h"
 #include "ui/controls.h"
@@ -291,13 +289,6 @@ void Window::MoveWindow(const Rect &rect, bool repaint) {
         w->setGeometry(rect.left, rect.top, rect.width(), rect.height());
     if (repaint)
         w->update();
-}
-
-void Window::CenterWindow() {
-    QWidget *w = widget();
-    if (!w || !w->isWindow())
-        return;
-    centreOnOwner(*w, w->parentWidget() ? w->parentWidget()->window() : nullptr);
 }
 
 void Window::Invalidate() {

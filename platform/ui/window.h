@@ -89,9 +89,6 @@ public:
     Rect GetWindowRect() const;
     Rect GetClientRect() const;
     void MoveWindow(const Rect &rect, bool repaint = true);
-    // Centres a top-level window on its owner, or on the screen when it has
-    // none (a main window whose place was never stored).
-    void CenterWindow();
     void Invalidate();
     Window *GetParent() const { return parent_; }
     int GetDlgCtrlID() const { return id_; }
