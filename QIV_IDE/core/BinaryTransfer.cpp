@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <memory>
 #include <unistd.h>
 
@@ -141,8 +141,11 @@ void MacroOperations::OnDownloadBinary() {
         return;
 
     Print(kInfoColor, "Starting Binary Download.\n");
-    std::ofstream file(m_PathName, std::ios::binary | std::ios::trunc);
-    if (!file) {
+    // A folder, FIFO or device is refused before anything is asked of the
+    // controller; the file itself is written once the macro is all here.
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::status(m_PathName, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         m_View.ShowBox("Failed to save file", "Error:", BoxButtons::Ok, BoxIcon::None);
         m_View.EnableRxTimer(true);
         Print(kInfoColor, "Binary downlaod completed.\n");
@@ -154,6 +157,7 @@ void MacroOperations::OnDownloadBinary() {
     Send(command);
     Echo(kTxColor, command);
     char buffer[kRetrieveRead];
+    std::string content;
     for (;;) {
         uint32_t waiting = m_Link.WaitRx(kRetrieveSilence);
         if (waiting == 0)
@@ -161,11 +165,10 @@ void MacroOperations::OnDownloadBinary() {
         uint32_t got = m_Link.Read(buffer, std::min(waiting, kRetrieveRead), false);
         if (got == 0)
             break;
-        file.write(buffer, got);
+        content.append(buffer, got);
         Echo(kRxColor, std::string(buffer, got));
     }
-    file.close();
-    if (file.fail())
+    if (!sys::replaceFile(m_PathName, content, sys::FileAccess::Document))
         m_View.ShowBox("Failed to save file", "Error:", BoxButtons::Ok, BoxIcon::None);
     m_View.SetCursorType(CURSOR_ARROW);
     m_View.EnableRxTimer(true);

@@ -22,6 +22,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -472,6 +473,22 @@ TEST(Editor, QivFileRoundTripOf8BitText) {
         ui::test::command(frame, ID_FILE_OPEN);
         EXPECT_EQ(frame.m_Editor.GetText(), "AB");
     }
+
+    // Saving writes through a link to its target and never into a FIFO
+    // (which would wait for a reader for good).
+    const std::string link = t.f.dir.path() + "/link.qiv";
+    ASSERT_EQ(::symlink((path + ".qiv").c_str(), link.c_str()), 0);
+    t.script.answerFile(link);
+    ui::test::command(frame, ID_FILE_SAVE);
+    EXPECT_EQ(readFile(path + ".qiv"), "AB");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    t.script.answerFile(fifo);
+    t.script.answerBox([](const ui::test::BoxRecord &b) {
+        EXPECT_EQ(b.text, "Failed to save file");
+        return ui::IDOK;
+    });
+    ui::test::command(frame, ID_FILE_SAVE);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST(Editor, CaretPositionInTheStatusPane) {

@@ -469,4 +469,16 @@ TEST(BinaryTransfer, RetrieveExtensionAndClosedLink) {
     EXPECT_EQ(readFile(path), "kept");
     EXPECT_EQ(t.view.terminal.find("Starting Binary Download.\n"),
               t.view.terminal.rfind("Starting Binary Download.\n"));
+
+    // Open again, a FIFO is refused before anything is asked of the controller.
+    t.openAndList("DATA.BIN");
+    const std::string fifo = t.f.dir.path() + "/fifo.BIN";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    t.view.files = {fifo}; // the closed link above took no file
+    t.ops.OnDownloadBinary();
+    EXPECT_EQ(t.view.boxes.back().text, "Failed to save file");
+    const std::vector<std::string> lines = t.f.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string &l) { return l.rfind("RETRIEVE", 0) == 0; }),
+              1);
 }

@@ -8,8 +8,6 @@
 #include "sys/files.h"
 #include "ui/message_box.h"
 
-#include <fstream>
-
 namespace {
 
 // A macro file is text for the editor; a file far larger was picked by mistake.
@@ -129,10 +127,8 @@ void CMainFrame::OnFileSave() {
     m_Editor.SelectAll();
     std::string text = m_Editor.GetSelText();
     m_Editor.SetSel(start, end);
-    std::ofstream file(*path, std::ios::binary | std::ios::trunc);
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.close();
-    if (!file)
+    // Atomic, through links to their target, and never into a FIFO or device.
+    if (!sys::replaceFile(*path, text, sys::FileAccess::Document))
         ShowBox("Failed to save file", "Error:", BoxButtons::Ok, BoxIcon::None);
 }
 

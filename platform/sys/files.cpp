@@ -172,8 +172,15 @@ bool replaceFile(const std::string &path, const std::string &text, FileAccess ac
     if (!followLinks(path, target))
         return false;
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1)
-        return rewriteInPlace(target, text);
+    if (::stat(target.c_str(), &st) == 0) {
+        // A folder, FIFO or device is never replaced by a file of ours.
+        if (!S_ISREG(st.st_mode)) {
+            errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+            return false;
+        }
+        if (st.st_nlink > 1)
+            return rewriteInPlace(target, text);
+    }
     const mode_t mode = modeFor(target, access);
     const std::string folder = folderOf(target);
     // A short name: the target's own name may be as long as a name can be.

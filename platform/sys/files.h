@@ -42,8 +42,9 @@ enum class FileAccess { OwnerOnly, Document };
 // with other hard links is rewritten in place so that every name sees the
 // new content. Otherwise the content goes to a temporary file beside the
 // target, is flushed and renamed over it, so that the replacement is atomic.
-// False, with errno set, when it failed; the old file is then untouched
-// (except after a failed in-place write).
+// Anything but a regular file (a folder, FIFO or device) is refused
+// (EISDIR, EINVAL) and left as it is. False, with errno set, when it failed;
+// the old file is then untouched (except after a failed in-place write).
 bool replaceFile(const std::string &path, const std::string &text, FileAccess access = FileAccess::OwnerOnly);
 
 } // namespace sys

@@ -79,6 +79,23 @@ TEST_F(FilesTest, ReplacingAFileThroughALinkUpdatesTheTarget) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path("sub")), {}), 2);
 }
 
+TEST_F(FilesTest, ReplacingRefusesWhatIsNotARegularFile) {
+    const std::string fifo = dir.path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string link = dir.path("to-fifo");
+    ASSERT_EQ(::symlink(fifo.c_str(), link.c_str()), 0);
+    for (const auto &[path, error] : {std::pair{fifo, EINVAL}, {link, EINVAL}, {dir.path(), EISDIR}}) {
+        SCOPED_TRACE(path);
+        errno = 0;
+        EXPECT_FALSE(sys::replaceFile(path, "text"));
+        EXPECT_EQ(errno, error);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(std::filesystem::read_symlink(link), fifo);
+}
+
 TEST_F(FilesTest, ReplacingAHardLinkedFileUpdatesEveryName) {
     const std::string first = dir.write("first", "the old and longer content");
     ASSERT_EQ(::link(first.c_str(), dir.path("second").c_str()), 0);
