@@ -75,6 +75,15 @@ protected:
         ui::test::setText(*panel::test::window(panelHandle), control, text);
         ui::test::pressKey(*panel::test::window(panelHandle), ui::VK_TAB);
     }
+    // The user types a device number and takes it with Enter.
+    void typeDevice(const std::string &text) {
+        ui::test::setText(*panel::test::window(panelHandle), PANEL_DEVICE, text + "\r");
+    }
+    // In the serial settings, the user types a port and presses OK.
+    static void choosePort(int port) {
+        ui::test::setText(*panel::test::window(setupHandle), SETUP_PORT, std::to_string(port));
+        panel::test::click(setupHandle, SETUP_OK);
+    }
 
     int intVal(int control) {
         int v = 0;

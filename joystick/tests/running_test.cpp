@@ -20,10 +20,8 @@ TEST(JoystickSpeeds, DivisorsAndTheirSpeeds) {
 
 TEST_F(JoystickTest, ASpeedIsSentAsItsDivisorAndShownAsTheModuleTookIt) {
     start();
-    SetCtrlVal(panelHandle, PANEL_JOY_FAST, 10.0);
-    panel::test::fire(panelHandle, PANEL_JOY_FAST, EVENT_COMMIT);
-    SetCtrlVal(panelHandle, PANEL_JOY_SLOW, 100.0);
-    panel::test::fire(panelHandle, PANEL_JOY_SLOW, EVENT_COMMIT);
+    typeSpeed(PANEL_JOY_FAST, "10");
+    typeSpeed(PANEL_JOY_SLOW, "100");
     EXPECT_TRUE(waitReceived(sim, {1, 'F', 1, 184, ':'}));
     EXPECT_TRUE(waitReceived(sim, {1, 'E', 1, 18, ':'}));
     EXPECT_DOUBLE_EQ(realVal(PANEL_JOY_FAST), 10.016);
@@ -96,13 +94,13 @@ TEST_F(JoystickTest, TheTickShowsBusyStatusAndPosition) {
 
 TEST_F(JoystickTest, TheSwitchTurnsTheJoystickOnAndOff) {
     start();
-    SetCtrlVal(panelHandle, PANEL_JOY_ENABLE, 1);
-    panel::test::fire(panelHandle, PANEL_JOY_ENABLE, EVENT_COMMIT);
+    panel::test::click(panelHandle, PANEL_JOY_ENABLE);
+    EXPECT_EQ(intVal(PANEL_JOY_ENABLE), 1);
     EXPECT_TRUE(waitReceived(sim, {1, 'J', 0, ':'}));
     Ticker(panelHandle, PANEL_TIMER, EVENT_TIMER_TICK, nullptr, 0, 0);
     EXPECT_EQ(intVal(PANEL_JOY_STATUS), 1);
-    SetCtrlVal(panelHandle, PANEL_JOY_ENABLE, 0);
-    panel::test::fire(panelHandle, PANEL_JOY_ENABLE, EVENT_COMMIT);
+    panel::test::click(panelHandle, PANEL_JOY_ENABLE);
+    EXPECT_EQ(intVal(PANEL_JOY_ENABLE), 0);
     EXPECT_TRUE(waitReceived(sim, {1, 'K', 0, ':'}));
     Ticker(panelHandle, PANEL_TIMER, EVENT_TIMER_TICK, nullptr, 0, 0);
     EXPECT_EQ(intVal(PANEL_JOY_STATUS), 0);
@@ -115,14 +113,12 @@ TEST_F(JoystickTest, ABusyDeviceChosenWhileRunningSwitchesBack) {
         c.stuckBusy[3] = true;
     });
     start();
-    SetCtrlVal(panelHandle, PANEL_DEVICE, 2);
-    panel::test::fire(panelHandle, PANEL_DEVICE, EVENT_COMMIT);
+    typeDevice("2");
     EXPECT_EQ(deviceNumber, 2);
     EXPECT_DOUBLE_EQ(realVal(PANEL_JOY_FAST), 0);
 
     script.answerBox(ui::IDOK);
-    SetCtrlVal(panelHandle, PANEL_DEVICE, 3);
-    panel::test::fire(panelHandle, PANEL_DEVICE, EVENT_COMMIT);
+    typeDevice("3");
     ASSERT_EQ(script.boxes().size(), 1u);
     EXPECT_EQ(script.boxes()[0].caption, "Warning Device Always Busy or Not Present!");
     EXPECT_EQ(script.boxes()[0].text, "Switching back to last Device Number used.");
@@ -139,7 +135,7 @@ TEST_F(JoystickTest, ThePauseHoldsTheTimerUntilItsPopupCloses) {
         EXPECT_EQ(enabled, 0);
         return ui::IDOK;
     });
-    panel::test::fire(panelHandle, PANEL_BUSY_LED, EVENT_LEFT_CLICK);
+    panel::test::click(panelHandle, PANEL_BUSY_LED);
     ASSERT_EQ(script.boxes().size(), 1u);
     EXPECT_EQ(script.boxes()[0].caption, "System Paused");
     EXPECT_EQ(script.boxes()[0].text, "Press ok to enable system timer.");
@@ -150,7 +146,7 @@ TEST_F(JoystickTest, ThePauseHoldsTheTimerUntilItsPopupCloses) {
 
 TEST_F(JoystickTest, QuitClosesThePortAndEndsTheLoop) {
     start();
-    panel::test::fire(panelHandle, PANEL_QUIT, EVENT_COMMIT);
+    panel::test::click(panelHandle, PANEL_QUIT);
     EXPECT_EQ(GetInQLen(comPort), RS232_ERR_NOT_OPEN);
 }
 
@@ -197,8 +193,7 @@ TEST_F(JoystickDeathTest, AModuleThatStopsAnsweringEndsTheProgram) {
             dying = &script;
             std::atexit(reportBoxes);
             script.answerBox(ui::IDOK);
-            SetCtrlVal(panelHandle, PANEL_DEVICE, 9);
-            panel::test::fire(panelHandle, PANEL_DEVICE, EVENT_COMMIT);
+            typeDevice("9");
             std::_Exit(9);
         },
         ::testing::ExitedWithCode(0), expected);

@@ -142,8 +142,7 @@ TEST_F(JoystickTest, ConfigureAfterNoResponseReopensWithTheNewSettings) {
     sim.edit([](sim::Controller &c) { c.removeModule(1); });
     script.answerPopup(2); // Configure
     QTimer::singleShot(0, [] {
-        SetCtrlVal(setupHandle, SETUP_PORT, 2);
-        panel::test::fire(setupHandle, SETUP_OK, EVENT_COMMIT);
+        choosePort(2);
     });
     start();
     ASSERT_EQ(script.popups().size(), 1u);
@@ -157,7 +156,7 @@ TEST_F(JoystickTest, AnIdentityThatDoesNotComeIsNoResponse) {
     script.answerPopup(2); // Configure: the same settings, and the module mended meanwhile
     QTimer::singleShot(0, [this] {
         sim.clearFaults();
-        panel::test::fire(setupHandle, SETUP_OK, EVENT_COMMIT);
+        panel::test::click(setupHandle, SETUP_OK);
     });
     start();
     ASSERT_EQ(script.popups().size(), 1u);
@@ -174,8 +173,7 @@ TEST_F(JoystickTest, APortThatDoesNotOpenSaysWhyAndTakesNewSettings) {
         int port = 0;
         GetCtrlVal(setupHandle, SETUP_PORT, &port);
         EXPECT_EQ(port, 1);
-        SetCtrlVal(setupHandle, SETUP_PORT, 2);
-        panel::test::fire(setupHandle, SETUP_OK, EVENT_COMMIT);
+        choosePort(2);
     });
     start();
     ASSERT_EQ(script.popups().size(), 2u);
@@ -199,7 +197,7 @@ TEST_F(JoystickTest, BothPanelsGrab) {
     EXPECT_TRUE(panel::test::grab(panelHandle, folder + "/Joystick.png"));
     QTimer::singleShot(0, [&] {
         EXPECT_TRUE(panel::test::grab(setupHandle, folder + "/rs232cfg.png"));
-        panel::test::fire(setupHandle, SETUP_OK, EVENT_COMMIT);
+        panel::test::click(setupHandle, SETUP_OK);
     });
     SetupCom();
     EXPECT_EQ(setupHandle, 0);

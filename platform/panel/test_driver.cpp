@@ -70,7 +70,11 @@ ui::Window *window(int panel) {
     return p;
 }
 
-void click(int panel, int control) {
+namespace {
+
+// A press and release of `button` on the control, delivered to its window
+// at the control's place (see click).
+void clickWith(Qt::MouseButton button, int panel, int control) {
     PanelControl *c = controlOf(panel, control);
     QWidget *w = c ? c->widget() : nullptr;
     if (!w || !w->isEnabled() || !w->isVisible()) {
@@ -80,8 +84,18 @@ void click(int panel, int control) {
     QWidget *top = w->window();
     // Check boxes take clicks on their box.
     QPoint at = qobject_cast<QCheckBox *>(w) ? QPoint(6, w->height() / 2) : w->rect().center();
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(top, at));
+    QTest::mouseClick(top->windowHandle(), button, Qt::NoModifier, w->mapTo(top, at));
     ui::test::pump();
+}
+
+} // namespace
+
+void click(int panel, int control) {
+    clickWith(Qt::LeftButton, panel, control);
+}
+
+void rightClick(int panel, int control) {
+    clickWith(Qt::RightButton, panel, control);
 }
 
 void fire(int panel, int control, int event, int eventData1, int eventData2) {

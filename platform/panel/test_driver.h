@@ -1,7 +1,7 @@
 // The test driver of the panel programs: panels are ui windows, so the ui
 // driver's actions (click, type, choose, read back, grab) work on them
-// through window(); this adds what is the panel run-time's own: firing an
-// event at a control, timer ticks, tabs, answers for the generic and prompt
+// through window(); this adds what is the panel run-time's own: clicks
+// through the window system, timer ticks, tabs, answers for the generic and prompt
 // popups, and the capture of standard I/O and debug output.
 // Link `qiv_panel_driver`.
 //
@@ -64,6 +64,8 @@ ui::Window *window(int panel);
 // control itself). Fails the test when the control is missing, dimmed or
 // hidden.
 void click(int panel, int control);
+// The same with the right button.
+void rightClick(int panel, int control);
 // Sends `event` to the control's callback as if the user caused it.
 void fire(int panel, int control, int event, int eventData1 = 0, int eventData2 = 0);
 // One tick of a timer control, delivered as the loop delivers it: it waits

@@ -192,14 +192,16 @@ TEST_F(Events, ProgramCallsThatHideAHalfTypedFieldRunNoCallback) {
 
 TEST_F(Events, CallbacksGetTheirCallbackData) {
     int p = load("Sample.uir", 1);
+    DisplayPanel(p);
     int mine = 0;
     SetCtrlAttribute(p, 7, ATTR_CALLBACK_DATA, &mine);
     void *back = nullptr;
     GetCtrlAttribute(p, 7, ATTR_CALLBACK_DATA, &back);
     EXPECT_EQ(back, &mine);
-    panel::test::fire(p, 7, EVENT_COMMIT);
-    ASSERT_EQ(events().size(), 1u);
+    panel::test::click(p, 7);
+    ASSERT_EQ(eventsOf(7), (std::vector<int>{EVENT_LEFT_CLICK, EVENT_COMMIT}));
     EXPECT_EQ(events()[0].callbackData, &mine);
+    EXPECT_EQ(events()[1].callbackData, &mine);
 }
 
 // Quit buttons and the filter test's set-up panel discard the panel their
@@ -403,11 +405,12 @@ TEST_F(Events, ATimersCallbackNeverRunsInsideItself) {
 
 TEST_F(Events, GetUserEventWaitsWithTicksRunningUntilACommit) {
     int p = load("Sample.uir", 1);
+    DisplayPanel(p);
     SetCtrlAttribute(p, 16, ATTR_ENABLED, 1); // interval 0: the shortest period
     int ticks = 0;
     whenCalled() = [&](const Event &e) {
         if (e.control == 16 && ++ticks == 3)
-            panel::test::fire(p, 7, EVENT_COMMIT);
+            panel::test::click(p, 7);
     };
     int where = 0, what = 0;
     EXPECT_EQ(GetUserEvent(1, &where, &what), EVENT_COMMIT);
