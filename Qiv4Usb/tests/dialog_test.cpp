@@ -100,6 +100,8 @@ TEST_F(DialogTest, StartOpensTheFirstControllerAndListsItsModules) {
             EXPECT_EQ(d.item<ui::ComboBox>(AxisId(IDC_MODULE, axis))->GetCurSel(), 0);
             EXPECT_EQ(field(IDC_POSB, axis), "10000");
             EXPECT_EQ(field(IDC_POSA, axis), "0");
+            for (int id : {IDC_SPEED, IDC_ACCEL, IDC_POSITION}) // nothing read yet
+                EXPECT_EQ(field(id, axis), "") << id;
             for (int id : {IDC_SPEED, IDC_ACCEL, IDC_POSITION, IDC_POSA, IDC_POSB, IDC_BUSY, IDC_LOOP})
                 EXPECT_FALSE(ui::test::enabled(d, AxisId(id, axis))) << id;
         }

@@ -50,8 +50,10 @@ void CAxisPanel::FillModuleList(const std::vector<std::string> &lines, int count
     list->SetCurSel(0);
     for (int id : {IDC_LOOP, IDC_BUSY, IDC_CW, IDC_CCW})
         m_Dialog->CheckDlgButton(Id(id), ui::BST_UNCHECKED);
-    for (int id : {IDC_SPEED, IDC_ACCEL, IDC_POSITION, IDC_POSA})
-        m_Dialog->SetDlgItemText(Id(id), "0");
+    // Nothing is read from a module until it is bound: its fields stay empty.
+    for (int id : {IDC_SPEED, IDC_ACCEL, IDC_POSITION})
+        m_Dialog->SetDlgItemText(Id(id), "");
+    m_Dialog->SetDlgItemText(Id(IDC_POSA), "0");
     m_Dialog->SetDlgItemText(Id(IDC_POSB), "10000");
 }
 
