@@ -1,6 +1,6 @@
 // The start-up answers that lead back into the check (a new link from the
 // set-up panel, trying a busy module again) and the main panel's shutter,
-// exposure, home, counter and busy-LED callbacks, fired through the panel
+// exposure, home, counter and busy-LED callbacks, clicked through the panel
 // file against the simulated bench controller.
 #include "program_fixture.h"
 
@@ -30,10 +30,9 @@ TEST_F(Callbacks, ConfigureCommunicationsOpensTheNewLinkAndChecksAgain) {
         ASSERT_GT(SetupPanel, 0);
         EXPECT_EQ(value(SetupPanel, SETUP_PORT), 1);
         EXPECT_EQ(value(SetupPanel, SETUP_BAUD), 9600);
-        SetCtrlVal(SetupPanel, SETUP_PORT, QIV_USB_PORT);
-        panel::test::fire(SetupPanel, SETUP_PORT, EVENT_VAL_CHANGED);
+        enter(SetupPanel, SETUP_PORT, std::to_string(QIV_USB_PORT));
         sim.edit([](sim::Controller &c) { c.stuckBusy[WHEEL] = false; });
-        panel::test::fire(SetupPanel, SETUP_OK, EVENT_COMMIT);
+        panel::test::click(SetupPanel, SETUP_OK);
     });
     ASSERT_EQ(Init_System(1), 0);
     ASSERT_EQ(script.popups().size(), 2u);
@@ -106,7 +105,7 @@ TEST_F(MainPanel, ShutterExposureAndHomeButtonsSendTheirCommand) {
     struct Case {
         const char *name;
         int control;
-        int shutterSet; // the toggle's value as the user left it, or -1
+        int shutterSet; // the toggle's value as the user's click leaves it, or -1
         int homeAnswer; // the home popup's button, or 0 when none comes
         Bytes sent;     // empty: nothing
         std::array<int, 3> shutters;
@@ -127,13 +126,13 @@ TEST_F(MainPanel, ShutterExposureAndHomeButtonsSendTheirCommand) {
         SCOPED_TRACE(k.name);
         for (int c : {MAIN_SHUTTER1, MAIN_SHUTTER2, MAIN_SHUTTER3})
             SetCtrlVal(panelHandle, c, 0);
-        if (k.shutterSet >= 0)
-            SetCtrlVal(panelHandle, k.control, k.shutterSet);
+        if (k.shutterSet >= 0) // as it was before the click
+            SetCtrlVal(panelHandle, k.control, !k.shutterSet);
         size_t popups = script.popups().size();
         if (k.homeAnswer)
             script.answerPopup(k.homeAnswer);
         sim.clearTranscript();
-        panel::test::fire(panelHandle, k.control, EVENT_COMMIT);
+        panel::test::click(panelHandle, k.control);
         std::vector<Bytes> expected;
         if (!k.sent.empty())
             expected.push_back(k.sent);
@@ -165,7 +164,7 @@ TEST_F(MainPanel, CounterClearsOnlyWhenConfirmed) {
         SetCtrlVal(panelHandle, MAIN_MAIN_COUNTER, 7);
         SetCtrlVal(panelHandle, MAIN_AUX_COUNTER, 7);
         script.answerBox(k.answer);
-        panel::test::fire(panelHandle, k.counter, EVENT_LEFT_CLICK);
+        panel::test::click(panelHandle, k.counter);
         ASSERT_FALSE(script.boxes().empty());
         EXPECT_EQ(script.boxes().back().caption, "Message");
         EXPECT_EQ(script.boxes().back().text, "Clear Counter?");
@@ -173,15 +172,16 @@ TEST_F(MainPanel, CounterClearsOnlyWhenConfirmed) {
         int other = k.counter == MAIN_MAIN_COUNTER ? MAIN_AUX_COUNTER : MAIN_MAIN_COUNTER;
         EXPECT_EQ(value(panelHandle, other), 7);
     }
-    // A commit (typing a count) asks nothing.
+    // Typing a count asks nothing.
     size_t boxes = script.boxes().size();
-    panel::test::fire(panelHandle, MAIN_MAIN_COUNTER, EVENT_COMMIT);
+    enter(panelHandle, MAIN_MAIN_COUNTER, "5");
     EXPECT_EQ(script.boxes().size(), boxes);
+    EXPECT_EQ(value(panelHandle, MAIN_MAIN_COUNTER), 5);
 }
 
 TEST_F(MainPanel, BusyLedPausesAndResumesPolling) {
     script.answerBox(ui::IDOK);
-    panel::test::fire(panelHandle, MAIN_BUSY_LED, EVENT_LEFT_CLICK);
+    panel::test::click(panelHandle, MAIN_BUSY_LED);
     ASSERT_EQ(script.boxes().size(), 1u);
     EXPECT_EQ(script.boxes()[0].caption, "System Paused");
     EXPECT_EQ(script.boxes()[0].text,
@@ -193,7 +193,7 @@ TEST_F(MainPanel, BusyLedPausesAndResumesPolling) {
     EXPECT_EQ(sentBefore(), std::vector<Bytes>{}); // paused: the tick polls nothing
 
     script.answerBox(ui::IDOK);
-    panel::test::fire(panelHandle, MAIN_BUSY_LED, EVENT_LEFT_CLICK);
+    panel::test::click(panelHandle, MAIN_BUSY_LED);
     ASSERT_EQ(script.boxes().size(), 2u);
     EXPECT_EQ(script.boxes()[1].caption, "System Contined");
     EXPECT_EQ(script.boxes()[1].text, "System timer re-enbled.");
@@ -204,10 +204,10 @@ TEST_F(MainPanel, BusyLedPausesAndResumesPolling) {
     EXPECT_GE(count(FW_READ_MAIN_POSITION), 1u);
 
     // A right click shows the release panel, once.
-    panel::test::fire(panelHandle, MAIN_BUSY_LED, EVENT_RIGHT_CLICK);
+    panel::test::rightClick(panelHandle, MAIN_BUSY_LED);
     int release = ReleasePanel;
     ASSERT_GT(release, 0);
-    panel::test::fire(panelHandle, MAIN_BUSY_LED, EVENT_RIGHT_CLICK);
+    panel::test::rightClick(panelHandle, MAIN_BUSY_LED);
     EXPECT_EQ(ReleasePanel, release);
     EXPECT_EQ(script.boxes().size(), 2u);
 }

@@ -13,15 +13,16 @@ struct Damping : FilterProgramTest {
     void SetUp() override {
         FilterProgramTest::SetUp();
         startUp();
-        panel::test::fire(panelHandle, DAMPING_BUTTON, EVENT_COMMIT);
+        panel::test::click(panelHandle, DAMPING_BUTTON);
         ASSERT_GT(DampingPanel, 0);
     }
+    // The user picks the axis and types the four values.
     void show(int axis, int a, int b, int c, int d) {
-        SetCtrlVal(DampingPanel, AXIS, axis);
-        SetCtrlVal(DampingPanel, V1, a);
-        SetCtrlVal(DampingPanel, V2, b);
-        SetCtrlVal(DampingPanel, V3, c);
-        SetCtrlVal(DampingPanel, V4, d);
+        ui::test::choose(win(DampingPanel), AXIS, axis);
+        enter(DampingPanel, V1, std::to_string(a));
+        enter(DampingPanel, V2, std::to_string(b));
+        enter(DampingPanel, V3, std::to_string(c));
+        enter(DampingPanel, V4, std::to_string(d));
     }
     std::vector<int> shown() {
         return {value(DampingPanel, V1), value(DampingPanel, V2), value(DampingPanel, V3),
@@ -31,26 +32,26 @@ struct Damping : FilterProgramTest {
 
 TEST_F(Damping, SavedValuesOfEachAxisReadBack) {
     show(2, 1, 2, 3, 4);
-    panel::test::fire(DampingPanel, SAVE, EVENT_COMMIT);
+    panel::test::click(DampingPanel, SAVE);
     EXPECT_TRUE(waitReceived({WHEEL, 5, 5, 64, 1, 2, 3, 4, ':'}));
     show(1, 11, 12, 13, 14);
-    panel::test::fire(DampingPanel, SAVE, EVENT_COMMIT);
+    panel::test::click(DampingPanel, SAVE);
     show(1, 0, 0, 0, 0);
-    panel::test::fire(DampingPanel, REFRESH, EVENT_COMMIT);
+    panel::test::click(DampingPanel, REFRESH);
     EXPECT_EQ(shown(), (std::vector<int>{11, 12, 13, 14}));
     EXPECT_TRUE(waitReceived({WHEEL, 5, 5, 63, 0, 0, 0, 0, ':'}));
     EXPECT_TRUE(waitReceived({WHEEL, 165, 5}));
     show(2, 0, 0, 0, 0);
-    panel::test::fire(DampingPanel, REFRESH, EVENT_COMMIT);
+    panel::test::click(DampingPanel, REFRESH);
     EXPECT_EQ(shown(), (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST_F(Damping, AxisThreeSavesButSendsNothingOnRefresh) {
     show(3, 5, 6, 7, 8);
-    panel::test::fire(DampingPanel, SAVE, EVENT_COMMIT);
+    panel::test::click(DampingPanel, SAVE);
     EXPECT_TRUE(waitReceived({WHEEL, 5, 5, 66, 5, 6, 7, 8, ':'}));
     sim.clearTranscript();
-    panel::test::fire(DampingPanel, REFRESH, EVENT_COMMIT);
+    panel::test::click(DampingPanel, REFRESH);
     EXPECT_EQ(Is_Busy(), 0);
     EXPECT_EQ(received(), (std::vector<Bytes>{{WHEEL, '?', ':'}}));
     EXPECT_EQ(shown(), (std::vector<int>{5, 6, 7, 8}));
@@ -58,25 +59,25 @@ TEST_F(Damping, AxisThreeSavesButSendsNothingOnRefresh) {
 
 TEST_F(Damping, AReplyToAnotherIndexOrNoneLeavesTheValues) {
     show(0, 9, 9, 9, 9);
-    panel::test::fire(DampingPanel, SAVE, EVENT_COMMIT);
+    panel::test::click(DampingPanel, SAVE);
     show(0, 1, 1, 1, 1);
     sim.addFault(sim::Fault::onModule(sim::FaultKind::Garble, WHEEL, 165));
-    panel::test::fire(DampingPanel, REFRESH, EVENT_COMMIT);
+    panel::test::click(DampingPanel, REFRESH);
     EXPECT_EQ(shown(), (std::vector<int>{1, 1, 1, 1}));
     EXPECT_EQ(Is_Busy(), 0); // the rest of the reply was not taken for the busy answer
     sim.clearFaults();
     sim.addFault(sim::Fault::onModule(sim::FaultKind::Short, WHEEL, 165));
-    panel::test::fire(DampingPanel, REFRESH, EVENT_COMMIT);
+    panel::test::click(DampingPanel, REFRESH);
     EXPECT_EQ(shown(), (std::vector<int>{1, 1, 1, 1}));
 }
 
 TEST_F(Damping, ClosedPageOpensAfresh) {
     int first = DampingPanel;
-    panel::test::fire(panelHandle, DAMPING_BUTTON, EVENT_COMMIT);
+    panel::test::click(panelHandle, DAMPING_BUTTON);
     EXPECT_EQ(DampingPanel, first); // already open: made active
-    panel::test::fire(DampingPanel, CLOSE, EVENT_COMMIT);
+    panel::test::click(DampingPanel, CLOSE);
     EXPECT_EQ(DampingPanel, 0);
-    panel::test::fire(panelHandle, DAMPING_BUTTON, EVENT_COMMIT);
+    panel::test::click(panelHandle, DAMPING_BUTTON);
     ASSERT_GT(DampingPanel, 0);
     EXPECT_TRUE(panel::test::grab(DampingPanel, dir + "/damping.png"));
 }

@@ -26,7 +26,7 @@ TEST_F(Memory, DumpButtonPrintsSixtyFourBytesOfSpaceSeven) {
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<uint8_t>('A' + i % 26);
     store(7, 0, bytes);
-    panel::test::fire(panelHandle, 41, EVENT_COMMIT); // the Dump button
+    panel::test::click(panelHandle, 41); // the Dump button
     std::vector<Bytes> r = received();
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0], (Bytes{WHEEL, 6, 4, 0, 0, 7, 64, ':'}));

@@ -60,8 +60,10 @@ struct OneWire : FilterProgramTest {
             m.oneWire[1] = AUX.bytes;
         });
         startUp();
-        panel::test::fire(panelHandle, ONEWIRE_BUTTON, EVENT_COMMIT);
+        panel::test::click(panelHandle, ONEWIRE_BUTTON);
     }
+    // The user picks the main (0) or aux (1) device.
+    void pickDevice(int index) { ui::test::choose(win(OneWirePanel), DEVICE, index); }
     // What was printed since `from` characters.
     std::string printed(size_t from) { return script.stdio().substr(from); }
     Bytes device(int bank) {
@@ -70,7 +72,7 @@ struct OneWire : FilterProgramTest {
     // Saves with Yes to the confirmation and waits for the record written.
     OneWireRecord save() {
         script.answerBox(ui::IDYES);
-        panel::test::fire(OneWirePanel, SAVE, EVENT_COMMIT);
+        panel::test::click(OneWirePanel, SAVE);
         auto isWrite = [](const auto &e) {
             return e.bytes.size() == 4 + ONEWIRE_RECORD_SIZE && e.bytes[1] == 21;
         };
@@ -103,7 +105,7 @@ TEST_F(OneWire, EditedFieldsAreSavedWithANewPageCrcAndReadBack) {
 
     // Only the axis ID changed: the record goes back as read but for byte
     // 38 and the CRC, which the record library finds right in the device.
-    SetCtrlVal(OneWirePanel, AXIS_ID, 3);
+    enter(OneWirePanel, AXIS_ID, "3");
     sim.clearTranscript();
     const OneWireRecord sent = save();
     EXPECT_EQ(received().front(), SelectFrame(1));
@@ -119,14 +121,14 @@ TEST_F(OneWire, EditedFieldsAreSavedWithANewPageCrcAndReadBack) {
     EXPECT_EQ(value(OneWirePanel, PAGE_CRC), stored.PageCrc());
 
     // 16-bit fields go back little-endian.
-    SetCtrlVal(OneWirePanel, HOME_OFFSET, 0x1234);
+    enter(OneWirePanel, HOME_OFFSET, std::to_string(0x1234));
     sim.clearTranscript();
     const OneWireRecord second = save();
     EXPECT_EQ(second.bytes[31], 0x34);
     EXPECT_EQ(second.bytes[32], 0x12);
 
-    SetCtrlVal(OneWirePanel, AXIS_ID, 0);
-    panel::test::fire(OneWirePanel, READ, EVENT_COMMIT);
+    enter(OneWirePanel, AXIS_ID, "0");
+    panel::test::click(OneWirePanel, READ);
     EXPECT_EQ(value(OneWirePanel, AXIS_ID), 3);
     EXPECT_EQ(value(OneWirePanel, HOME_OFFSET), 0x1234);
     EXPECT_EQ(device(1), BytesOf(AUX));
@@ -135,12 +137,12 @@ TEST_F(OneWire, EditedFieldsAreSavedWithANewPageCrcAndReadBack) {
 TEST_F(OneWire, TheAuxDeviceIsSelectedByItsNumberAndSavedToItself) {
     open();
     ASSERT_GT(OneWirePanel, 0);
-    SetCtrlVal(OneWirePanel, DEVICE, 1);
+    pickDevice(1);
     sim.clearTranscript();
-    panel::test::fire(OneWirePanel, READ, EVENT_COMMIT);
+    panel::test::click(OneWirePanel, READ);
     EXPECT_EQ(received().front(), SelectFrame(2));
     EXPECT_EQ(value(OneWirePanel, PAGE_CRC), AUX.PageCrc());
-    SetCtrlVal(OneWirePanel, RECORD_VERSION, 9);
+    enter(OneWirePanel, RECORD_VERSION, "9");
     sim.clearTranscript();
     save();
     EXPECT_EQ(received().front(), SelectFrame(2));
@@ -153,23 +155,23 @@ TEST_F(OneWire, ASaveAfterAFailedReadOrForAnotherDeviceSendsNothing) {
     ASSERT_GT(OneWirePanel, 0);
     sim.clearTranscript();
     // The record shown is the main device's: not for the aux one.
-    SetCtrlVal(OneWirePanel, DEVICE, 1);
+    pickDevice(1);
     script.answerBox(ui::IDOK);
-    panel::test::fire(OneWirePanel, SAVE, EVENT_COMMIT);
+    panel::test::click(OneWirePanel, SAVE);
     expectLastBox(
         "Saving Main 1 Wire Data!",
         "The record shown was not read from this device: nothing was written.\nRead the device first.");
 
     // A read that did not come leaves the page as it was and saves nothing.
-    SetCtrlVal(OneWirePanel, DEVICE, 0);
+    pickDevice(0);
     sim.addFault(sim::Fault::onModule(sim::FaultKind::Short, WHEEL, 205));
     script.answerBox(ui::IDOK);
-    panel::test::fire(OneWirePanel, READ, EVENT_COMMIT);
+    panel::test::click(OneWirePanel, READ);
     sim.clearFaults();
     expectLastBox("Comm Error:", "Error reading the 1 wire device.");
     EXPECT_EQ(value(OneWirePanel, PAGE_CRC), MAIN.PageCrc());
     script.answerBox(ui::IDOK);
-    panel::test::fire(OneWirePanel, SAVE, EVENT_COMMIT);
+    panel::test::click(OneWirePanel, SAVE);
     expectLastBox(
         "Saving Main 1 Wire Data!",
         "The record shown was not read from this device: nothing was written.\nRead the device first.");
@@ -182,12 +184,12 @@ TEST_F(OneWire, ASaveAfterAFailedReadOrForAnotherDeviceSendsNothing) {
 TEST_F(OneWire, AModuleThatStaysBusyGetsNoRecord) {
     open();
     ASSERT_GT(OneWirePanel, 0);
-    SetCtrlVal(OneWirePanel, AXIS_ID, 3);
+    enter(OneWirePanel, AXIS_ID, "3");
     sim.edit([](sim::Controller &c) { c.stuckBusy[WHEEL] = true; });
     sim.clearTranscript();
     script.answerBox(ui::IDYES);
     script.answerBox(ui::IDOK);
-    panel::test::fire(OneWirePanel, SAVE, EVENT_COMMIT);
+    panel::test::click(OneWirePanel, SAVE);
     expectLastBox("Module Busy", "The module stayed busy: the 1-Wire command was not sent.");
     EXPECT_EQ(count(21), 0u);
     EXPECT_EQ(device(0), BytesOf(MAIN));
@@ -201,8 +203,7 @@ TEST_F(OneWire, ParameterRecordsByNumber) {
     open();
     ASSERT_GT(OneWirePanel, 0);
     EXPECT_TRUE(waitReceived({WHEEL, 6, 4, 0x00, 0xF0, 8, 32, ':'}));
-    SetCtrlVal(OneWirePanel, RECORD_NUMBER, 2);
-    panel::test::fire(OneWirePanel, RECORD_NUMBER, EVENT_COMMIT);
+    enter(OneWirePanel, RECORD_NUMBER, "2");
     EXPECT_TRUE(waitReceived({WHEEL, 6, 4, 0x40, 0xF0, 8, 32, ':'}));
     // Record byte i holds i + 1; the two words take their first byte high.
     const struct {
@@ -213,8 +214,7 @@ TEST_F(OneWire, ParameterRecordsByNumber) {
         EXPECT_EQ(value(OneWirePanel, c.control), c.shown) << "control " << c.control;
 
     // The address is kept to 16 bits: record 0x81 is at 0x0020.
-    SetCtrlVal(OneWirePanel, RECORD_NUMBER, 0x81);
-    panel::test::fire(OneWirePanel, RECORD_NUMBER, EVENT_COMMIT);
+    enter(OneWirePanel, RECORD_NUMBER, std::to_string(0x81));
     EXPECT_TRUE(waitReceived({WHEEL, 6, 4, 0x20, 0x00, 8, 32, ':'}));
     EXPECT_EQ(FlipShort(0x1234), 0x3412);
 }
@@ -227,14 +227,14 @@ TEST_F(OneWire, DumpPrintsBothDevicesAndNothingWhenAReadFails) {
         m.oneWire[1].fill(0xFF);
     });
     size_t from = script.stdio().size();
-    panel::test::fire(OneWirePanel, DUMP, EVENT_COMMIT);
+    panel::test::click(OneWirePanel, DUMP);
     EXPECT_EQ(printed(from), Dump(" A ", "FF "));
 
     for (int failing : {205, 206}) {
         from = script.stdio().size();
         sim.addFault(sim::Fault::onModule(sim::FaultKind::Short, WHEEL, failing));
         script.answerBox(ui::IDOK);
-        panel::test::fire(OneWirePanel, DUMP, EVENT_COMMIT);
+        panel::test::click(OneWirePanel, DUMP);
         sim.clearFaults();
         EXPECT_EQ(printed(from), "") << "read " << failing;
         expectLastBox("Comm Error:", "Error reading the 1 wire device.");
@@ -245,17 +245,17 @@ TEST_F(OneWire, ClearSelectsTheMainDeviceZeroesBothAndPrintsThem) {
     open();
     ASSERT_GT(OneWirePanel, 0);
     // The aux device is the one selected last.
-    SetCtrlVal(OneWirePanel, DEVICE, 1);
-    panel::test::fire(OneWirePanel, READ, EVENT_COMMIT);
+    pickDevice(1);
+    panel::test::click(OneWirePanel, READ);
     sim.clearTranscript();
     size_t from = script.stdio().size();
     script.answerBox(ui::IDNO);
-    panel::test::fire(OneWirePanel, CLEAR, EVENT_COMMIT);
+    panel::test::click(OneWirePanel, CLEAR);
     EXPECT_EQ(printed(from), "");
     EXPECT_EQ(received(), std::vector<Bytes>{});
 
     script.answerBox(ui::IDYES);
-    panel::test::fire(OneWirePanel, CLEAR, EVENT_COMMIT);
+    panel::test::click(OneWirePanel, CLEAR);
     expectLastBox("Clear Dallas One Wire", "Are you sure you want to reset the One Devices?");
     EXPECT_EQ(device(0), Bytes(40, 0));
     EXPECT_EQ(device(1), Bytes(40, 0));
@@ -299,15 +299,16 @@ INSTANTIATE_TEST_SUITE_P(Firmware, OneWireGate,
 TEST_F(OneWire, ClosedPagesAreLoadedAfresh) {
     open();
     const struct {
-        int *page, close, opener, event;
-    } pages[] = {{&OneWirePanel, CLOSE, ONEWIRE_BUTTON, EVENT_COMMIT},
-                 {&ReleasePanel, RELEASE_CLOSE, MAIN_BUSY_LED, EVENT_RIGHT_CLICK}};
+        int *page, close, opener;
+        void (*press)(int panel, int control);
+    } pages[] = {{&OneWirePanel, CLOSE, ONEWIRE_BUTTON, panel::test::click},
+                 {&ReleasePanel, RELEASE_CLOSE, MAIN_BUSY_LED, panel::test::rightClick}};
     for (const auto &p : pages) {
-        panel::test::fire(panelHandle, p.opener, p.event);
+        p.press(panelHandle, p.opener);
         ASSERT_GT(*p.page, 0);
-        panel::test::fire(*p.page, p.close, EVENT_COMMIT);
+        panel::test::click(*p.page, p.close);
         EXPECT_EQ(*p.page, 0);
-        panel::test::fire(panelHandle, p.opener, p.event);
+        p.press(panelHandle, p.opener);
         ASSERT_GT(*p.page, 0);
         EXPECT_GE(SetActivePanel(*p.page), 0);
     }

@@ -150,10 +150,10 @@ TEST_F(Polling, TestPanelStartsARunAndWritesTheModeBits) {
         EXPECT_EQ(value(TestPanel, TEST_MAIN_WHEEL), 1);
         EXPECT_TRUE(panel::test::grab(TestPanel, dir + "/test_setup.png"));
         EXPECT_TRUE(panel::test::grab(panelHandle, dir + "/main.png"));
-        SetCtrlVal(TestPanel, TEST_AUX_WHEEL, 0);
-        SetCtrlVal(TestPanel, TEST_MODE_BIT1, 1);
-        SetCtrlVal(TestPanel, TEST_TYPE, TEST_SEQUENTIAL);
-        panel::test::fire(TestPanel, TEST_START, EVENT_COMMIT);
+        setToggle(TestPanel, TEST_AUX_WHEEL, false);
+        setToggle(TestPanel, TEST_MODE_BIT1, true);
+        ui::test::choose(win(TestPanel), TEST_TYPE, TEST_SEQUENTIAL - 1);
+        panel::test::click(TestPanel, TEST_START);
     });
     SetCtrlVal(panelHandle, MAIN_TEST, 1);
     ::Test(panelHandle, MAIN_TEST, EVENT_COMMIT, nullptr, 0, 0);

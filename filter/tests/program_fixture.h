@@ -36,6 +36,7 @@ protected:
         RegisterFilterCallbacks();
         panelHandle = LoadPanel(0, FILTER_UIR, PANEL_MAIN);
         ASSERT_GT(panelHandle, 0) << LastPanelError();
+        DisplayPanel(panelHandle);
     }
 
     void TearDown() override {
@@ -119,6 +120,11 @@ protected:
     void enter(int panel, int control, const std::string &text) {
         ui::test::setText(win(panel), control, text);
         ui::test::pressKey(win(panel), ui::VK_TAB);
+    }
+    // Sets a toggle by clicking it when it differs.
+    void setToggle(int panel, int control, bool on) {
+        if ((value(panel, control) != 0) != on)
+            click(panel, control);
     }
     bool usable(int panel, int control) { return ui::test::enabled(win(panel), control); }
 

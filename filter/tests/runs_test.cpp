@@ -26,20 +26,15 @@ struct Runs : FilterProgramTest {
         std::string dwell = "0";
         bool bit0 = false, bit1 = false;
     };
-    // Sets a toggle of the set-up panel by clicking it when it differs.
-    void setToggle(int control, bool on) {
-        if ((value(TestPanel, control) != 0) != on)
-            click(TestPanel, control);
-    }
     // Presses "Test run", fills in the set-up panel and presses Start.
     void start(const Setup &s) {
         whenWaiting([this, s] {
             ASSERT_GT(TestPanel, 0);
-            setToggle(TEST_MAIN_WHEEL, s.main);
-            setToggle(TEST_AUX_WHEEL, s.aux);
-            setToggle(TEST_SIMULTANEOUS, s.simultaneous);
-            setToggle(TEST_MODE_BIT0, s.bit0);
-            setToggle(TEST_MODE_BIT1, s.bit1);
+            setToggle(TestPanel, TEST_MAIN_WHEEL, s.main);
+            setToggle(TestPanel, TEST_AUX_WHEEL, s.aux);
+            setToggle(TestPanel, TEST_SIMULTANEOUS, s.simultaneous);
+            setToggle(TestPanel, TEST_MODE_BIT0, s.bit0);
+            setToggle(TestPanel, TEST_MODE_BIT1, s.bit1);
             ui::test::choose(win(TestPanel), TEST_TYPE, s.type - 1);
             enter(TestPanel, TEST_DWELL, s.dwell);
             ASSERT_GT(TestPanel, 0) << "the set-up panel closed before Start";
@@ -209,7 +204,7 @@ TEST_F(Runs, NoWheelOrCancelStartsNoRun) {
     EXPECT_TRUE(movesOf("tt").empty());
 
     whenWaiting([this] {
-        setToggle(TEST_MODE_BIT1, true);
+        setToggle(TestPanel, TEST_MODE_BIT1, true);
         click(TestPanel, 11);
     });
     click(panelHandle, MAIN_TEST);

@@ -190,13 +190,12 @@ TEST_F(StartUp, SetupPanelTakesTheUsbPortAndTheCheckRunsOverIt) {
     whenWaiting([this] {
         ASSERT_GT(SetupPanel, 0);
         EXPECT_EQ(value(SetupPanel, SETUP_PORT), 2);
-        SetCtrlVal(SetupPanel, SETUP_PORT, 99);
-        panel::test::fire(SetupPanel, SETUP_PORT, EVENT_VAL_CHANGED);
+        enter(SetupPanel, SETUP_PORT, "99");
         int dimmedBaud = 0;
         GetCtrlAttribute(SetupPanel, SETUP_BAUD, ATTR_DIMMED, &dimmedBaud);
         EXPECT_EQ(dimmedBaud, 1);
         EXPECT_TRUE(panel::test::grab(SetupPanel, dir + "/setup.png"));
-        panel::test::fire(SetupPanel, SETUP_OK, EVENT_COMMIT);
+        panel::test::click(SetupPanel, SETUP_OK);
     });
     ASSERT_EQ(Init_System(1), 0);
     EXPECT_EQ(ComPort, QIV_USB_PORT);

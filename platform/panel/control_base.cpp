@@ -8,7 +8,6 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QBoxLayout>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +25,34 @@ int PanelControl::panelHandle() const {
     return GetParent() ? panel().handle() : 0;
 }
 
+namespace {
+
+// The window system's time of the mouse press being handled: a double click
+// is told by when the user pressed, not by when the program got round to the
+// presses (a callback that takes a while neither splits a double click nor
+// makes one of two clicks).
+class PressTimes : public QObject {
+public:
+    using QObject::QObject;
+    quint64 last = 0;
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::MouseButtonPress)
+            last = static_cast<QMouseEvent *>(e)->timestamp();
+        return false;
+    }
+};
+
+PressTimes &pressTimes() {
+    static PressTimes *times = [] {
+        auto *t = new PressTimes(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(t);
+        return t;
+    }();
+    return *times;
+}
+
+} // namespace
+
 void PanelControl::configure(const ControlDef &def) {
     kind_ = def.kind;
     dataType_ = dataTypeOf(def);
@@ -35,6 +62,8 @@ void PanelControl::configure(const ControlDef &def) {
     callbackName = def.text("callback");
     std::string mode = def.text("mode", "commit");
     mode_ = mode == "indicator" ? Mode::Indicator : mode == "value" ? Mode::Value : Mode::Commit;
+    // Watched from before the first press on the control.
+    pressTimes();
     if (mode_ == Mode::Indicator)
         makeIndicator();
 }
@@ -289,12 +318,13 @@ namespace {
 // own: a press on the same control within the double-click time.
 bool secondPressOfDoubleClick(int handle, int id) {
     static int lastHandle = 0, lastId = 0;
-    static QElapsedTimer since;
-    bool second = since.isValid() && lastHandle == handle && lastId == id &&
-                  since.elapsed() < QApplication::doubleClickInterval();
+    static quint64 lastTime = 0;
+    quint64 now = pressTimes().last;
+    bool second = lastHandle == handle && lastId == id && now >= lastTime &&
+                  now - lastTime < quint64(QApplication::doubleClickInterval());
     lastHandle = second ? 0 : handle;
     lastId = second ? 0 : id;
-    since.start();
+    lastTime = now;
     return second;
 }
 

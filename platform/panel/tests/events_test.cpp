@@ -112,6 +112,17 @@ TEST_F(Events, AListsCurrentLineMovesBeforeItsLeftClick) {
     EXPECT_EQ(eventsOf(7), (std::vector<int>{EVENT_RIGHT_CLICK}));
 }
 
+// The busy LED pauses on one click and resumes on the next, with a box
+// answered in between: two presses that the user made apart are two clicks
+// however soon the program gets to the second.
+TEST_F(Events, PressesMadeApartAreTwoClicks) {
+    int p = load("Sample.uir", 1);
+    DisplayPanel(p);
+    panel::test::click(p, 2);
+    panel::test::click(p, 2);
+    EXPECT_EQ(eventsOf(2), (std::vector<int>{EVENT_LEFT_CLICK, EVENT_LEFT_CLICK}));
+}
+
 TEST_F(Events, TickingAStepOfACheckedListIsAChange) {
     int p = load("Sample.uir", 1);
     DisplayPanel(p);
