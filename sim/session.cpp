@@ -174,6 +174,12 @@ void Session::startByte(uint8_t b) {
         step_ = Step::Escape;
     } else if (b == CAN_START) {
         step_ = Step::Packet;
+    } else if (b == '\r' && linesChosen_) {
+        // Once ESC 'A' has chosen command lines, a CR alone is an empty line
+        // (a terminal's Enter on an empty line), not a frame to module 13
+        // that would swallow the next line.
+        pending_.clear();
+        runLineText({}, std::nullopt);
     } else if (b <= MODULE_COUNT) {
         // Address 0 holds no module: its frames are those of an absent one.
         frame_ = BinaryFrame{};
@@ -196,18 +202,22 @@ void Session::escape(uint8_t second) {
     switch (second) {
     case 'A':
         state_.mode = PortMode::Ascii;
+        linesChosen_ = true;
         break;
     case 'B':
         state_.mode = PortMode::Binary;
+        linesChosen_ = false;
         break;
     case 'E':
         state_.mode = PortMode::Terminal;
+        linesChosen_ = false;
         break;
     case 0x18: // system reset: every axis stops
         for (int a = 1; a <= MODULE_COUNT; ++a)
             if (Module *m = shared_.controller.module(a))
                 shared_.controller.stopMove(*m);
         state_.mode = PortMode::Ascii;
+        linesChosen_ = false;
         break;
     case '.':
     case 'P':

@@ -1,9 +1,10 @@
 // One connection to the controller (a serial line, a TCP client after its
 // login, or the USB client): it classifies what arrives by its first byte
 // (0xFF escape, '#' framed packet, 0..31 binary module frame, anything else
-// an ASCII line up to CR; in terminal mode, text for the terminal up to a
-// lone 0xFF), carries each out on the shared controller, and
-// queues the answers with any injected fault applied.
+// an ASCII line up to CR; after ESC 'A' a CR alone is an empty line; in
+// terminal mode, text for the terminal up to a lone 0xFF), carries each out
+// on the shared controller, and queues the answers with any injected fault
+// applied.
 #pragma once
 
 #include "sim/controller.h"
@@ -89,6 +90,7 @@ private:
     ConnectionState state_;
 
     Step step_ = Step::Idle;
+    bool linesChosen_ = false; // ESC 'A' came last of the mode escapes
     // An unknown command's frame: the data bytes still to skip, and whether
     // one came (a ':' before any is the read form's end).
     size_t skipLeft_ = 0;

@@ -232,7 +232,8 @@ TEST_F(TerminalFrameTest, ShowsWhatComesInInEachDisplayMode) {
 }
 
 // Enter and Shift+Enter put their break in first and send the line they
-// ended, LFs out, a soft break as CR; text typed into received text goes
+// ended, LFs out, a soft break as CR; Enter on an empty line sends a CR that
+// takes nothing from the next line; text typed into received text goes
 // with the whole line; a long line is cut and still ends with CR.
 TEST_F(TerminalFrameTest, EnterSendsTheWholeLineJustEnded) {
     sim::Simulator &controller = addController();
@@ -241,6 +242,7 @@ TEST_F(TerminalFrameTest, EnterSendsTheWholeLineJustEnded) {
     openFromDialog();
     ASSERT_TRUE(f.m_Device.IsOpen());
 
+    ui::test::pressKey(f, ui::VK_RETURN);
     ui::test::type(f, IDC_TERMINAL, "VER");
     ui::test::pressKey(f, ui::VK_RETURN, ui::ModShift);
     EXPECT_TRUE(controller.waitForLine("VER", 3000));
@@ -261,7 +263,8 @@ TEST_F(TerminalFrameTest, EnterSendsTheWholeLineJustEnded) {
     for (const auto &e : controller.transcript())
         if (e.kind == sim::EntryKind::Line)
             lines.push_back(e.text);
-    EXPECT_EQ(lines, (std::vector<std::string>{"VER", "RETRIEVE PROMPT", "MODE 2", std::string(1021, 'A')}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"", "VER", "RETRIEVE PROMPT", "MODE 2", std::string(1021, 'A')}));
 }
 
 // BEL beeps once per byte in every display mode while Sound On Bell is on.
