@@ -331,15 +331,20 @@ void Server::flush(Connection &c) {
             }
             c.out.pop_front();
         }
-        ssize_t n = c.transport == TransportKind::Serial
-                        ? ::write(c.fd, c.writing.data(), c.writing.size())
-                        : ::send(c.fd, c.writing.data(), c.writing.size(), MSG_NOSIGNAL);
+        const uint8_t *from = c.writing.data() + c.written;
+        const size_t left = c.writing.size() - c.written;
+        ssize_t n = c.transport == TransportKind::Serial ? ::write(c.fd, from, left)
+                                                         : ::send(c.fd, from, left, MSG_NOSIGNAL);
         if (n < 0) {
             if (errno != EAGAIN && errno != EINTR)
                 close(c, "write failed");
             return;
         }
-        c.writing.erase(c.writing.begin(), c.writing.begin() + n);
+        c.written += static_cast<size_t>(n);
+        if (c.written == c.writing.size()) {
+            c.writing.clear();
+            c.written = 0;
+        }
     }
 }
 

@@ -48,7 +48,11 @@ private:
         std::unique_ptr<Session> session;
         std::deque<Scheduled> out;
         uint32_t lastDue = 0;
-        std::vector<uint8_t> writing; // bytes due but not yet taken by the socket
+        // The item being written and how much of it the socket has taken:
+        // a large reply goes out in many writes, each from where the last
+        // one ended, without moving what is left.
+        std::vector<uint8_t> writing;
+        size_t written = 0;
         bool dropAfterWriting = false;
         bool closed = false;
         int ptySlave = -1; // the simulator's own hold on the terminal
