@@ -267,6 +267,24 @@ TEST_F(TerminalFrameTest, EnterSendsTheWholeLineJustEnded) {
               (std::vector<std::string>{"", "VER", "RETRIEVE PROMPT", "MODE 2", std::string(1021, 'A')}));
 }
 
+// A CR LF that arrives in two reads, the CR last in one and the LF first in
+// the next, ends one line as it does in one read; a lone LF still ends one.
+TEST_F(TerminalFrameTest, ACrLfSplitOverTwoReadsEndsOneLine) {
+    sim::Simulator &controller = addController();
+    storeFile(controller, "SPLIT", "A\r\nB\nC");
+    sim::Fault split = sim::Fault::onLine(sim::FaultKind::Split, "RETRIEVE SPLIT");
+    split.bytes = 2; // "A\r", then "\nB" ...
+    split.delayMs = 300;
+    controller.addFault(split);
+    CTerminalFrame &f = make();
+    openFromDialog();
+    ASSERT_TRUE(f.m_Device.IsOpen());
+    send(controller, "RETRIEVE SPLIT");
+    ASSERT_TRUE(shows(kReceivedColor, "C"));
+    const std::string text = f.m_Terminal.GetText();
+    EXPECT_EQ(text.substr(text.find("RETRIEVE SPLIT")), "RETRIEVE SPLIT\rA\rB\rC");
+}
+
 // BEL beeps once per byte in every display mode while Sound On Bell is on.
 TEST_F(TerminalFrameTest, EveryBellBeepsInEveryDisplayMode) {
     sim::Simulator &controller = addController();

@@ -101,7 +101,13 @@ void CTerminalFrame::OnTimer(std::uintptr_t id) {
         for (size_t n = CountBells(chunk.data(), chunk.size()); n > 0; --n)
             sys::Beep(880, 250);
     DisplayOptions options{m_Settings.DisplayAll != 0, m_Settings.BinaryMode != 0, m_Settings.LFOnColon != 0};
-    m_Terminal.PrintReceived(ReceivedDisplayText(chunk.data(), chunk.size(), options));
+    // A CR LF that the slices split ends one line, as one within a slice
+    // does: the LF after the CR shows nothing more.
+    const bool plain = !options.DisplayAll && !options.BinaryMode;
+    const size_t skip = plain && m_ReceivedCrLast && !chunk.empty() && chunk.front() == '\n' ? 1 : 0;
+    if (!chunk.empty())
+        m_ReceivedCrLast = chunk.back() == '\r';
+    m_Terminal.PrintReceived(ReceivedDisplayText(chunk.data() + skip, chunk.size() - skip, options));
 }
 
 void CTerminalFrame::OnOpenDevice() {

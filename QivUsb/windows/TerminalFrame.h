@@ -62,4 +62,7 @@ private:
     void ShowOptionChecks();
     // Flips a display option and its check mark.
     void Toggle(uint32_t &option, int commandId);
+
+    // The last byte received was a CR.
+    bool m_ReceivedCrLast = false;
 };
