@@ -87,6 +87,7 @@ bench::TerminalRun measure(const bench::TerminalStream &stream) {
 
 } // namespace
 
-int main() {
-    return bench::RunEachShape("ide terminal", kTerminalMaxChars, measure);
+// An argument picks the shapes whose names hold it ("binary").
+int main(int argc, char **argv) {
+    return bench::RunEachShape("ide terminal", kTerminalMaxChars, measure, argc > 1 ? argv[1] : "");
 }

@@ -84,9 +84,15 @@ inline std::string BinaryWithoutLineEnds() {
 // Records of a few printable fields between colons, with control bytes.
 inline std::string ColonsAndNonPrintables() {
     std::string s;
-    for (unsigned i = 0; s.size() < kStreamBytes; ++i)
-        s += "R" + std::to_string(i) + ":\x01\x02" + "DATA" + static_cast<char>(0x80 + i % 128) + ":\x1B" +
+    for (unsigned i = 0; s.size() < kStreamBytes; ++i) {
+        s += 'R';
+        s += std::to_string(i);
+        s += ":\x01\x02"
+             "DATA";
+        s += static_cast<char>(0x80 + i % 128);
+        s += ":\x1B"
              "END:";
+    }
     s.resize(kStreamBytes);
     return s;
 }
@@ -186,10 +192,12 @@ inline bool ReportTerminalRun(const char *terminal, const TerminalStream &stream
     return ok;
 }
 
-// Runs `measure` for each shape in a child process of its own; the exit
-// status is 0 when every shape met its goals.
+// Runs `measure` for each shape whose name holds `only` (every shape when it
+// is empty) in a child process of its own; the exit status is 0 when every
+// shape met its goals.
 inline int RunEachShape(const char *terminal, long bound,
-                        const std::function<TerminalRun(const TerminalStream &)> &measure) {
+                        const std::function<TerminalRun(const TerminalStream &)> &measure,
+                        const std::string &only = {}) {
     std::printf("%s: bound %ld characters; goals per shape: mean <= %.0f ms per 4 KiB chunk in each half, "
                 "second half <= %.1fx the first, peak memory <= %.0f B per bound char, typed line at "
                 "the device <= %.0f ms\n",
@@ -197,6 +205,8 @@ inline int RunEachShape(const char *terminal, long bound,
     std::fflush(stdout);
     int failed = 0;
     for (const TerminalStream &stream : TerminalStreams()) {
+        if (std::string(stream.name).find(only) == std::string::npos)
+            continue;
         pid_t child = fork();
         if (child == 0)
             _exit(ReportTerminalRun(terminal, stream, measure(stream), bound) ? 0 : 1);

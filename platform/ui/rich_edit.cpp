@@ -66,17 +66,22 @@ void RichEdit::insert(const std::string &text, bool atEnd, const Color *color) {
     // history also keeps a long log from holding a copy of itself.
     QTextDocument *doc = e->document();
     doc->setUndoRedoEnabled(false);
-    qsizetype from = 0;
-    while (from <= s.size()) {
-        qsizetype vt = s.indexOf(QChar(0x0B), from);
-        QString part = s.mid(from, vt < 0 ? -1 : vt - from);
-        if (!part.isEmpty())
-            cursor.insertText(part, format);
-        if (vt < 0)
-            break;
-        cursor.insertBlock(cursor.blockFormat(), format);
-        cursor.block().previous().setUserState(kSoftBreak);
-        from = vt + 1;
+    // The whole text in one insertion: an insertion within one block has
+    // the layout lay that block out again at once, so inserting line by
+    // line would lay out every new line; new blocks wait until shown.
+    const int start = cursor.selectionStart();
+    QString inserted = s;
+    inserted.replace(QChar(0x0B), QChar(u'\n'));
+    if (!inserted.isEmpty())
+        cursor.insertText(inserted, format);
+    if (s.contains(QChar(0x0B))) {
+        QTextBlock b = doc->findBlock(start);
+        for (QChar c : s) {
+            if (c == QChar(0x0B))
+                b.setUserState(kSoftBreak);
+            if (c == QChar(0x0B) || c == QChar(u'\n'))
+                b = b.next();
+        }
     }
     doc->setUndoRedoEnabled(true);
     e->setTextCursor(cursor);
