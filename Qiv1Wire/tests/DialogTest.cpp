@@ -14,6 +14,12 @@
 #include "ui/test_driver.h"
 #include "ui/test_hooks.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
 #include <QWidget>
 
 #include <cstdlib>
@@ -336,6 +342,98 @@ TEST_F(DialogTest, RecordFilesLoadAllOrOnlyTheDeviceDataByTheLock) {
     EXPECT_EQ(script.boxes().back().text, "Failed to save file");
     EXPECT_EQ(script.boxes().back().caption, "Error:");
     EXPECT_TRUE(std::filesystem::is_directory(dir + "/folder.owi"));
+}
+
+// Through the context menu and Qt's own boxes, by keys: a record file that
+// is a FIFO, a device or too large is refused at once with the reason and
+// the editor keeps its record; the file box opens in the folder of the last
+// file with its name selected, and under "All Files" a record file without
+// a dot loads.
+TEST_F(DialogTest, UnreadableRecordFilesPickedInTheFileBoxAreRefusedAtOnce) {
+    ASSERT_TRUE(open());
+    ui::test::RealBoxes real;
+    ASSERT_EQ(::mkfifo((dir + "/fifo.owi").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (dir + "/device.owi").c_str()), 0);
+    std::ofstream(dir + "/large.owi", std::ios::binary) << std::string(4096, 'x');
+    OneWireRecord good;
+    for (size_t i = OW_DEVICE_DATA; i < 39; ++i)
+        good.bytes[i] = static_cast<uint8_t>(i);
+    good.bytes[39] = ComputePageCrc(good);
+    ASSERT_TRUE(WriteRecordFile(dir + "/nodot", good));
+    const OneWireRecord before = dialog.Record();
+    // With no file named yet, the first box opens in the current folder.
+    const std::filesystem::path wasIn = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+
+    std::string lastPath;
+    // Picks `name` in the open box by keys; the text and caption of the box
+    // that follows, empty when none comes.
+    auto openByKeys = [&](const std::string &name, bool allFiles) {
+        ui::test::whenModalShown([&](QWidget &shown) {
+            auto *box = qobject_cast<QFileDialog *>(&shown);
+            if (!box)
+                return false;
+            if (!lastPath.empty()) {
+                EXPECT_EQ(box->directory().absolutePath().toStdString(), dir);
+                EXPECT_EQ(box->selectedFiles(), QStringList{QString::fromStdString(lastPath)});
+            }
+            auto *types = box->findChild<QComboBox *>("fileTypeCombo");
+            auto *edit = box->findChild<QLineEdit *>("fileNameEdit");
+            EXPECT_TRUE(types && edit);
+            if (!types || !edit) {
+                box->reject();
+                return true;
+            }
+            if (allFiles) {
+                types->setFocus();
+                QTest::keyClick(types, Qt::Key_Down);
+            }
+            // The folder shown, as the user sees it before typing (a FIFO
+            // or a device is not listed).
+            EXPECT_TRUE(ui::test::fileBoxLists(*box, allFiles ? "nodot" : "large.owi"));
+            // The box has the keyboard, as a box shown to a user has.
+            box->activateWindow();
+            EXPECT_TRUE(ui::test::pumpUntil([&] { return QApplication::activeWindow() == box; }));
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromStdString(name));
+            QTest::keyClick(edit, Qt::Key_Return);
+            return true;
+        });
+        std::pair<std::string, std::string> said;
+        if (name != "nodot")
+            ui::test::whenModalShown([&](QWidget &shown) {
+                auto *box = qobject_cast<QMessageBox *>(&shown);
+                if (!box)
+                    return false;
+                said = {box->text().toStdString(), box->windowTitle().toStdString()};
+                QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+                return true;
+            });
+        script.choosePopup(IDM_OPEN);
+        ui::test::rightClick(dialog, PARAM_LABEL_IDS[0]);
+        lastPath = dir + "/" + name;
+        return said;
+    };
+
+    const struct {
+        const char *name, *reason;
+    } refused[] = {{"fifo.owi", "not a regular file"},
+                   {"device.owi", "not a regular file"},
+                   {"large.owi", "file too large"}};
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(openByKeys(c.name, false), (std::pair<std::string, std::string>{
+                                                 std::string("Failed to read file: ") + c.reason, "Error:"}));
+        EXPECT_EQ(dialog.Record().bytes, before.bytes);
+    }
+    EXPECT_EQ(openByKeys("nodot", true), (std::pair<std::string, std::string>{}));
+    // Locked: the device data comes from the file, and its CRC is recomputed.
+    OneWireRecord merged = before;
+    std::copy(good.bytes.begin() + OW_DEVICE_DATA, good.bytes.end(), merged.bytes.begin() + OW_DEVICE_DATA);
+    merged.bytes[39] = ComputePageCrc(merged);
+    EXPECT_EQ(dialog.Record().bytes, merged.bytes);
+    std::filesystem::current_path(wasIn);
 }
 
 TEST_F(DialogTest, DatesAndSerialStepsKeepTheCrcRight) {

@@ -28,6 +28,9 @@
 #include <string>
 #include <vector>
 
+class QFileDialog;
+class QWidget;
+
 namespace ui::test {
 
 struct BoxRecord {
@@ -99,6 +102,15 @@ public:
     RealBoxes(const RealBoxes &) = delete;
     RealBoxes &operator=(const RealBoxes &) = delete;
 };
+
+// Runs `act` on the next shown modal widget (a Qt box under RealBoxes) from
+// inside its loop; `act` returns false, having done nothing, to let that
+// widget pass and wait for the next one.
+void whenModalShown(std::function<bool(QWidget &)> act);
+
+// Waits until Qt's file box lists `name` in the folder it shows, as a user
+// waits to see it before typing; false when it does not within 5 s.
+bool fileBoxLists(QFileDialog &box, const std::string &name);
 
 // Pumps the message loop until `condition` holds (true) or `timeoutMs` passes (false).
 bool pumpUntil(const std::function<bool()> &condition, std::uint32_t timeoutMs = 5000);

@@ -7,7 +7,10 @@
 #include "ui/test_hooks.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QTimer>
+#include <QWidget>
 #include <chrono>
 #include <gtest/gtest.h>
 
@@ -163,6 +166,36 @@ void Script::clear() {
 
 void pump() {
     pumpMessages();
+}
+
+void whenModalShown(std::function<bool(QWidget &)> act) {
+    ensureEventLoop();
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
+        QWidget *shown = QApplication::activeModalWidget();
+        if (!shown || !shown->isVisible())
+            return;
+        // Stopped while it acts: what it does may open further boxes.
+        timer->stop();
+        if (!act(*shown)) {
+            timer->start();
+            return;
+        }
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
+bool fileBoxLists(QFileDialog &box, const std::string &name) {
+    auto *model = box.findChild<QFileSystemModel *>();
+    return model && pumpUntil([&] {
+               QModelIndex folder = model->index(box.directory().absolutePath());
+               for (int row = 0; row < model->rowCount(folder); ++row)
+                   if (model->fileName(model->index(row, 0, folder)) == QString::fromStdString(name))
+                       return true;
+               return false;
+           });
 }
 
 bool pumpUntil(const std::function<bool()> &condition, std::uint32_t timeoutMs) {

@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
@@ -27,17 +26,12 @@ namespace {
 
 // Runs `act` once on the next modal box of type Box, from inside its loop.
 template <class Box> void whenShown(std::function<void(Box &)> act) {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *box = qobject_cast<Box *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(*box);
+    ui::test::whenModalShown([act](QWidget &shown) {
+        auto *box = qobject_cast<Box *>(&shown);
+        if (box)
+            act(*box);
+        return box != nullptr;
     });
-    timer->start();
 }
 
 QPoint centreOf(const QWidget &w) {
@@ -109,16 +103,7 @@ TEST(RealBoxes, AFileBoxOpensInTheLastFolderAndListsEveryFile) {
         // The user picks "All Files" with the keyboard: the file without a dot shows.
         types->setFocus();
         QTest::keyClick(types, Qt::Key_Down);
-        auto *model = box.findChild<QFileSystemModel *>();
-        ASSERT_NE(model, nullptr);
-        auto listed = [&] {
-            QModelIndex root = model->index(QString::fromStdString(folder.path()));
-            for (int row = 0; row < model->rowCount(root); ++row)
-                if (model->fileName(model->index(row, 0, root)) == "nodot")
-                    return true;
-            return false;
-        };
-        EXPECT_TRUE(ui::test::pumpUntil(listed));
+        EXPECT_TRUE(ui::test::fileBoxLists(box, "nodot"));
 
         auto *name = box.findChild<QLineEdit *>("fileNameEdit");
         ASSERT_NE(name, nullptr);
