@@ -68,7 +68,7 @@ struct ArmTabTest : OpsdeckTest {
         OpsdeckTest::SetUp();
         goOnline();
     }
-    void press(int control) { panel::test::fire(armPanel, control, EVENT_COMMIT); }
+    void press(int control) { click(armPanel, control); }
     double dbl(int control) {
         double v = 0;
         GetCtrlVal(armPanel, control, &v);

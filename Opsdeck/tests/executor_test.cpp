@@ -19,7 +19,7 @@ struct ExecutorTest : OpsdeckTest {
     void hold(bool on) {
         sim.edit([&](sim::Controller &c) { c.sequences.hold = on; });
     }
-    void startRun() { panel::test::fire(mainPanel, MAIN_START, EVENT_COMMIT); }
+    void startRun() { click(mainPanel, MAIN_START); }
 };
 
 TEST_F(ExecutorTest, AListRunsOnceOrRepeats) {
@@ -59,7 +59,7 @@ TEST_F(ExecutorTest, EndStopsAndStartSendsItAgain) {
     tick();
     EXPECT_EQ(exec_data.state, 0);
     EXPECT_EQ(exec_data.line, 1);
-    panel::test::fire(runPanel, RUN_RESET, EVENT_COMMIT);
+    click(runPanel, RUN_RESET);
     EXPECT_EQ(exec_data.line, 0);
     startRun();
     tick();
@@ -105,7 +105,7 @@ TEST_F(ExecutorTest, LowLevelLinesWaitForTheirModule) {
         EXPECT_EQ(busyLed(), 1);
     }
     // Stopped during the wait, Start sends the same line again.
-    panel::test::fire(mainPanel, MAIN_STOP, EVENT_COMMIT);
+    click(mainPanel, MAIN_STOP);
     sim.clearTranscript();
     startRun();
     tick();
@@ -163,7 +163,7 @@ TEST_F(ExecutorTest, SlideLoaderLines) {
     EXPECT_NE(script.debug().find("Done\n"), std::string::npos);
 
     sim.edit([](sim::Controller &c) { c.sequences.errorCode = 7; });
-    panel::test::fire(runPanel, RUN_RESET, EVENT_COMMIT);
+    click(runPanel, RUN_RESET);
     startRun();
     tick();
     script.answerBox(ui::IDOK);
@@ -273,7 +273,7 @@ TEST_F(ExecutorTest, SilentJoystickButtonsStopTheirPoll) {
 
 TEST_F(ExecutorTest, TheRunTimerSteps) {
     setRunList({"*rem 0", "*rem 1"});
-    SetCtrlAttribute(mainPanel, MAIN_RUN_TIMER, ATTR_ENABLED, 1);
+    SetCtrlAttribute(mainPanel, MAIN_RUN_TIMER, ATTR_INTERVAL, runInterval);
     int before = steps();
     startRun();
     EXPECT_TRUE(ui::test::pumpUntil([&] { return steps() == before + 2; }, 10000));
@@ -310,7 +310,7 @@ TEST_F(MultiTaskExecutor, SequenceCommandsWaitForTheirTask) {
     EXPECT_EQ(lines().back(), "STATUS ");
 
     sim.edit([](sim::Controller &c) { c.sequences.errorCode = 2; });
-    panel::test::fire(runPanel, RUN_RESET, EVENT_COMMIT);
+    click(runPanel, RUN_RESET);
     startRun();
     tick();
     script.answerBox(ui::IDOK);

@@ -47,8 +47,8 @@ protected:
         auto_load_fname.clear();
     }
 
-    // Starts the program's panels as main does, with the run timer held
-    // (tests step the executor themselves).
+    // Starts the program's panels as main does, with the run timer slowed to
+    // an hour (tests step the executor themselves, tick by tick).
     void start(std::vector<std::string> args = {}) {
         args.insert(args.begin(), "Opsdeck");
         std::vector<char *> argv;
@@ -56,7 +56,8 @@ protected:
             argv.push_back(a.data());
         argv.push_back(nullptr);
         ASSERT_TRUE(Ovrix_Start_Up(static_cast<int>(args.size()), argv.data())) << LastPanelError();
-        SetCtrlAttribute(mainPanel, MAIN_RUN_TIMER, ATTR_ENABLED, 0);
+        GetCtrlAttribute(mainPanel, MAIN_RUN_TIMER, ATTR_INTERVAL, &runInterval);
+        SetCtrlAttribute(mainPanel, MAIN_RUN_TIMER, ATTR_INTERVAL, 3600.0);
     }
 
     // '*com 1' as a user sends it: the link opens and the modules are scanned.
@@ -69,12 +70,12 @@ protected:
 
     // Types a line into the input box and presses Go.
     void send(const std::string &line) {
-        SetCtrlVal(runPanel, RUN_INPUT, line.c_str());
-        panel::test::fire(runPanel, RUN_GO, EVENT_COMMIT);
+        setText(runPanel, RUN_INPUT, line);
+        click(runPanel, RUN_GO);
     }
 
     // One tick of the run timer.
-    void tick() { panel::test::fire(mainPanel, MAIN_RUN_TIMER, EVENT_TIMER_TICK); }
+    void tick() { panel::test::tick(mainPanel, MAIN_RUN_TIMER); }
 
     // Brings a sheet to the top as the user does (a control of the main
     // panel needs none).
@@ -88,7 +89,24 @@ protected:
     // The user's click on a control, its sheet brought to the top first.
     void click(int panel, int control) {
         showSheet(panel);
-        ui::test::click(*panel::test::window(panel), control);
+        panel::test::click(panel, control);
+    }
+    static ui::Window &win(int panel) { return *panel::test::window(panel); }
+    // Replaces a field's text as the user does, its sheet brought to the top
+    // first; the field keeps the focus.
+    void setText(int panel, int control, const std::string &text) {
+        showSheet(panel);
+        ui::test::setText(win(panel), control, text);
+    }
+    // A value typed into a field and left with Tab.
+    void enter(int panel, int control, const std::string &text) {
+        setText(panel, control, text);
+        ui::test::pressKey(win(panel), ui::VK_TAB);
+    }
+    // Picks an item of a ring or list as the user does.
+    void choose(int panel, int control, int index) {
+        showSheet(panel);
+        ui::test::choose(win(panel), control, index);
     }
     // The controller stops answering anything, as when it is paused, and the
     // link finds that out at once.
@@ -160,4 +178,5 @@ protected:
     }
 
     panel::test::Script script;
+    double runInterval = 0; // the run timer's own interval, in seconds
 };

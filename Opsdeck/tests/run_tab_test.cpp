@@ -16,9 +16,10 @@ struct RunTabTest : OpsdeckTest {
         OpsdeckTest::SetUp();
         start();
     }
-    void press(int control) { panel::test::fire(runPanel, control, EVENT_COMMIT); }
-    void type(const std::string &line) { SetCtrlVal(runPanel, RUN_INPUT, line.c_str()); }
-    void select(int index) { SetCtrlIndex(runPanel, RUN_LIST, index); }
+    void press(int control) { click(runPanel, control); }
+    void type(const std::string &line) { setText(runPanel, RUN_INPUT, line); }
+    // A click on a line (which also copies it into the input box).
+    void select(int index) { choose(runPanel, RUN_LIST, index); }
     int current() {
         int index = -1;
         GetCtrlIndex(runPanel, RUN_LIST, &index);
@@ -61,7 +62,6 @@ TEST_F(RunTabTest, AddInsertAndMove) {
 
     // A click on a line copies it into the input box.
     select(1);
-    panel::test::fire(runPanel, RUN_LIST, EVENT_LEFT_CLICK);
     EXPECT_EQ(text(runPanel, RUN_INPUT), "*rem b");
 }
 
@@ -106,7 +106,7 @@ TEST_F(RunTabTest, GoSendsTheTypedLineEvenDuringARun) {
     EXPECT_EQ(std::string(exec_data.cmd), "*label typed");
     EXPECT_EQ(exec_data.state, 6);
     type("*label entered");
-    press(RUN_INPUT); // Enter in the input box
+    ui::test::pressKey(win(runPanel), ui::VK_RETURN);
     EXPECT_EQ(text(runPanel, RUN_STATUS), "LABEL: entered ");
 }
 
