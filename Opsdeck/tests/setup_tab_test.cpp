@@ -14,13 +14,10 @@ struct SetupTabTest : OpsdeckTest {
         OpsdeckTest::SetUp();
         goOnline();
     }
-    void chooseAxis(int n) {
-        SetCtrlVal(setupPanel, SETUP_AXIS, n);
-        panel::test::fire(setupPanel, SETUP_AXIS, EVENT_VAL_CHANGED);
-    }
+    void chooseAxis(int n) { choose(setupPanel, SETUP_AXIS, n); }
     void teach(int step) {
-        SetCtrlVal(joystickPanel, JOY_SLIDE_STEP, step);
-        panel::test::fire(joystickPanel, JOY_TEACH, EVENT_COMMIT);
+        enter(joystickPanel, JOY_SLIDE_STEP, std::to_string(step));
+        click(joystickPanel, JOY_TEACH);
     }
     int32_t reg(const std::string &name) {
         return sim.edit([&](sim::Controller &c) { return c.axes.values[name]; });
@@ -67,16 +64,15 @@ TEST_F(SetupTabTest, ChoosingAnAxisShowsItsSettings) {
 
 TEST_F(SetupTabTest, SettingAndAddingAnAxis) {
     chooseAxis(6);
-    SetCtrlVal(setupPanel, SETUP_SPEED, 5000);
-    SetCtrlVal(setupPanel, SETUP_ACCEL, 20);
+    enter(setupPanel, SETUP_SPEED, "5000");
     sim.clearTranscript();
-    panel::test::fire(setupPanel, SETUP_ACCEL, EVENT_VAL_CHANGED);
+    enter(setupPanel, SETUP_ACCEL, "20");
     EXPECT_EQ(lines(), (std::vector<std::string>{"SPEED Z=5000", "ACCEL Z=20"}));
     EXPECT_EQ(sim.edit([](sim::Controller &c) { return c.module(6)->speed; }), 5000u);
 
     setRunList({"first"});
     sim.clearTranscript();
-    panel::test::fire(setupPanel, SETUP_SAVE, EVENT_COMMIT);
+    click(setupPanel, SETUP_SAVE);
     EXPECT_EQ(runList(), (std::vector<std::string>{"first", "SPEED Z=5000", "ACCEL Z=20"}));
     EXPECT_TRUE(lines().empty());
 }
@@ -119,11 +115,11 @@ TEST_F(SetupTabTest, SettingsNotReadAreNeverAdded) {
 }
 
 TEST_F(SetupTabTest, JoystickDirections) {
-    SetCtrlVal(joystickPanel, JOY_XY, 1);
-    SetCtrlVal(joystickPanel, JOY_R, 0);
-    SetCtrlVal(joystickPanel, JOY_T, 1);
-    SetCtrlVal(joystickPanel, JOY_Z, 0);
-    panel::test::fire(joystickPanel, JOY_R, EVENT_VAL_CHANGED);
+    // Each flip sends all directions as the switches show them.
+    click(joystickPanel, JOY_R);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"JOYSTICK X+ Y+ C+ R- T+ Z+ "}));
+    sim.clearTranscript();
+    click(joystickPanel, JOY_Z);
     EXPECT_EQ(lines(), (std::vector<std::string>{"JOYSTICK X+ Y+ C+ R- T+ Z- "}));
 }
 
@@ -139,13 +135,13 @@ TEST_F(SetupTabTest, SlideStepsTeachAndGo) {
                                                  "WHERE B", "WRITE B1=33"}));
     teach(6);
     EXPECT_EQ(reg("R0"), 44);
-    SetCtrlVal(joystickPanel, JOY_Z26, 77);
+    enter(joystickPanel, JOY_Z26, "77");
     teach(11);
     EXPECT_EQ(reg("Z26"), 77);
 
     sim.clearTranscript();
-    SetCtrlVal(joystickPanel, JOY_SLIDE_STEP, 2);
-    panel::test::fire(joystickPanel, JOY_GO, EVENT_COMMIT);
+    enter(joystickPanel, JOY_SLIDE_STEP, "2");
+    click(joystickPanel, JOY_GO);
     EXPECT_EQ(lines(), (std::vector<std::string>{"MOVE X2 Y2 B2"}));
 
     // Step 11 reads Z26 into the sheet.
@@ -279,7 +275,7 @@ TEST_F(SetupTabTest, SavingTheSlideHandlerSetup) {
     setRunList({"HOME"});
     std::string path = dir + "/setup.ovx";
     script.answerFile(path);
-    panel::test::fire(joystickPanel, JOY_SAVE_SETUP, EVENT_COMMIT);
+    click(joystickPanel, JOY_SAVE_SETUP);
     auto list = runList();
     ASSERT_EQ(list.size(), 44u);
     EXPECT_EQ(list[1], "WRITE X0=0");
@@ -295,7 +291,7 @@ TEST_F(SetupTabTest, SavingTheSlideHandlerSetup) {
     refuse("READ Z7");
     std::filesystem::remove(path);
     script.answerBox(ui::IDOK);
-    panel::test::fire(joystickPanel, JOY_SAVE_SETUP, EVENT_COMMIT);
+    click(joystickPanel, JOY_SAVE_SETUP);
     EXPECT_EQ(runList().size(), 44u);
     EXPECT_FALSE(std::filesystem::exists(path));
     ASSERT_FALSE(script.boxes().empty());

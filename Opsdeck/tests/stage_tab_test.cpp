@@ -16,7 +16,7 @@ struct StageTabTest : OpsdeckTest {
         slide_toggle = 1;
         goOnline();
     }
-    void press(int panel, int control) { panel::test::fire(panel, control, EVENT_COMMIT); }
+    void press(int panel, int control) { click(panel, control); }
     std::string label(int control) {
         char text[32] = "";
         GetCtrlAttribute(stagePanel, control, ATTR_LABEL_TEXT, text);
@@ -115,12 +115,10 @@ TEST_F(StageTabTest, PiezoOutputAndStoredSetPoints) {
     // Saved before any change: the set-point's initial value.
     press(piezoPanel, PIEZO_SAVE_2);
     EXPECT_EQ(intVal(piezoPanel, PIEZO_STORED_2), 0);
-    SetCtrlVal(piezoPanel, PIEZO_SET_POINT, 120);
-    panel::test::fire(piezoPanel, PIEZO_SET_POINT, EVENT_VAL_CHANGED);
+    enter(piezoPanel, PIEZO_SET_POINT, "120");
     EXPECT_TRUE(waitReceived({11, '>', 120, ':'}));
     press(piezoPanel, PIEZO_SAVE_1);
-    SetCtrlVal(piezoPanel, PIEZO_SET_POINT, 40);
-    panel::test::fire(piezoPanel, PIEZO_SET_POINT, EVENT_VAL_CHANGED);
+    enter(piezoPanel, PIEZO_SET_POINT, "40");
     EXPECT_TRUE(waitReceived({11, '>', 40, ':'}));
     sim.clearTranscript();
     press(piezoPanel, PIEZO_GO_1);
