@@ -20,29 +20,34 @@ struct RobotTabTest : OpsdeckTest {
         });
         goOnline();
         ASSERT_EQ(k3rom_mode, 1);
-        // Tests tick the vacuum poll themselves.
-        SetCtrlAttribute(robotPanel, ROBOT_VAC_TIMER, ATTR_ENABLED, 0);
+        // Tests tick the timers themselves: at an hour's interval, a real
+        // tick never comes between their steps.
+        SetCtrlAttribute(robotPanel, ROBOT_VAC_TIMER, ATTR_INTERVAL, 3600.0);
+        SetCtrlAttribute(robotPanel, ROBOT_GOTO_TIMER, ATTR_INTERVAL, 3600.0);
+        SetCtrlAttribute(readoutPanel, READOUT_TIMER, ATTR_INTERVAL, 3600.0);
     }
     void TearDown() override {
         if (robot_goto_running())
             SetCtrlAttribute(robotPanel, ROBOT_GOTO_TIMER, ATTR_ENABLED, 0);
         OpsdeckTest::TearDown();
     }
-    void press(int panel, int control) { panel::test::fire(panel, control, EVENT_COMMIT); }
+    void press(int panel, int control) { click(panel, control); }
+    // Flips a switch to `value` with a click, when it shows the other one.
     void change(int panel, int control, int value) {
-        SetCtrlVal(panel, control, value);
-        panel::test::fire(panel, control, EVENT_VAL_CHANGED);
+        if (intVal(panel, control) != value)
+            click(panel, control);
     }
-    void gotoTick() { panel::test::fire(robotPanel, ROBOT_GOTO_TIMER, EVENT_TIMER_TICK); }
-    void vacTick() { panel::test::fire(robotPanel, ROBOT_VAC_TIMER, EVENT_TIMER_TICK); }
+    void gotoTick() { panel::test::tick(robotPanel, ROBOT_GOTO_TIMER); }
+    void vacTick() { panel::test::tick(robotPanel, ROBOT_VAC_TIMER); }
+    void readoutTick() { panel::test::tick(readoutPanel, READOUT_TIMER); }
     std::vector<int> sensors() {
         return {intVal(robotPanel, ROBOT_VAC_IN_BIT0), intVal(robotPanel, ROBOT_VAC_IN_BIT6),
                 intVal(robotPanel, ROBOT_VAC_IN_BIT1)};
     }
+    // Picks station `s` (1..9, 101, 102) and its slot.
     void station(int s, int slot) {
-        SetCtrlVal(robotPanel, ROBOT_STATION, s);
-        press(robotPanel, ROBOT_STATION);
-        SetCtrlVal(robotPanel, s > 100 ? ROBOT_SLOT_A : ROBOT_SLOT_B, slot);
+        choose(robotPanel, ROBOT_STATION, s < 100 ? s - 1 : s - 92);
+        enter(robotPanel, s > 100 ? ROBOT_SLOT_A : ROBOT_SLOT_B, std::to_string(slot));
     }
     void hold(bool on) {
         sim.edit([&](sim::Controller &c) { c.sequences.hold = on; });
@@ -59,6 +64,7 @@ TEST_F(RobotTabTest, VacuumOutputsAndTheirSensors) {
     change(robotPanel, ROBOT_VAC_O4, 1);
     EXPECT_EQ(lines(), (std::vector<std::string>{"WRITE O4=0 O5=0 O1=1", "WRITE O4=1 O5=0 O1=1"}));
     // Read only while the Robot sheet is on top.
+    showSheet(runPanel);
     sim.clearTranscript();
     vacTick();
     EXPECT_TRUE(lines().empty());
@@ -69,7 +75,7 @@ TEST_F(RobotTabTest, VacuumOutputsAndTheirSensors) {
     EXPECT_EQ(sensors(), (std::vector<int>{1, 0, 1}));
     // Input word 0x43: bits 0, 1 and 6.
     sim.edit([](sim::Controller &c) { c.axes.inputs = 0x43; });
-    press(robotPanel, ROBOT_VAC_TIMER);
+    vacTick();
     EXPECT_EQ(sensors(), (std::vector<int>{1, 1, 1}));
     sim.edit([](sim::Controller &c) { c.axes.inputs = 0x40; });
     vacTick();
@@ -213,7 +219,7 @@ TEST_F(RobotTabTest, TeachPoints) {
     station(5, 3);
     press(robotPanel, ROBOT_TEACH);
     station(5, 6);
-    SetCtrlVal(robotPanel, ROBOT_SLOT6, 17);
+    enter(robotPanel, ROBOT_SLOT6, "17");
     press(robotPanel, ROBOT_TEACH);
     station(101, 1);
     EXPECT_EQ(intVal(robotPanel, ROBOT_SLOT_A), 1);
@@ -311,10 +317,9 @@ TEST_F(RobotTabTest, ReadoutPollsZerosAndScales) {
     at(1000, -200);
     press(readoutPanel, READOUT_ZERO_X);
     press(readoutPanel, READOUT_ZERO_Y);
-    SetCtrlVal(readoutPanel, READOUT_SCALE, 100.0);
+    enter(readoutPanel, READOUT_SCALE, "100");
     at(1500, 300);
-    SetCtrlVal(readoutPanel, READOUT_POWER, 1);
-    press(readoutPanel, READOUT_POWER);
+    click(readoutPanel, READOUT_POWER);
     int enabled = 0;
     GetCtrlAttribute(readoutPanel, READOUT_TIMER, ATTR_ENABLED, &enabled);
     // Dimmed and showing nothing until the first positions come.
@@ -322,14 +327,14 @@ TEST_F(RobotTabTest, ReadoutPollsZerosAndScales) {
     for (int c : {READOUT_X, READOUT_Y, READOUT_Z})
         EXPECT_EQ(shown(readoutPanel, c), "") << c;
     sim.clearTranscript();
-    panel::test::fire(readoutPanel, READOUT_TIMER, EVENT_TIMER_TICK);
+    readoutTick();
     EXPECT_EQ(lines(), (std::vector<std::string>{"WHERE X", "WHERE Y"}));
     EXPECT_DOUBLE_EQ(position(READOUT_X), 5.0);
     EXPECT_DOUBLE_EQ(position(READOUT_Y), 5.0);
     EXPECT_EQ(dimmed(readoutPanel, READOUT_X), 0);
     // A negative scale turns the sign.
-    SetCtrlVal(readoutPanel, READOUT_SCALE, -50.0);
-    panel::test::fire(readoutPanel, READOUT_TIMER, EVENT_TIMER_TICK);
+    enter(readoutPanel, READOUT_SCALE, "-50");
+    readoutTick();
     EXPECT_DOUBLE_EQ(position(READOUT_X), -10.0);
     // Zero Z reads both positions and changes nothing.
     sim.clearTranscript();
@@ -338,16 +343,15 @@ TEST_F(RobotTabTest, ReadoutPollsZerosAndScales) {
     EXPECT_DOUBLE_EQ(position(READOUT_Y), -10.0);
     EXPECT_EQ(shown(readoutPanel, READOUT_Z), "");
     // A scale of 0 makes no number.
-    SetCtrlVal(readoutPanel, READOUT_SCALE, 0.0);
+    enter(readoutPanel, READOUT_SCALE, "0");
     at(0, 0);
-    panel::test::fire(readoutPanel, READOUT_TIMER, EVENT_TIMER_TICK);
+    readoutTick();
     EXPECT_EQ(std::pair(dimmed(readoutPanel, READOUT_X), shown(readoutPanel, READOUT_X)),
               std::pair(1, std::string()));
     // The polls leave the run list's record alone.
     EXPECT_STRNE(exec_data.cmd, "WHERE Y");
     // Off: dimmed, no more polls.
-    SetCtrlVal(readoutPanel, READOUT_POWER, 0);
-    press(readoutPanel, READOUT_POWER);
+    click(readoutPanel, READOUT_POWER);
     GetCtrlAttribute(readoutPanel, READOUT_TIMER, ATTR_ENABLED, &enabled);
     EXPECT_EQ(std::pair(enabled, dimmed(readoutPanel, READOUT_Z)), std::pair(0, 1));
 }
