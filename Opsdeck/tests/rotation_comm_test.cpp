@@ -24,7 +24,7 @@ struct RotationTest : OpsdeckTest {
         rotation_reset();
         goOnline();
     }
-    void press(int control) { panel::test::fire(rotationPanel, control, EVENT_COMMIT); }
+    void press(int control) { click(rotationPanel, control); }
     void at(int x, int y, int b) {
         sim.edit([&](sim::Controller &c) {
             c.module(1)->position = x;
@@ -50,16 +50,16 @@ TEST_F(RotationTest, AQuarterTurnOfBTurnsTheStagePosition) {
     sim.clearTranscript();
     press(ROTATION_READ);
     EXPECT_EQ(lines().back(), "MOVE X=707 Y=707 ");
-    // The auto switch runs the correction on the timer's ticks.
-    SetCtrlVal(rotationPanel, ROTATION_AUTO, 1);
-    panel::test::fire(rotationPanel, ROTATION_AUTO, EVENT_VAL_CHANGED);
+    // The auto switch runs the correction on the timer's ticks (the test's
+    // own, at an hour's interval no real one comes).
+    SetCtrlAttribute(rotationPanel, ROTATION_TIMER, ATTR_INTERVAL, 3600.0);
+    press(ROTATION_AUTO);
     int enabled = 0;
     GetCtrlAttribute(rotationPanel, ROTATION_TIMER, ATTR_ENABLED, &enabled);
     EXPECT_EQ(enabled, 1);
-    SetCtrlAttribute(rotationPanel, ROTATION_TIMER, ATTR_ENABLED, 0);
     at(0, -500, 22500 + 30000);
     sim.clearTranscript();
-    panel::test::fire(rotationPanel, ROTATION_TIMER, EVENT_TIMER_TICK);
+    panel::test::tick(rotationPanel, ROTATION_TIMER);
     EXPECT_EQ(lines().back(), "MOVE X=0 Y=500 ");
     sim.clearTranscript();
     press(ROTATION_ZERO);
@@ -218,12 +218,12 @@ struct CommPanelTest : OpsdeckTest {
             CloseCom(comport);
         OpsdeckTest::TearDown();
     }
-    void press(int control) { panel::test::fire(k3_comm_panel(), control, EVENT_COMMIT); }
-    // Opens the panel and chooses the port COMn with the ring's labels.
+    void press(int control) { click(k3_comm_panel(), control); }
+    // Opens the panel and chooses the port COMn from the ring.
     void openWith(int n) {
         K3_comm_config();
         ASSERT_GT(k3_comm_panel(), 0);
-        SetCtrlIndex(k3_comm_panel(), COMM_PORT, n - 1);
+        choose(k3_comm_panel(), COMM_PORT, n - 1);
     }
     std::string lastBox() { return script.boxes().empty() ? "" : script.boxes().back().text; }
 };
@@ -245,8 +245,8 @@ TEST_F(CommPanelTest, OpensReadsAndReopensItsPort) {
     press(COMM_READ);
     EXPECT_EQ(text(k3_comm_panel(), COMM_RECEIVED), "OK 42");
     // Another port: the first is closed before the second opens.
-    SetCtrlIndex(k3_comm_panel(), COMM_PORT, 3);
-    SetCtrlVal(k3_comm_panel(), COMM_BAUD, 19200);
+    choose(k3_comm_panel(), COMM_PORT, 3);
+    choose(k3_comm_panel(), COMM_BAUD, 4); // 19200
     press(COMM_CLOSE);
     EXPECT_EQ(std::make_pair(comport, baudrate), std::make_pair(4, 19200));
     EXPECT_EQ(GetInQLen(3), RS232_ERR_NOT_OPEN);
@@ -258,7 +258,7 @@ TEST_F(CommPanelTest, OpensReadsAndReopensItsPort) {
     EXPECT_EQ(port_open, 0);
     EXPECT_EQ(GetInQLen(4), RS232_ERR_NOT_OPEN);
     script.answerBox(ui::IDOK);
-    panel::test::fire(k3_comm_panel(), COMM_QUIT, EVENT_RIGHT_CLICK);
+    panel::test::rightClick(k3_comm_panel(), COMM_QUIT);
     EXPECT_EQ(script.boxes().back().caption, "Quit Help");
     DiscardPanel(k3_comm_panel());
 }
@@ -273,7 +273,7 @@ TEST_F(CommPanelTest, ReadTimesOutAndErrorsAreTold) {
     press(COMM_READ); // nothing comes
     EXPECT_EQ(lastBox().rfind("Timeout error.", 0), 0u) << lastBox();
     // A port that does not exist.
-    SetCtrlIndex(k3_comm_panel(), COMM_PORT, 1);
+    choose(k3_comm_panel(), COMM_PORT, 1);
     script.answerBox(ui::IDOK);
     press(COMM_CLOSE);
     EXPECT_EQ(lastBox(), "Invalid port number (must be in the range 1 to 8).");

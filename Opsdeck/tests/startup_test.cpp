@@ -212,11 +212,10 @@ TEST_F(OpsdeckTest, QuitEndsTheProgramAndClosesThePort) {
     std::vector<std::string> args{"Opsdeck"};
     std::vector<char *> argv{args[0].data(), nullptr};
     // Once the loop runs: open the link, then Quit as the user does.
-    QTimer::singleShot(0, [] {
+    QTimer::singleShot(0, [this] {
         SetCtrlAttribute(mainPanel, MAIN_RUN_TIMER, ATTR_ENABLED, 0);
-        SetCtrlVal(runPanel, RUN_INPUT, "*com 1");
-        panel::test::fire(runPanel, RUN_GO, EVENT_COMMIT);
-        panel::test::fire(mainPanel, MAIN_QUIT, EVENT_COMMIT);
+        send("*com 1");
+        click(mainPanel, MAIN_QUIT);
     });
     EXPECT_EQ(opsdeck_main(1, argv.data()), 0);
     EXPECT_EQ(run_mode, RUN_MODE_ONLINE);

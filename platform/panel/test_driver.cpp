@@ -98,15 +98,6 @@ void rightClick(int panel, int control) {
     clickWith(Qt::RightButton, panel, control);
 }
 
-void fire(int panel, int control, int event, int eventData1, int eventData2) {
-    PanelControl *c = controlOf(panel, control);
-    if (!c) {
-        ADD_FAILURE() << "no control " << control << " on panel " << panel;
-        return;
-    }
-    c->raise(event, eventData1, eventData2);
-}
-
 void tick(int panel, int timer) {
     if (!controlOf(panel, timer)) {
         ADD_FAILURE() << "no timer " << timer << " on panel " << panel;

@@ -66,10 +66,6 @@ ui::Window *window(int panel);
 void click(int panel, int control);
 // The same with the right button.
 void rightClick(int panel, int control);
-// Sends `event` to the control's callback as if the user caused it, past
-// focus, modality and keys. Left only for the workcell program's older tests
-// until they click, type and tick as a user does; no new test uses it.
-void fire(int panel, int control, int event, int eventData1 = 0, int eventData2 = 0);
 // One tick of a timer control, delivered as the loop delivers it: it waits
 // while a popup, Delay or blocking wait runs, or while its own callback runs.
 void tick(int panel, int timer);
