@@ -428,6 +428,24 @@ TEST(Terminal, EnterSendsTheLineAndTheAnswerShowsGreen) {
     EXPECT_TRUE(navy);
 }
 
+// A CR LF that arrives in two reads, the CR last in one and the LF first in
+// the next, ends one line as it does in one read; a lone LF still ends one.
+TEST(Terminal, ACrLfSplitOverTwoReadsEndsOneLine) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    t.f.sim.edit([](sim::Controller &c) { c.macros.files["SPLIT"] = {'A', '\r', '\n', 'B', '\n', 'C'}; });
+    sim::Fault split = sim::Fault::onLine(sim::FaultKind::Split, "RETRIEVE SPLIT");
+    split.bytes = 2; // "A\r", then "\nB" ...
+    split.delayMs = 300;
+    t.f.sim.addFault(split);
+    CMainFrame &frame = *t.frame;
+    ui::test::command(frame, ID_EDIT_CLEAR);
+    frame.m_Terminal.FocusEnd();
+    ui::test::type(frame, IDC_TERMINAL, "RETRIEVE SPLIT\r");
+    ASSERT_TRUE(t.terminalHas("C"));
+    EXPECT_EQ(t.terminal(), "RETRIEVE SPLIT\rA\rB\rC");
+}
+
 TEST(Editor, QivFileRoundTripOf8BitText) {
     FrameFixture t;
     ASSERT_TRUE(t.ok);

@@ -175,8 +175,9 @@ void CMainFrame::OnTimer(std::uintptr_t id) {
             break;
         total += got;
     }
-    if (total > 0)
-        TermPrint(kRxColor, std::string(buffer, total));
+    const size_t skip = m_RxCrLf.Skip(buffer, total);
+    if (total > skip)
+        TermPrint(kRxColor, std::string(buffer + skip, total - skip));
 }
 
 bool CMainFrame::DestroyWindow() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ChildListCtrl.h"
+#include "CrLfAcrossSlices.h"
 #include "ComPort.h"
 #include "ComSetupDialog.h"
 #include "EditPanes.h"
@@ -101,5 +102,6 @@ private:
     void OnDragEnd(int mode, ui::Point at);
     std::unique_ptr<ui::WaitCursor> m_WaitCursor;
     bool m_RxTimerOn = false;
+    CrLfAcrossSlices m_RxCrLf; // received text only
     bool m_Destroying = false;
 };

@@ -101,12 +101,10 @@ void CTerminalFrame::OnTimer(std::uintptr_t id) {
         for (size_t n = CountBells(chunk.data(), chunk.size()); n > 0; --n)
             sys::Beep(880, 250);
     DisplayOptions options{m_Settings.DisplayAll != 0, m_Settings.BinaryMode != 0, m_Settings.LFOnColon != 0};
-    // A CR LF that the slices split ends one line, as one within a slice
-    // does: the LF after the CR shows nothing more.
+    // Only plain text joins a split CR LF: the other modes show every byte.
     const bool plain = !options.DisplayAll && !options.BinaryMode;
-    const size_t skip = plain && m_ReceivedCrLast && !chunk.empty() && chunk.front() == '\n' ? 1 : 0;
-    if (!chunk.empty())
-        m_ReceivedCrLast = chunk.back() == '\r';
+    const size_t split = m_CrLf.Skip(reinterpret_cast<const char *>(chunk.data()), chunk.size());
+    const size_t skip = plain ? split : 0;
     m_Terminal.PrintReceived(ReceivedDisplayText(chunk.data() + skip, chunk.size() - skip, options));
 }
 

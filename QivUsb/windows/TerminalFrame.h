@@ -3,6 +3,7 @@
 // receive timer polls the device while one is open.
 #pragma once
 
+#include "CrLfAcrossSlices.h"
 #include "TerminalEdit.h"
 #include "TerminalSettings.h"
 #include "UsbDevice.h"
@@ -63,6 +64,5 @@ private:
     // Flips a display option and its check mark.
     void Toggle(uint32_t &option, int commandId);
 
-    // The last byte received was a CR.
-    bool m_ReceivedCrLast = false;
+    CrLfAcrossSlices m_CrLf;
 };
