@@ -11,6 +11,7 @@
 #include "ui/window_impl.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -29,7 +30,6 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QAbstractItemView>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>

@@ -112,9 +112,9 @@ TEST_F(Events, AListsCurrentLineMovesBeforeItsLeftClick) {
     EXPECT_EQ(eventsOf(7), (std::vector<int>{EVENT_RIGHT_CLICK}));
 }
 
-// The busy LED pauses on one click and resumes on the next, with a box
-// answered in between: two presses that the user made apart are two clicks
-// however soon the program gets to the second.
+// Two presses that the window system stamps apart (as a user makes them, a
+// box answered in between, say) are two clicks however soon the program
+// gets to the second.
 TEST_F(Events, PressesMadeApartAreTwoClicks) {
     int p = load("Sample.uir", 1);
     DisplayPanel(p);
