@@ -60,6 +60,9 @@ struct OneWire : FilterProgramTest {
             m.oneWire[1] = AUX.bytes;
         });
         startUp();
+        // The page's frames alone reach the wheel: the main panel's status
+        // poll, which a loaded machine may tick between two clicks, waits.
+        SetCtrlAttribute(panelHandle, MAIN_SYSTEM_TIMER, ATTR_ENABLED, 0);
         panel::test::click(panelHandle, ONEWIRE_BUTTON);
     }
     // The user picks the main (0) or aux (1) device.
