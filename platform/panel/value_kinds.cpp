@@ -4,7 +4,8 @@
 #include "panel/list_kinds.h"
 #include "panel/timer_control.h"
 
-#include <ui/text_codec.h>
+#include "ui/text_area.h"
+#include "ui/text_codec.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -279,7 +280,7 @@ public:
     }
 
 protected:
-    QWidget *createWidget(QWidget *parent) override { return new QLineEdit(parent); }
+    QWidget *createWidget(QWidget *parent) override { return new ui::LineField(parent); }
 
 private:
     // The field cuts its text to a lower limit: the value taken before is cut
@@ -314,7 +315,7 @@ public:
     void append(const std::string &text) { box()->appendPlainText(ui::fromBytes(text)); }
 
 protected:
-    QWidget *createWidget(QWidget *parent) override { return new QPlainTextEdit(parent); }
+    QWidget *createWidget(QWidget *parent) override { return new ui::TextArea(parent); }
 
 private:
     QPlainTextEdit *box() const { return static_cast<QPlainTextEdit *>(widget()); }

@@ -204,13 +204,15 @@ std::string Static::GetWindowText() const {
 
 QWidget *Edit::createWidget(QWidget *parent) {
     if (style() & MultiLine) {
-        auto *e = new QPlainTextEdit(parent);
+        auto *e = new TextArea(parent);
         applyScrollStyle(e, style());
         e->setTabChangesFocus(true);
+        e->takePaste = [this](const QString &text) { return pasteTaken(text); };
         QObject::connect(e, &QPlainTextEdit::textChanged, e, [this] { notifyParent(Notify::Changed); });
         return e;
     }
-    auto *e = new QLineEdit(parent);
+    auto *e = new LineField(parent);
+    e->takePaste = [this](const QString &text) { return pasteTaken(text); };
     if (style() & Password)
         e->setEchoMode(QLineEdit::Password);
     e->setAlignment((style() & Center)  ? Qt::AlignHCenter
@@ -219,6 +221,23 @@ QWidget *Edit::createWidget(QWidget *parent) {
     // Every change, the program's included, as the system's edit reports it.
     QObject::connect(e, &QLineEdit::textChanged, e, [this] { notifyParent(Notify::Changed); });
     return e;
+}
+
+QString Edit::pasteTaken(const QString &text) const {
+    QString taken = text;
+    if (style() & Number)
+        taken.removeIf([](QChar c) { return c < u'0' || c > u'9'; });
+    if (limit_ > 0)
+        taken.truncate(std::max(0L, long(limit_) - (long(GetWindowText().size()) - selectedLength())));
+    return taken;
+}
+
+long Edit::selectedLength() const {
+    if (auto *line = qobject_cast<QLineEdit *>(widget()))
+        return line->selectedText().size();
+    if (auto *multi = qobject_cast<QPlainTextEdit *>(widget()))
+        return multi->textCursor().selectedText().size();
+    return 0;
 }
 
 void Edit::afterCreate(const std::string &text) {
@@ -254,16 +273,8 @@ void Edit::OnChar(unsigned ch) {
     if (ch >= 0x20) {
         if ((style() & Number) && (ch < '0' || ch > '9'))
             return; // the system's edit refuses anything but digits here
-        if (limit_ > 0) {
-            long length = long(GetWindowText().size());
-            long selected = 0;
-            if (auto *line = qobject_cast<QLineEdit *>(widget()))
-                selected = line->selectedText().size();
-            else if (auto *multi = qobject_cast<QPlainTextEdit *>(widget()))
-                selected = multi->textCursor().selectedText().size();
-            if (length - selected >= limit_)
-                return;
-        }
+        if (limit_ > 0 && long(GetWindowText().size()) - selectedLength() >= limit_)
+            return;
     }
     Control::OnChar(ch);
 }

@@ -3,6 +3,8 @@
 
 #include "ui/control.h"
 
+#include <QString>
+
 namespace ui {
 
 enum : int { BST_UNCHECKED = 0, BST_CHECKED = 1 };
@@ -89,6 +91,9 @@ protected:
     void afterCreate(const std::string &text) override;
 
 private:
+    // What the edit takes of pasted text: what typing it would leave.
+    QString pasteTaken(const QString &text) const;
+    long selectedLength() const;
     int limit_ = 0;
 };
 

@@ -27,9 +27,9 @@ QString normalise(const std::string &bytes) {
 
 } // namespace
 
-class RichEdit::Widget : public QPlainTextEdit {
+class RichEdit::Widget : public TextArea {
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    using TextArea::TextArea;
     int firstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
 };
 
@@ -41,6 +41,7 @@ QWidget *RichEdit::createWidget(QWidget *parent) {
     auto *e = new Widget(parent);
     applyScrollStyle(e, style());
     e->setUndoRedoEnabled(true);
+    e->takePaste = [this](const QString &text) { return fromBytes(OnPaste(toBytes(text))); };
     QObject::connect(e, &QPlainTextEdit::textChanged, e, [this] { notifyParent(Notify::Changed); });
     return e;
 }
@@ -357,13 +358,24 @@ void RichEdit::OnKeyDown(unsigned vk) {
     Control::OnKeyDown(vk);
 }
 
+long RichEdit::roomLeft() const {
+    if (limit_ <= 0 || !edit())
+        return -1;
+    QTextCursor c = edit()->textCursor();
+    return std::max(0L, limit_ - (GetTextLength() - (c.selectionEnd() - c.selectionStart())));
+}
+
 void RichEdit::OnChar(unsigned ch) {
-    if (ch >= 0x20 && limit_ > 0 && edit()) {
-        QTextCursor c = edit()->textCursor();
-        if (GetTextLength() - (c.selectionEnd() - c.selectionStart()) >= limit_)
-            return;
-    }
+    if (ch >= 0x20 && roomLeft() == 0)
+        return;
     Control::OnChar(ch);
+}
+
+std::string RichEdit::OnPaste(const std::string &text) {
+    long room = roomLeft();
+    if (room < 0 || long(text.size()) <= room)
+        return text;
+    return text.substr(0, std::size_t(room));
 }
 
 } // namespace ui

@@ -90,6 +90,9 @@ public:
 
     void OnChar(unsigned ch) override;
     void OnKeyDown(unsigned virtualKey) override;
+    // What the control takes of a paste, already in typed form (LF line
+    // ends): by default as much as LimitText leaves room for.
+    virtual std::string OnPaste(const std::string &text);
 
 protected:
     QWidget *createWidget(QWidget *parent) override;
@@ -100,6 +103,8 @@ private:
     Widget *edit() const;
     void insert(const std::string &text, bool atEnd, const Color *color);
     std::string textBetween(long start, long end) const;
+    // Characters the limit still allows beside the selection; -1 without a limit.
+    long roomLeft() const;
     bool autoScroll_ = true;
     long limit_ = 0;
 };

@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -157,6 +158,17 @@ void doubleClick(Window &parent, int id, int item) {
     pump();
 }
 
+void middleClick(Window &parent, int id) {
+    Control *c = reach(parent, id);
+    if (!c)
+        return;
+    QWidget *target = c->widget();
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(target))
+        target = area->viewport();
+    QTest::mouseClick(target, Qt::MiddleButton, Qt::NoModifier, centreOf(target->rect()));
+    pump();
+}
+
 void rightClick(Window &parent, int id, int item) {
     Control *c = reach(parent, id);
     if (!c)
@@ -218,8 +230,10 @@ void pickFromList(QComboBox &combo, int index) {
     QStyleOptionComboBox option;
     option.initFrom(&combo);
     option.editable = combo.isEditable();
-    QRect arrow = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &combo);
-    QTest::mouseClick(&combo, Qt::LeftButton, Qt::NoModifier, centreOf(arrow.isValid() ? arrow : combo.rect()));
+    QRect arrow =
+        combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &combo);
+    QTest::mouseClick(&combo, Qt::LeftButton, Qt::NoModifier,
+                      centreOf(arrow.isValid() ? arrow : combo.rect()));
     QAbstractItemView *view = combo.view();
     if (!pumpUntil([view] { return view->isVisible(); }, 2000)) {
         ADD_FAILURE() << "the combo box's list did not open";

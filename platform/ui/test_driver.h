@@ -135,7 +135,8 @@ template <class T> T *findWindow() {
 void click(Window &parent, int id);                      // button, check box, radio, clickable static
 void doubleClick(Window &parent, int id, int item = -1); // list box / list control row, static
 void rightClick(Window &parent, int id, int item = -1);
-void type(Window &parent, int id, const std::string &text);    // focus the edit, type each character
+void middleClick(Window &parent, int id);                   // in a text control: pastes the selection (X11)
+void type(Window &parent, int id, const std::string &text); // focus the edit, type each character
 void setText(Window &parent, int id, const std::string &text); // replace an edit's text as the user does
 void choose(Window &parent, int id, int index);                // combo, list box, list control row, tab
 void chooseText(Window &parent, int id, const std::string &text);

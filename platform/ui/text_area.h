@@ -1,9 +1,15 @@
-// How multi-line edits and rich edits take their scroll styles.
+// The text widgets under edits, rich edits and the panels' text boxes: the
+// scroll styles of the multi-line ones and what each takes of a paste.
 #pragma once
 
 #include "ui/control.h"
 
+#include <QClipboard>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <functional>
+
+class QMimeData;
 
 namespace ui {
 
@@ -15,5 +21,41 @@ inline void applyScrollStyle(QPlainTextEdit *edit, std::uint32_t style) {
     edit->setHorizontalScrollBarPolicy((style & HScroll) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     edit->setVerticalScrollBarPolicy((style & VScroll) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
+
+// A paste (Ctrl+V, Shift+Insert, the middle button, a drop) takes plain
+// text only, as if typed: Qt's own paste reads the first of the clipboard's
+// formats without looking whether there is one, and an X clipboard that
+// nobody owns has none. `takePaste` gives what the control takes of the
+// text (line ends already LF); without it the text goes in as it is.
+class TextArea : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    std::function<QString(const QString &)> takePaste;
+
+protected:
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+};
+
+// The single-line field: a paste takes the clipboard's first line, through
+// `takePaste` when set, as if typed.
+class LineField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    std::function<QString(const QString &)> takePaste;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+
+private:
+    void pasteFrom(QClipboard::Mode mode);
+};
+
+// Pasted text as the keyboard would give it: CR LF and CR become LF, the
+// characters that have no Windows-1252 byte become '?', and control
+// characters other than LF and Tab go.
+QString typedFormOf(const QString &text);
 
 } // namespace ui

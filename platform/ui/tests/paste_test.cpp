@@ -1,0 +1,104 @@
+// A paste as a user makes it on a real X display, where a clipboard that
+// nobody owns offers no format at all: Ctrl+V, Shift+Insert and the middle
+// button into every kind of text control, from an empty clipboard, a text
+// one and a very large one. Each test runs alone on its own X server.
+#include "ui/controls.h"
+#include "ui/frame.h"
+#include "ui/rich_edit.h"
+#include "ui/test_display.h"
+#include "ui/test_driver.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <gtest/gtest.h>
+
+namespace {
+
+enum Id { kRich = 2001, kLimited, kMulti, kLine, kNumber, kReadOnly };
+
+class PasteOnX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string why = ui::test::useOwnXServer(); !why.empty())
+            GTEST_SKIP() << why;
+        ASSERT_TRUE(frame.Create("Paste", ui::Rect::fromSize(0, 0, 600, 400)));
+        ASSERT_TRUE(
+            rich.Create(&frame, kRich, ui::Rect::fromSize(0, 0, 300, 100), ui::MultiLine | ui::WantReturn));
+        ASSERT_TRUE(limited.Create(&frame, kLimited, ui::Rect::fromSize(300, 0, 300, 100), ui::MultiLine));
+        limited.LimitText(8);
+        ASSERT_TRUE(multi.Create(&frame, kMulti, ui::Rect::fromSize(0, 100, 300, 100), ui::MultiLine));
+        ASSERT_TRUE(line.Create(&frame, kLine, ui::Rect::fromSize(0, 200, 300, 24)));
+        ASSERT_TRUE(number.Create(&frame, kNumber, ui::Rect::fromSize(0, 230, 300, 24), ui::Number));
+        number.LimitText(4);
+        ASSERT_TRUE(readOnly.Create(&frame, kReadOnly, ui::Rect::fromSize(300, 200, 300, 100),
+                                    ui::MultiLine | ui::ReadOnly, "kept"));
+        frame.ShowWindow(ui::SW_SHOW);
+    }
+
+    // Each way a user pastes, into control `id`.
+    void pasteAllWays(int id) {
+        ui::test::click(frame, id);
+        ui::test::pressKey(frame, 'V', ui::ModCtrl);
+        ui::test::pressKey(frame, ui::VK_INSERT, ui::ModShift);
+        ui::test::middleClick(frame, id);
+    }
+    std::string text(int id) { return ui::test::text(frame, id); }
+
+    ui::Frame frame;
+    ui::RichEdit rich, limited;
+    ui::Edit multi, line, number, readOnly;
+};
+
+TEST_F(PasteOnX11, AnEmptyClipboardPastesNothingAndKillsNothing) {
+    ASSERT_FALSE(QApplication::clipboard()->mimeData() &&
+                 !QApplication::clipboard()->mimeData()->formats().isEmpty())
+        << "a fresh X server's clipboard has no owner";
+    for (int id : {kRich, kLimited, kMulti, kLine, kNumber, kReadOnly})
+        pasteAllWays(id);
+    for (int id : {kRich, kLimited, kMulti, kLine, kNumber})
+        EXPECT_EQ(text(id), "") << "control " << id;
+    EXPECT_EQ(text(kReadOnly), "kept");
+}
+
+TEST_F(PasteOnX11, TextIsTakenAsTypedTextWouldBe) {
+    QApplication::clipboard()->setText(QStringLiteral("12ab\r\n34\u4e2d"));
+    QApplication::clipboard()->setText(QStringLiteral("12ab\r\n34\u4e2d"), QClipboard::Selection);
+    ui::test::click(frame, kRich);
+    ui::test::pressKey(frame, 'V', ui::ModCtrl);
+    EXPECT_EQ(text(kRich), "12ab\r34?")
+        << "line ends as the control's own, no character outside the code page";
+    pasteAllWays(kLimited);
+    EXPECT_EQ(text(kLimited), "12ab\r34?") << "the limit cuts what typing would";
+    ui::test::click(frame, kNumber);
+    ui::test::pressKey(frame, ui::VK_INSERT, ui::ModShift);
+    EXPECT_EQ(text(kNumber), "12") << "a single line takes the first line, digits only";
+    ui::test::middleClick(frame, kNumber);
+    EXPECT_EQ(text(kNumber), "1212");
+    ui::test::middleClick(frame, kNumber);
+    EXPECT_EQ(text(kNumber), "1212") << "bounded as typing is";
+    ui::test::click(frame, kLine);
+    ui::test::pressKey(frame, 'V', ui::ModCtrl);
+    EXPECT_EQ(text(kLine), "12ab");
+    pasteAllWays(kReadOnly);
+    EXPECT_EQ(text(kReadOnly), "kept");
+}
+
+TEST_F(PasteOnX11, AVeryLargeClipboardIsBoundedWhereTypingIs) {
+    const QString large(10 * 1024 * 1024, QLatin1Char('x'));
+    QApplication::clipboard()->setText(large);
+    ui::test::click(frame, kLimited);
+    ui::test::pressKey(frame, 'V', ui::ModCtrl);
+    EXPECT_EQ(text(kLimited), "xxxxxxxx");
+    ui::test::click(frame, kNumber);
+    ui::test::pressKey(frame, 'V', ui::ModCtrl);
+    EXPECT_EQ(text(kNumber), "");
+    ui::test::click(frame, kLine);
+    ui::test::pressKey(frame, 'V', ui::ModCtrl);
+    EXPECT_EQ(text(kLine), std::string(32767, 'x')) << "as much as a single line takes typed";
+    ui::test::click(frame, kReadOnly);
+    ui::test::pressKey(frame, 'V', ui::ModCtrl);
+    EXPECT_EQ(text(kReadOnly), "kept");
+}
+
+} // namespace
