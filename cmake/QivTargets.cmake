@@ -58,12 +58,27 @@ function(qiv_add_test name)
     # process, however ctest is started.
     # Listing the tests of a sanitizer build on a busy machine can take
     # longer than the default five seconds.
+    # The random-input tests run on their own (qiv_add_monkey_test).
     gtest_discover_tests(${name}
+        TEST_FILTER "-*Monkey*"
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS "${folder}" TIMEOUT 300
             ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0"
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
+
+# qiv_add_monkey_test(tests): the random-input test of a test executable (its
+# tests named *Monkey*), one at a time, since the event loop's pauses are what
+# it measures and other tests' load would lengthen them.
+function(qiv_add_monkey_test tests)
+    if(QIV_FUZZ)
+        return()
+    endif()
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    add_test(NAME ${tests}.Monkey COMMAND ${tests} --gtest_filter=*Monkey* WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${tests}.Monkey PROPERTIES LABELS "${folder};monkey" TIMEOUT 600 RUN_SERIAL ON
+        ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
 endfunction()
 
 # qiv_needs_display_test(program): the windowed program, started where there

@@ -1,0 +1,402 @@
+#include "ui/monkey.h"
+
+#include "ui/test_hooks.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <execinfo.h>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <pthread.h>
+#include <random>
+#include <thread>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QIV_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QIV_SANITIZED 1
+#endif
+#endif
+#ifdef QIV_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace ui::test {
+namespace {
+
+// The last events, for the report of a run that failed.
+struct EventLog {
+    std::mutex mutex;
+    std::deque<std::string> events;
+    unsigned seed = 0;
+
+    void add(std::string event) {
+        std::lock_guard lock(mutex);
+        events.push_back(std::move(event));
+        if (events.size() > 40)
+            events.pop_front();
+    }
+    void print() {
+        std::fprintf(stderr, "monkey: seed %u; the last events, oldest first:\n", seed);
+        for (const std::string &e : events)
+            std::fprintf(stderr, "  %s\n", e.c_str());
+        std::fflush(stderr);
+    }
+};
+
+EventLog theLog;
+
+std::int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A stalled loop is shown where it stands: the main thread prints its own
+// stack and ends the process.
+void printStackAndAbort(int) {
+    const char heading[] = "monkey: the main thread stands here:\n";
+    (void)!write(2, heading, sizeof heading - 1);
+#ifdef QIV_SANITIZED
+    __sanitizer_print_stack_trace();
+#else
+    void *frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), 2);
+#endif
+    std::abort();
+}
+
+// Beats from a timer in whatever loop runs (a box's included); a thread of
+// its own looks at the beat and ends the run when it stops too long.
+class Watchdog {
+public:
+    explicit Watchdog(std::uint32_t limitMs) : limitMs_(limitMs), main_(pthread_self()) {
+        beat_ = nowMs();
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { beat_ = nowMs(); });
+        timer_.start();
+        std::signal(SIGUSR2, printStackAndAbort);
+        thread_ = std::thread([this] { watch(); });
+    }
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+        std::signal(SIGUSR2, SIG_DFL);
+    }
+
+private:
+    void watch() {
+        std::unique_lock lock(mutex_);
+        while (!wake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return done_; })) {
+            std::int64_t stalled = nowMs() - beat_;
+            if (stalled > std::int64_t(limitMs_)) {
+                std::fprintf(stderr, "monkey: the event loop stopped for %lld ms (at most %u ms allowed)\n",
+                             static_cast<long long>(stalled), limitMs_);
+                theLog.print();
+                pthread_kill(main_, SIGUSR2);
+                return;
+            }
+        }
+    }
+
+    std::uint32_t limitMs_;
+    pthread_t main_;
+    std::atomic<std::int64_t> beat_{0};
+    QTimer timer_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+};
+
+struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char *name;
+};
+
+const Key kKeys[] = {
+    {Qt::Key_Tab, Qt::NoModifier, "Tab"},       {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"},
+    {Qt::Key_Return, Qt::NoModifier, "Enter"},  {Qt::Key_Escape, Qt::NoModifier, "Escape"},
+    {Qt::Key_Space, Qt::NoModifier, "Space"},   {Qt::Key_Backspace, Qt::NoModifier, "Backspace"},
+    {Qt::Key_Delete, Qt::NoModifier, "Delete"}, {Qt::Key_Up, Qt::NoModifier, "Up"},
+    {Qt::Key_Down, Qt::NoModifier, "Down"},     {Qt::Key_Left, Qt::NoModifier, "Left"},
+    {Qt::Key_Right, Qt::NoModifier, "Right"},   {Qt::Key_Home, Qt::NoModifier, "Home"},
+    {Qt::Key_End, Qt::NoModifier, "End"},       {Qt::Key_PageDown, Qt::NoModifier, "PageDown"},
+    {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"}, {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
+    {Qt::Key_V, Qt::ControlModifier, "Ctrl+V"}, {Qt::Key_X, Qt::ControlModifier, "Ctrl+X"},
+    {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"}, {Qt::Key_Insert, Qt::ShiftModifier, "Shift+Insert"},
+};
+
+QString plain(QString label) {
+    return label.remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+}
+
+QString describe(QWidget *w) {
+    QString what = QString::fromLatin1(w->metaObject()->className());
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        what += QStringLiteral(" '%1'").arg(plain(b->text()));
+    return what + QStringLiteral(" in '%1'").arg(w->window()->windowTitle());
+}
+
+class Run {
+public:
+    explicit Run(const Monkey &m) : m_(m), rng_(m.seed) {}
+
+    int steps = 0;
+    bool finished = false;
+
+    void step() {
+        const double t = clock_.elapsed() / 1000.0;
+        if (t >= seconds_) {
+            finish();
+            return;
+        }
+        QTimer::singleShot(1, [this] { step(); });
+        if (m_.schedule)
+            m_.schedule(t);
+        setClipboard(t);
+        QWidget *window = pickWindow();
+        if (!window) {
+            theLog.add(stamp(t) + "no window shown");
+            if (m_.whenNoWindow)
+                m_.whenNoWindow();
+            return;
+        }
+        ++steps;
+        const unsigned roll = rng_() % 100;
+        // Qt's file box lists the real folders: keys only, and none that goes
+        // up a folder, so that what the program writes stays in its folder.
+        bool fileBox = qobject_cast<QFileDialog *>(window);
+        if (roll < 50 && !fileBox)
+            click(t, window,
+                  roll < 40   ? Qt::LeftButton
+                  : roll < 45 ? Qt::RightButton
+                              : Qt::MiddleButton,
+                  roll >= 38 && roll < 40);
+        else if (roll < 92 || m_.lines.empty())
+            key(t, window, fileBox);
+        else
+            typeLine(t, window);
+    }
+
+    void start(double seconds) {
+        seconds_ = seconds;
+        clock_.start();
+        QTimer::singleShot(0, [this] { step(); });
+        loop_.exec();
+    }
+
+private:
+    std::string stamp(double t) const {
+        char text[48];
+        std::snprintf(text, sizeof text, "step %d t=%.2fs: ", steps, t);
+        return text;
+    }
+
+    // The box or menu on top; else, mostly, the active window.
+    QWidget *pickWindow() {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            return popup;
+        if (QWidget *modal = QApplication::activeModalWidget())
+            return modal;
+        std::vector<QWidget *> shown;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !w->isMinimized() && w->width() > 0 && w->windowType() != Qt::ToolTip &&
+                w->windowType() != Qt::Desktop)
+                shown.push_back(w);
+        if (shown.empty())
+            return nullptr;
+        QWidget *active = QApplication::activeWindow();
+        if (active && active->isVisible() && rng_() % 4)
+            return active;
+        return shown[rng_() % shown.size()];
+    }
+
+    void click(double t, QWidget *window, Qt::MouseButton button, bool twice) {
+        QPoint at(int(rng_() % unsigned(std::max(1, window->width()))),
+                  int(rng_() % unsigned(std::max(1, window->height()))));
+        QWidget *target = window->childAt(at);
+        if (!target)
+            target = window;
+        QPoint local = target->mapFrom(window, at);
+        QString label;
+        if (auto *b = qobject_cast<QAbstractButton *>(target))
+            label = plain(b->text());
+        if (auto *menu = qobject_cast<QMenu *>(target); menu && menu->actionAt(local))
+            label = plain(menu->actionAt(local)->text());
+        if (auto *bar = qobject_cast<QMenuBar *>(target); bar && bar->actionAt(local))
+            label = plain(bar->actionAt(local)->text());
+        if (auto *tool = qobject_cast<QToolButton *>(target); tool && tool->defaultAction())
+            label = plain(tool->defaultAction()->text());
+        if (m_.avoid && m_.avoid(target, label))
+            return;
+        const char *name = button == Qt::LeftButton    ? (twice ? "double click" : "click")
+                           : button == Qt::RightButton ? "right click"
+                                                       : "middle click";
+        theLog.add(stamp(t) + name + " on " + describe(target).toStdString() +
+                   (label.isEmpty() ? "" : " '" + label.toStdString() + "'") + " at " +
+                   std::to_string(local.x()) + "," + std::to_string(local.y()));
+        if (!QApplication::activePopupWidget() && window != QApplication::activeWindow())
+            window->activateWindow();
+        QPointer<QWidget> alive(target);
+        QTest::mouseClick(target, button, Qt::NoModifier, local);
+        if (twice && alive)
+            QTest::mouseDClick(target, button, Qt::NoModifier, local);
+    }
+
+    QWidget *keyTarget(QWidget *window) {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && focus->window() == window)
+            return focus;
+        return window->focusWidget() ? window->focusWidget() : window;
+    }
+
+    void key(double t, QWidget *window, bool fileBox) {
+        QWidget *target = keyTarget(window);
+        const unsigned pick = rng_() % 100;
+        if (pick < 30) {
+            // A letter or a digit.
+            static const char chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+            char c = chars[rng_() % (sizeof chars - 1)];
+            theLog.add(stamp(t) + "key '" + c + "' to " + describe(target).toStdString());
+            QTest::keyClick(target, c);
+            return;
+        }
+        const Key &k = kKeys[rng_() % std::size(kKeys)];
+        if (fileBox && k.key == Qt::Key_Backspace)
+            return;
+        theLog.add(stamp(t) + "key " + k.name + " to " + describe(target).toStdString());
+        QTest::keyClick(target, k.key, k.modifiers);
+    }
+
+    void typeLine(double t, QWidget *window) {
+        QWidget *target = keyTarget(window);
+        const std::string &line = m_.lines[rng_() % m_.lines.size()];
+        theLog.add(stamp(t) + "type '" + line + "' Enter to " + describe(target).toStdString());
+        QPointer<QWidget> alive(target);
+        for (char c : line) {
+            if (!alive)
+                return;
+            QTest::keyClicks(target, QString(QLatin1Char(c)));
+        }
+        if (alive)
+            QTest::keyClick(target, Qt::Key_Return);
+    }
+
+    // The clipboard starts empty (nobody owns it on a new X server), then
+    // holds a line, then a large text.
+    void setClipboard(double t) {
+        int phase = t < seconds_ / 3 ? 0 : t < 2 * seconds_ / 3 ? 1 : 2;
+        if (phase == clipboardPhase_)
+            return;
+        clipboardPhase_ = phase;
+        QString text = phase == 1 ? QStringLiteral("WHERE X\r\n")
+                                  : QString(QStringLiteral("0123456789abcdef\n")).repeated(4 * 1024);
+        QApplication::clipboard()->setText(text);
+        QApplication::clipboard()->setText(text, QClipboard::Selection);
+        theLog.add(stamp(t) + "clipboard holds " + std::to_string(text.size()) + " characters");
+    }
+
+    // Boxes still open at the end are closed as a user would, from inside
+    // their own loops, before the run returns.
+    void finish() {
+        QWidget *top = QApplication::activePopupWidget();
+        if (!top)
+            top = QApplication::activeModalWidget();
+        if (!top) {
+            finished = true;
+            loop_.quit();
+            return;
+        }
+        if (++closing_ > 200) {
+            ADD_FAILURE() << "a box would not close: " << describe(top).toStdString();
+            top->close();
+        } else {
+            QTest::keyClick(keyTarget(top), closing_ % 2 ? Qt::Key_Escape : Qt::Key_Return);
+        }
+        QTimer::singleShot(10, [this] { step(); });
+    }
+
+    const Monkey &m_;
+    std::mt19937 rng_;
+    QElapsedTimer clock_;
+    QEventLoop loop_;
+    double seconds_ = 0;
+    int clipboardPhase_ = 0;
+    int closing_ = 0;
+};
+
+unsigned fromEnvironment(const char *name, unsigned fallback) {
+    const char *v = std::getenv(name);
+    return v && *v ? unsigned(std::strtoul(v, nullptr, 10)) : fallback;
+}
+
+} // namespace
+
+int runMonkey(const Monkey &monkey) {
+    const unsigned seed = fromEnvironment("QIV_MONKEY_SEED", monkey.seed);
+    const char *secondsText = std::getenv("QIV_MONKEY_SECONDS");
+    const double seconds = secondsText && *secondsText ? std::strtod(secondsText, nullptr) : monkey.seconds;
+    Monkey m = monkey;
+    m.seed = seed;
+    theLog.seed = seed;
+    std::fprintf(stderr, "monkey: seed %u for %g s (QIV_MONKEY_SEED=%u QIV_MONKEY_SECONDS=%g replays it)\n",
+                 seed, seconds, seed, seconds);
+#ifdef QIV_SANITIZED
+    __sanitizer_set_death_callback([] { theLog.print(); });
+#endif
+    // Every box, file box, dialog and pop-up menu is the real one, waiting
+    // for the monkey's input as it would for a person's.
+    struct RealWindows {
+        decltype(hooks::messageBox) box = hooks::messageBox;
+        decltype(hooks::fileDialog) file = hooks::fileDialog;
+        decltype(hooks::modalStarted) modal = hooks::modalStarted;
+        decltype(hooks::popupMenu) popup = hooks::popupMenu;
+        RealWindows() {
+            hooks::messageBox = nullptr, hooks::fileDialog = nullptr, hooks::modalStarted = nullptr,
+            hooks::popupMenu = nullptr;
+        }
+        ~RealWindows() {
+            hooks::messageBox = box, hooks::fileDialog = file, hooks::modalStarted = modal,
+            hooks::popupMenu = popup;
+        }
+    } real;
+    Run run(m);
+    {
+        Watchdog watchdog(m.stallLimitMs ? m.stallLimitMs : 5000);
+        run.start(seconds);
+    }
+#ifdef QIV_SANITIZED
+    __sanitizer_set_death_callback(nullptr);
+#endif
+    std::fprintf(stderr, "monkey: %d steps\n", run.steps);
+    if (::testing::Test::HasFailure())
+        theLog.print();
+    return run.steps;
+}
+
+} // namespace ui::test

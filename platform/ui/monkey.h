@@ -1,0 +1,43 @@
+// Random input for a program's windows, as a careless user gives it: clicks
+// at random points of the visible windows, random keys (Tab, Enter, Escape,
+// letters, digits, arrows, Ctrl+A/C/V), typed command lines, pastes from an
+// empty, a text and a large clipboard; boxes are answered by the same clicks
+// and keys as they come. It runs for a while from a fixed seed and fails on
+// an event loop that stops for longer than the program may wait. A crash or
+// a sanitizer report ends the test's process; the seed and the last events
+// are printed then too, so that a run can be replayed
+// (QIV_MONKEY_SEED=N QIV_MONKEY_SECONDS=S).
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace ui::test {
+
+struct Monkey {
+    unsigned seed = 1;              // QIV_MONKEY_SEED overrides
+    double seconds = 25;            // QIV_MONKEY_SECONDS overrides
+    std::uint32_t stallLimitMs = 0; // the longest wait the program may make, plus a second
+    // Lines a user of the program types (each followed by Enter).
+    std::vector<std::string> lines;
+    // Called before each step with the seconds since the start: the test
+    // stops, resumes and restarts the controller on its schedule here.
+    std::function<void(double)> schedule;
+    // True for a place not to click: `label` is the text of the button or
+    // menu item under the pointer (an Exit that would end the run).
+    std::function<bool(QWidget *target, const QString &label)> avoid;
+    // Called when no window of the program is shown any more (a dialog
+    // program ended by Escape): the test starts the program again.
+    std::function<void()> whenNoWindow;
+};
+
+// Runs `monkey` to its end; returns the number of steps taken. The event
+// loop runs throughout (boxes are answered from inside their own loops).
+int runMonkey(const Monkey &monkey);
+
+} // namespace ui::test
