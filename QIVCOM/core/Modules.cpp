@@ -48,8 +48,10 @@ void CQivCom::ReadConfig() {
     while (GetRxLen(':') == 0 && !deadline.expired())
         BlockOnLink(deadline.remaining());
     uint32_t waiting = std::min(RxBufferUpdate(), RCONFIG_MAX_TEXT);
-    if (waiting == 0)
+    if (waiting == 0) {
+        ++m_ReplyTimeOuts;
         LogText(LogColour::Red, "RCONFIG failed.\r\n");
+    }
     char text[RCONFIG_MAX_TEXT + 1] = {};
     if (waiting > 0 && Read(text, waiting, true) > 0) {
         m_ModulesValid = 1;
@@ -66,7 +68,11 @@ void CQivCom::ReadConfig() {
                 m_ModuleVersion[number] = 1;
         }
     }
-    sys::Sleep(RCONFIG_SETTLE_MS);
+    // After an unanswered RCONFIG the shared deadline has passed: the
+    // identify requests below end at once, and nothing is on its way to
+    // settle.
+    if (waiting != 0)
+        sys::Sleep(RCONFIG_SETTLE_MS);
     for (int a = 1; a <= LAST_BUS_MODULE; ++a) {
         if (m_ModuleVersion[a] == 0)
             continue;
@@ -80,6 +86,7 @@ void CQivCom::ReadConfig() {
             while (RxBufferUpdate() < LL_IDENTIFY_LENGTH && !deadline.expired())
                 BlockOnLink(deadline.remaining());
             if (RxWaiting() < LL_IDENTIFY_LENGTH) {
+                ++m_ReplyTimeOuts;
                 LogText(LogColour::Red, "Command 105a failed.\r\n");
                 return;
             }

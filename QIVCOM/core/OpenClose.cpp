@@ -39,10 +39,14 @@ int CQivCom::Open() {
         break;
     }
     if (IsOpen() && m_Settings.AutoDetect) {
+        uint32_t timeOuts = m_ReplyTimeOuts;
         GetInterfaceVersion();
         if (m_InterfaceVersion >= FRAMED_MIN_VERSION) {
             m_WrapperMode = 1;
-            if (!m_BootCode) {
+            // An interface that left the version unanswered would leave the
+            // report switch unanswered too: the open does not wait out a
+            // second time-out for it.
+            if (!m_BootCode && m_ReplyTimeOuts == timeOuts) {
                 static const char command[] = "REPORT BINARY\r";
                 WriteWrap(REPORT_SWITCH_INDEX, sizeof command - 1, command);
                 Wait4K7(REPORT_SWITCH_INDEX);

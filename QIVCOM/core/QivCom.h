@@ -83,6 +83,10 @@ public:
     // Blocks until the link may have new bytes or `ms` pass: the pause
     // between two polls of GetRxLen.
     void WaitRx(uint32_t ms) { BlockOnLink(ms); }
+    // How many waits for a reply have run out of time since the object was
+    // built: a sequence of requests compares it before and after a step and
+    // stops at the first step that found the controller silent.
+    uint32_t ReplyTimeOuts() const { return m_ReplyTimeOuts; }
 
     // Framed packets and wrapped text.
     int SendCAN(uint8_t device, uint8_t command, uint16_t index, uint32_t data);
@@ -226,6 +230,8 @@ private:
     // Blocks until the link may have bytes for the next pull, or `ms` pass
     // (0: returns at once).
     void BlockOnLink(uint32_t ms);
+    // Lets the host draw its windows, at most once a paint period.
+    void PaintWhileWaiting();
     // Blocks on the link until bytes may have come or the deadline passes,
     // then pulls; returns what the pull returns.
     uint32_t PullWhenReady(const sys::Deadline &deadline);
@@ -266,6 +272,10 @@ private:
     uint64_t m_PulledTotal = 0;
     uint64_t m_PulledAtWake = 0;
     bool m_WokeReadable = false;
+    uint32_t m_ReplyTimeOuts = 0;
+    // When the host last drew its windows during a wait.
+    uint32_t m_PaintedAt = 0;
+    bool m_Painted = false;
     bool m_Closing = false;
     std::string m_PendingBoxText;
     std::string m_PendingBoxCaption;

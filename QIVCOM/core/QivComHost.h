@@ -58,4 +58,7 @@ public:
     virtual void DestroyFrame() = 0;
     // Creates and shows the transaction window.
     virtual QivTerminal *CreateTerminal() = 0;
+    // Called now and then while a wait on the link holds the thread: draws
+    // what waits to be drawn, and runs none of the program's handlers.
+    virtual void PaintWhileWaiting() {}
 };

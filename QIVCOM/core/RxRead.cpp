@@ -15,6 +15,10 @@ namespace {
 // delivers none (a peer that hung up), so that it neither spins nor misses
 // bytes for long.
 constexpr uint32_t HUNG_LINK_NAP_MS = 10;
+// How often the windows are drawn while a wait holds the thread: often
+// enough that none is left blank or taken for hung, seldom enough that
+// the short waits of a transfer cost nothing.
+constexpr uint32_t PAINT_PERIOD_MS = 50;
 
 void Nap(uint32_t ms) {
     ::poll(nullptr, 0, static_cast<int>(std::min<uint32_t>(ms, 0x7FFFFFFF)));
@@ -46,9 +50,23 @@ int CQivCom::ReadFd() const {
     }
 }
 
+void CQivCom::PaintWhileWaiting() {
+    if (!m_pHost || (m_Painted && sys::ticksSince(m_PaintedAt) < PAINT_PERIOD_MS))
+        return;
+    m_pHost->PaintWhileWaiting();
+    m_PaintedAt = sys::GetTickCount();
+    m_Painted = true;
+}
+
 void CQivCom::BlockOnLink(uint32_t ms) {
     if (ms == 0)
         return;
+    // With windows to keep drawn a long wait goes in pieces; the callers
+    // keep their own deadlines and come back for the rest.
+    if (m_pHost) {
+        PaintWhileWaiting();
+        ms = std::min(ms, PAINT_PERIOD_MS);
+    }
     int fd = ReadFd();
     bool full = m_RxSize == 0 || RxWaiting() + 1 >= m_RxSize;
     if (fd < 0 || full) {
@@ -157,6 +175,7 @@ int CQivCom::Read(void *buffer, uint32_t n, bool nulTerminate) {
         }
     }
     if (available < n) {
+        ++m_ReplyTimeOuts;
         LogFormat(LogColour::Red, "Error: Timeout error on Read() functions. Wanted%u/Got%u.\r\n", n,
                   available);
         return -8;

@@ -139,6 +139,8 @@ int CQivCom::RxBufferSearch(CanPacket &record, uint32_t timeout, uint32_t *posit
         if (SearchRing(record, position, remove) == 0)
             return 0;
     } while (!deadline.expired());
+    if (timeout != 0)
+        ++m_ReplyTimeOuts;
     return -8;
 }
 

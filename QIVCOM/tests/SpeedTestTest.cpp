@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QWindow>
 
+#include <algorithm>
 #include <iterator>
 #include <regex>
 #include <set>
@@ -61,6 +62,10 @@ protected:
     void open(const std::string &profile, bool withTerminal = false) {
         serveController(profile);
         makeCom(withTerminal);
+        // Below version 10.0 the module discovery shares one deadline with
+        // its 1.2 s settle: a shorter time-out would leave the identify
+        // requests none at all, and the test would stop at the first.
+        com_->m_Settings.RxTimeOut = 2000;
         ASSERT_EQ(com_->Open(), 1);
     }
     RecordingView view_;
@@ -136,18 +141,37 @@ TEST_F(SpeedTestTest, EveryModuleOfTheDemoControllerAnswers) {
     EXPECT_FALSE(terminal().logged("Timeout error"));
 }
 
-// Exchanges that time out show as such, not as a time; the window is
-// repainted after every row.
-TEST_F(SpeedTestTest, ARowWhoseAnswersDoNotComeSaysSo) {
-    open("v8.4");
+// An exchange that times out shows as such, not as a time, and ends the
+// test there: a silent controller would otherwise cost a time-out for every
+// test of every module left.
+TEST_F(SpeedTestTest, StopsAtTheFirstAnswerThatDoesNotCome) {
+    open("framed");
     com_->m_Settings.RxTimeOut = 100;
     sim_->addFault(sim::Fault::onModule(sim::FaultKind::Silence, 2, 'q'));
+    sim_->clearTranscript();
     RunSpeedTest(*com_, view_);
-    static const std::regex timedOut(R"(\n2 +\S* +\d+\.\d\dms +\d+\.\d\dms +\d+\.\d\dms +)"
+    static const std::regex timedOut(R"(\n2 +\S* +-0\.00ms +-0\.00ms +\d+\.\d\dms +)"
                                      R"( Timeout +-0\.00ms +-0\.00ms\r\n)");
     EXPECT_TRUE(std::regex_search(view_.all, timedOut)) << view_.all;
-    EXPECT_EQ(view_.rows().size(), 2u) << view_.all;
-    EXPECT_GE(view_.repaints, 3 + 3);
+    EXPECT_EQ(view_.rows().size(), 1u) << view_.all;
+    static const std::regex aborted(R"(Timeout +-0\.00ms +-0\.00ms\r\n\r\n)"
+                                    R"(Unable to detect QIV interface speed test Aborted!\r\n$)");
+    EXPECT_TRUE(std::regex_search(view_.all, aborted)) << view_.all;
+    EXPECT_EQ(view_.all.find("Test Completed!."), std::string::npos);
+    // Nothing was asked after the request that went unanswered: the motor
+    // got its acceleration back, and framed mode was switched on again.
+    auto transcript = sim_->transcript();
+    auto unanswered = std::find_if(transcript.rbegin(), transcript.rend(), [](const sim::TranscriptEntry &e) {
+        return e.kind == sim::EntryKind::Binary && e.bytes.size() > 1 && e.bytes[0] == 2 && e.bytes[1] == 'q';
+    });
+    ASSERT_NE(unanswered, transcript.rend());
+    for (auto e = transcript.rbegin(); e != unanswered; ++e)
+        EXPECT_TRUE(e->kind == sim::EntryKind::Reply || e->text == "REPORT BINARY" ||
+                    (e->kind == sim::EntryKind::Packet && e->bytes[2] == CAN_SET_INDEX))
+            << sim::describe(*e);
+    // The display mode and framed mode are back as they were.
+    EXPECT_EQ(view_.modes.back(), DisplayMode::Default);
+    EXPECT_EQ(com_->m_WrapperMode, 1u);
 }
 
 TEST_F(SpeedTestTest, WithNoModuleOnlyTheInterfaceIsTimed) {

@@ -1,5 +1,6 @@
 #include "FirmwareTransferDialog.h"
 
+#include "core/ErrorTable.h"
 #include "core/QivCom.h"
 #include "ui/controls.h"
 #include "ui/list_controls.h"
@@ -7,6 +8,7 @@
 #include "ui/value_controls.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -19,6 +21,8 @@ constexpr uint32_t PROGRESS_PAINT_MS = 50;
 constexpr int MAX_FILE_NAME = 1024;
 constexpr uint16_t MODULE_DATE = 2;
 constexpr uint16_t MODULE_TYPE = 4;
+// GetIndexData's result for a reply that carries another index.
+constexpr int NON_INDEX_MATCH = -7;
 
 std::string Format(const char *format, auto... values) {
     char text[1024];
@@ -59,7 +63,10 @@ bool CFirmwareTransferDialog::OnInitDialog() {
     item<ui::ProgressBar>(m_Ids.progress)->SetRange(0, 100);
     SetDlgItemText(IDC_FILE_NAME, m_PathName);
     SetWindowText(Format(m_Texts.caption, QIVCOM_DLL_VERSION));
-    FillModuleList();
+    // Without the whole list the user learns here why a module is missing;
+    // after a transfer the status line keeps its outcome.
+    if (int failed = FillModuleList())
+        Status(Format("Error(%d): GetIndexData() %s.", failed, ErrorText(failed)));
     return true;
 }
 
@@ -68,20 +75,29 @@ void CFirmwareTransferDialog::OnCancel() {
         ui::Dialog::OnCancel();
 }
 
-void CFirmwareTransferDialog::FillModuleList() {
+int CFirmwareTransferDialog::FillModuleList() {
     auto *list = item<ui::ComboBox>(IDC_MODULE_LIST);
     list->ResetContent();
     int32_t mask = 0;
-    if (m_Com.GetIndexData(INTERFACE_DEVNUM, MODULE_MASK, mask) != 0)
-        return;
+    int failed = m_Com.GetIndexData(INTERFACE_DEVNUM, MODULE_MASK, mask);
+    if (failed != 0)
+        return failed;
     for (uint32_t n = 1; n <= INTERFACE_DEVNUM; ++n) {
         uint32_t bit = n == INTERFACE_DEVNUM ? 0 : n;
         if (!(static_cast<uint32_t>(mask) >> bit & 1) && n != INTERFACE_DEVNUM)
             continue;
         int32_t type = 0, date = 0, version = 0;
-        m_Com.GetIndexData(static_cast<uint8_t>(n), MODULE_TYPE, type);
-        m_Com.GetIndexData(static_cast<uint8_t>(n), MODULE_DATE, date);
-        m_Com.GetIndexData(static_cast<uint8_t>(n), VERSION_NO, version);
+        auto device = static_cast<uint8_t>(n);
+        const std::pair<uint16_t, int32_t *> reads[] = {
+            {MODULE_TYPE, &type}, {MODULE_DATE, &date}, {VERSION_NO, &version}};
+        for (auto [index, value] : reads) {
+            // A reply with another index still shows that the controller
+            // answers; a read that got none ends the list there, as every
+            // read after it would only wait out its own time-out.
+            failed = m_Com.GetIndexData(device, index, *value);
+            if (failed != 0 && failed != NON_INDEX_MATCH)
+                return failed;
+        }
         uint32_t t = static_cast<uint32_t>(type), d = static_cast<uint32_t>(date);
         uint32_t code = t >> 8 & 0xFF;
         m_ModuleLines[n] = Format("%u - %u%u %s v%.1f  %u/%u/%u", n, t >> 24, t >> 16 & 0xFF,
@@ -90,6 +106,7 @@ void CFirmwareTransferDialog::FillModuleList() {
         int at = list->AddString(m_ModuleLines[n]);
         list->SetItemData(at, n);
     }
+    return 0;
 }
 
 void CFirmwareTransferDialog::OnFilenameChange() {

@@ -69,7 +69,8 @@ public:
     // close the file.
     void OnCancel() override;
     void OnTimer(std::uintptr_t id) override;
-    void FillModuleList();
+    // 0, or the result of the read that ended the list early.
+    int FillModuleList();
     void OnFilenameChange();
 
     uint32_t State() const { return m_State; }

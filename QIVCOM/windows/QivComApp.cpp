@@ -60,3 +60,7 @@ void CQIVCOMApp::DestroyFrame() {
 QivTerminal *CQIVCOMApp::CreateTerminal() {
     return m_pCom ? CTerminal::Open(*m_pCom) : nullptr;
 }
+
+void CQIVCOMApp::PaintWhileWaiting() {
+    ui::PaintPendingWindows();
+}

@@ -30,6 +30,7 @@ public:
     int SetTrayIcon(int state) override;
     void DestroyFrame() override;
     QivTerminal *CreateTerminal() override;
+    void PaintWhileWaiting() override;
 
     CQivFrame *Frame() const { return m_pFrame; }
 

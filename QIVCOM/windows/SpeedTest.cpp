@@ -5,6 +5,7 @@
 #include "core/QivCom.h"
 #include "sys/sys.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -113,7 +114,13 @@ public:
 private:
     bool Prepare();
     std::string Heading();
-    void TestModule(int n);
+    // False once the controller has left a request unanswered: the test
+    // ends there rather than wait out a time-out for every step left.
+    bool TestModule(int n);
+    bool Silent() {
+        m_Silent = m_Silent || m_Com.ReplyTimeOuts() != m_TimeOuts;
+        return m_Silent;
+    }
     void Drop();
     void Settle();
     double Elapsed(uint32_t start) const { return sys::ticksSince(start) / double(REPEATS); }
@@ -132,6 +139,8 @@ private:
 
     CQivCom &m_Com;
     SpeedTestView &m_View;
+    uint32_t m_TimeOuts = 0;
+    bool m_Silent = false;
 };
 
 void SpeedTest::Drop() {
@@ -156,17 +165,21 @@ double SpeedTest::TimeWrites(const void *bytes, uint32_t size) {
 
 template <class Answered>
 double SpeedTest::TimeRequests(const void *bytes, uint32_t size, Answered answered) {
-    sys::Deadline deadline(DEADLINE_MS);
+    // No longer than a wait for any other reply on this link.
+    sys::Deadline deadline(std::min(DEADLINE_MS, m_Com.m_Settings.RxTimeOut));
     uint32_t start = sys::GetTickCount();
-    bool timedOut = false;
     for (int i = 0; i < REPEATS; ++i) {
         m_Com.Write(bytes, size);
         while (!answered() && !deadline.expired())
             m_Com.WaitRx(deadline.remaining());
-        timedOut = timedOut || !answered();
+        bool timedOut = !answered();
         Drop();
+        if (timedOut) {
+            m_Silent = true;
+            return TIMED_OUT;
+        }
     }
-    return timedOut ? TIMED_OUT : Elapsed(start);
+    return Elapsed(start);
 }
 
 double SpeedTest::TimeLine(const std::string &line) {
@@ -238,20 +251,25 @@ void SpeedTest::Run() {
     Write(SpeedTestColour::Purple, Heading());
     Write(SpeedTestColour::Purple, "Testing, please wait...\r\nID  TYPE     ASCII_WR  ASCII_RD  LOWLEVEL_WR  "
                                    "LOWLEVEL_RD    CAN_WR    CAN_RD \r\n");
-    for (int n = 1; n <= INTERFACE_DEVNUM; ++n)
-        TestModule(n);
-    Settle();
-    Write(SpeedTestColour::Purple, "Test Completed!. Note negative value indicates a skipped test.\r\n");
+    m_TimeOuts = m_Com.ReplyTimeOuts();
+    for (int n = 1; n <= INTERFACE_DEVNUM && TestModule(n); ++n) {
+    }
+    if (m_Silent) {
+        Write(SpeedTestColour::Maroon, "\r\nUnable to detect QIV interface speed test Aborted!\r\n");
+    } else {
+        Settle();
+        Write(SpeedTestColour::Purple, "Test Completed!. Note negative value indicates a skipped test.\r\n");
+    }
     m_View.SetDisplayMode(displayMode);
     if (wrapperMode)
         m_Com.SetupWrapperMode(1);
 }
 
-void SpeedTest::TestModule(int n) {
+bool SpeedTest::TestModule(int n) {
     Drop();
     char letter = FindAxisLetter(n);
-    if (n != INTERFACE_DEVNUM && (!m_Com.IsModulePresent(n, 0) || m_Com.IsBusy(n)))
-        return;
+    if (n != INTERFACE_DEVNUM && (!m_Com.IsModulePresent(n, 0) || Silent() || m_Com.IsBusy(n)))
+        return !Silent();
     const char *name = n == INTERFACE_DEVNUM ? ModuleTypeNames[INTERFACE_ROW] : m_Com.m_ModuleName[n];
     Commands commands = ChooseCommands(n, name, letter);
     int savedAccel = -1;
@@ -261,6 +279,8 @@ void SpeedTest::TestModule(int n) {
         savedAccel = SavedAccel(n);
     }
     Results r;
+    if (Silent())
+        return false;
     if (!commands.binaryWrite.empty()) {
         Settle();
         r.lowLevelWrite =
@@ -273,21 +293,22 @@ void SpeedTest::TestModule(int n) {
             TimeRequests(commands.binaryRead.data(), static_cast<uint32_t>(commands.binaryRead.size()),
                          [&] { return static_cast<uint32_t>(m_Com.GetRxLen(0)) >= wanted; });
     }
-    if (!commands.asciiWrite.empty())
+    if (!commands.asciiWrite.empty() && !m_Silent)
         r.asciiWrite = TimeLine(commands.asciiWrite);
     if (commands.changesAccel)
         RestoreAccel(n, savedAccel);
-    if (!commands.asciiRead.empty())
+    if (!commands.asciiRead.empty() && !m_Silent)
         r.asciiRead = TimeLine(commands.asciiRead);
-    if (m_Com.m_InterfaceVersion >= FRAMED_MIN_VERSION) {
+    if (m_Com.m_InterfaceVersion >= FRAMED_MIN_VERSION && !m_Silent) {
         Drop();
         int32_t value = 0;
         bool read = m_Com.GetIndexData(static_cast<uint8_t>(n), 0, value) == 0;
         Drop();
         CanPacket packet =
             MakeCanPacket(static_cast<uint8_t>(n), CAN_GET_INDEX, 0, static_cast<uint32_t>(value));
-        r.canRead = TimeRequests(&packet, sizeof packet,
-                                 [&] { return m_Com.GetRxLen(0) >= static_cast<int>(sizeof packet); });
+        if (!Silent())
+            r.canRead = TimeRequests(&packet, sizeof packet,
+                                     [&] { return m_Com.GetRxLen(0) >= static_cast<int>(sizeof packet); });
         // Parameter 0 goes back as it was read; without a value there is nothing to write.
         if (read) {
             packet.CmdNum = CAN_SET_INDEX;
@@ -298,6 +319,7 @@ void SpeedTest::TestModule(int n) {
           Format("%-3d %-8s %s  %s     %s     %s  %s  %s\r\n", n, name, Figure(r.asciiWrite).c_str(),
                  Figure(r.asciiRead).c_str(), Figure(r.lowLevelWrite).c_str(), Figure(r.lowLevelRead).c_str(),
                  Figure(r.canWrite).c_str(), Figure(r.canRead).c_str()));
+    return !Silent();
 }
 
 } // namespace

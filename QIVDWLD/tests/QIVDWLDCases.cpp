@@ -4,11 +4,13 @@
 // The boxes and windows are answered from a script.
 #include "QIVCOM.h"
 #include "QIVDWLD.h"
+#include "ui/list_controls.h"
 #include "ui/message_box.h"
 #include "ui/test_driver.h"
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -132,6 +134,57 @@ TEST(Program, OpensTheDownloadWindowOnceTheSetupReachesTheInterface) {
         ui::test::click(dialog, ui::IDCANCEL);
     });
     EXPECT_EQ(RunProgram(""), 0);
+}
+
+// Notes whether the transaction window was drawn while the library waited
+// for module 4's reply, before the download window's own loop ran: the
+// request to module 4 is in the log, its time-out line is not yet.
+class PaintsDuringTheWait : public QObject {
+public:
+    PaintsDuringTheWait() { qApp->installEventFilter(this); }
+    ~PaintsDuringTheWait() override { qApp->removeEventFilter(this); }
+    bool loopRuns = false;
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override {
+        auto *widget = qobject_cast<QWidget *>(object);
+        if (event->type() != QEvent::Paint || loopRuns || !widget ||
+            widget->window()->windowTitle().indexOf("Transaction Window") < 0)
+            return false;
+        if (auto *log = widget->window()->findChild<QPlainTextEdit *>()) {
+            std::string text = log->toPlainText().toStdString();
+            std::size_t request = text.find("DevNum=4 ");
+            painted = painted ||
+                      (request != std::string::npos && text.find("Error(-8)", request) == std::string::npos);
+        }
+        return false;
+    }
+};
+
+// The controller answers for modules 1 to 3 and then falls silent (the
+// parent's faults): the download window comes up with those three, says
+// in its status line that the controller did not answer, and the
+// transaction window was drawn while the library waited.
+TEST(Program, ShowsTheModulesFoundBeforeTheControllerFellSilent) {
+    constexpr int MODULE_LIST = 2011;
+    constexpr int STATUS = 2069;
+    PaintsDuringTheWait paints;
+    ui::test::Script script;
+    script.onModal([&](ui::Dialog &dialog) {
+        paints.loopRuns = true;
+        EXPECT_EQ(dialog.GetWindowText(), "QIV Firmware Download v2.1");
+        EXPECT_EQ(ui::test::text(dialog, STATUS), "Error(-8): GetIndexData() Timeout error.");
+        std::vector<std::string> modules;
+        auto *list = dialog.item<ui::ComboBox>(MODULE_LIST);
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->GetCount(); ++i)
+            modules.push_back(list->GetLBText(i).substr(0, 4));
+        EXPECT_EQ(modules, (std::vector<std::string>{"1 - ", "2 - ", "3 - "}));
+        ui::test::click(dialog, ui::IDCANCEL);
+    });
+    EXPECT_EQ(RunProgram("/v"), 0);
+    EXPECT_TRUE(paints.painted);
 }
 
 } // namespace

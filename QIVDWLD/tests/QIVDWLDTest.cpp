@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,23 @@ TEST_F(QivdwldProgram, RunsTheDownloadWindowAfterTheSetupWindowOpensTheLink) {
     silent.times = 2;
     controller.addFault(silent);
     EXPECT_TRUE(runChild("OpensTheDownloadWindowOnceTheSetupReachesTheInterface", controller.servePty()));
+}
+
+// The controller stops answering in the middle of the download window's
+// module scan: from module 4 on nothing answers. The scan ends at the first
+// read that got no reply, so the window comes up after one time-out rather
+// than after three for every module left.
+TEST_F(QivdwldProgram, EndsTheModuleScanAtTheFirstModuleThatDoesNotAnswer) {
+    sim::Simulator controller("demo");
+    for (int module = 4; module < 32; ++module)
+        controller.addFault(sim::Fault::onModule(sim::FaultKind::Silence, module));
+    EXPECT_TRUE(runChild("ShowsTheModulesFoundBeforeTheControllerFellSilent", controller.servePty()));
+    std::map<int, int> requests;
+    for (const sim::TranscriptEntry &entry : controller.transcript())
+        if (entry.kind == sim::EntryKind::Packet && entry.bytes.size() > 1 && entry.bytes[1] >= 4 &&
+            entry.bytes[1] < 32)
+            ++requests[entry.bytes[1]];
+    EXPECT_EQ(requests, (std::map<int, int>{{4, 1}}));
 }
 
 } // namespace
