@@ -18,6 +18,12 @@ double CQivCom::GetInterfaceVersion() {
     if (!IsOpen())
         return -1.0;
     LogText(LogColour::Blue, "Detecting interface version...\r\n");
+    // The open just before found the interface silent (a client asks for
+    // the version right after opening): asking again would double the wait.
+    if (m_Unanswered) {
+        LogText(LogColour::Red, "Error: GetInterfaceVersion() Timeout error!\r\n");
+        return 0.0;
+    }
     if (m_InterfaceVersion >= FRAMED_MIN_VERSION) {
         int32_t version = 0;
         if (GetIndexData(INTERFACE_DEVNUM, VERSION_NO, version) != 0)

@@ -49,7 +49,7 @@ void CQivCom::ReadConfig() {
         BlockOnLink(deadline.remaining());
     uint32_t waiting = std::min(RxBufferUpdate(), RCONFIG_MAX_TEXT);
     if (waiting == 0) {
-        ++m_ReplyTimeOuts;
+        NoteTimeOut();
         LogText(LogColour::Red, "RCONFIG failed.\r\n");
     }
     char text[RCONFIG_MAX_TEXT + 1] = {};
@@ -86,7 +86,7 @@ void CQivCom::ReadConfig() {
             while (RxBufferUpdate() < LL_IDENTIFY_LENGTH && !deadline.expired())
                 BlockOnLink(deadline.remaining());
             if (RxWaiting() < LL_IDENTIFY_LENGTH) {
-                ++m_ReplyTimeOuts;
+                NoteTimeOut();
                 LogText(LogColour::Red, "Command 105a failed.\r\n");
                 return;
             }

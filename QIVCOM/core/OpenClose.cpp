@@ -18,6 +18,7 @@ int CQivCom::Open() {
     }
     int opened = 0;
     m_OpenError = 0;
+    m_Unanswered = false;
     switch (m_Settings.Type) {
     case 1:
         LogText(LogColour::Blue, "Openning RS232 port.\r\n");

@@ -232,6 +232,11 @@ private:
     void BlockOnLink(uint32_t ms);
     // Lets the host draw its windows, at most once a paint period.
     void PaintWhileWaiting();
+    // A wait for a reply ran out of time.
+    void NoteTimeOut() {
+        ++m_ReplyTimeOuts;
+        m_Unanswered = true;
+    }
     // Blocks on the link until bytes may have come or the deadline passes,
     // then pulls; returns what the pull returns.
     uint32_t PullWhenReady(const sys::Deadline &deadline);
@@ -273,6 +278,12 @@ private:
     uint64_t m_PulledAtWake = 0;
     bool m_WokeReadable = false;
     uint32_t m_ReplyTimeOuts = 0;
+    // Set by a wait that ran out of time; cleared by the next byte received,
+    // the next open and the next tick of the poll timer (the program went
+    // back to its message loop). While it is set, the interface version is
+    // not asked again: the errand that found the controller silent does not
+    // wait out a second time-out for the same answer.
+    bool m_Unanswered = false;
     // When the host last drew its windows during a wait.
     uint32_t m_PaintedAt = 0;
     bool m_Painted = false;

@@ -175,7 +175,7 @@ int CQivCom::Read(void *buffer, uint32_t n, bool nulTerminate) {
         }
     }
     if (available < n) {
-        ++m_ReplyTimeOuts;
+        NoteTimeOut();
         LogFormat(LogColour::Red, "Error: Timeout error on Read() functions. Wanted%u/Got%u.\r\n", n,
                   available);
         return -8;

@@ -61,6 +61,7 @@ uint32_t CQivCom::RxBufferUpdate() {
         uint32_t room = std::min(m_RxSize - 1 - RxWaiting(), PULL_SIZE);
         int got = ReadPort(m_PullBuffer, room);
         if (got > 0) {
+            m_Unanswered = false;
             CopyIn(m_PullBuffer, static_cast<uint32_t>(got));
             m_PulledTotal += static_cast<uint32_t>(got);
             if (m_WrapperMode)
@@ -72,6 +73,9 @@ uint32_t CQivCom::RxBufferUpdate() {
 }
 
 void CQivCom::PollRx() {
+    // The program is back in its message loop: what it asks next is a new
+    // errand, and the controller gets a full time-out again.
+    m_Unanswered = false;
     if (!HasDevice() && !m_pSocket)
         return;
     if (m_RxInUse)
@@ -140,7 +144,7 @@ int CQivCom::RxBufferSearch(CanPacket &record, uint32_t timeout, uint32_t *posit
             return 0;
     } while (!deadline.expired());
     if (timeout != 0)
-        ++m_ReplyTimeOuts;
+        NoteTimeOut();
     return -8;
 }
 

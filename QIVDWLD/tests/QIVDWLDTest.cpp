@@ -3,6 +3,7 @@
 // controller's serial port; this side serves the controller and checks the
 // process's result.
 #include "TransactionSwitch.h"
+#include "core/CanPacket.h"
 #include "registry/registry.h"
 #include "sim/simulator.h"
 #include "sys/tests/temp_folder.h"
@@ -118,6 +119,27 @@ TEST_F(QivdwldProgram, EndsTheModuleScanAtTheFirstModuleThatDoesNotAnswer) {
             entry.bytes[1] < 32)
             ++requests[entry.bytes[1]];
     EXPECT_EQ(requests, (std::map<int, int>{{4, 1}}));
+}
+
+// The interface answers the version line and then falls silent: the open
+// waits out the report switch, and the program's own version query right
+// after it is not asked of the silent link again, so the program offers
+// the setup after one time-out, not two.
+TEST_F(QivdwldProgram, WaitsOutOneTimeOutForAnInterfaceThatFellSilentDuringTheOpen) {
+    sim::Simulator controller("demo");
+    sim::Fault silent(sim::FaultKind::Silence);
+    silent.traffic = sim::Traffic::Packet;
+    controller.addFault(silent);
+    controller.addFault(sim::Fault::onLine(sim::FaultKind::Silence, "REPORT BINARY"));
+    EXPECT_TRUE(runChild("EndsWhenNoInterfaceAnswersAndTheUserCancels", controller.servePty()));
+    int switches = 0, queries = 0;
+    for (const sim::TranscriptEntry &entry : controller.transcript())
+        if (entry.kind == sim::EntryKind::Packet && entry.bytes.size() > 2) {
+            switches += entry.bytes[2] == CAN_WRAPPER;
+            queries += entry.bytes[2] == CAN_GET_INDEX;
+        }
+    EXPECT_EQ(switches, 1);
+    EXPECT_EQ(queries, 0);
 }
 
 } // namespace
