@@ -16,3 +16,12 @@ void PrintBounded(ui::RichEdit &terminal, const std::string &text, ui::Color col
 void KeepTerminalBound(ui::RichEdit &terminal) {
     terminal.dropOldestLines(kTerminalMaxChars);
 }
+
+std::string PasteBounded(ui::RichEdit &terminal, const std::string &text) {
+    const size_t max = static_cast<size_t>(kTerminalMaxChars);
+    std::string taken = text.size() > max ? text.substr(text.size() - max) : text;
+    long selStart = 0, selEnd = 0;
+    terminal.GetSel(selStart, selEnd);
+    terminal.dropOldestLines(kTerminalMaxChars - static_cast<long>(taken.size()) + (selEnd - selStart));
+    return taken;
+}

@@ -19,3 +19,7 @@ inline constexpr size_t kTerminalLineChars = 1024;
 void PrintBounded(ui::RichEdit &terminal, const std::string &text, ui::Color color, ui::RichEdit::At where);
 // Drops the oldest lines beyond the bound (after typing or pasting).
 void KeepTerminalBound(ui::RichEdit &terminal);
+// What a terminal takes of a paste: what typing it would leave, at most its
+// last kTerminalMaxChars characters, the oldest lines dropped to make room
+// first, so that a very large clipboard never goes in whole.
+std::string PasteBounded(ui::RichEdit &terminal, const std::string &text);

@@ -55,6 +55,10 @@ void CEditTerm::Print(ui::Color colour, const std::string &text) {
     PrintBounded(*this, text, colour, At::End);
 }
 
+std::string CEditTerm::OnPaste(const std::string &text) {
+    return PasteBounded(*this, text);
+}
+
 void CEditTerm::OnChar(unsigned ch) {
     // What the user types is navy, whatever colour the last output had.
     if (GetSelectionCharFormat().color != kTypingColor || GetSelectionCharFormat().autoColor)

@@ -42,4 +42,5 @@ public:
     // terminal within its bound.
     void Print(ui::Color colour, const std::string &text);
     void OnChar(unsigned ch) override;
+    std::string OnPaste(const std::string &text) override;
 };

@@ -14,6 +14,8 @@
 #include "ui/test_hooks.h"
 #include "usb/faults.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -364,6 +366,23 @@ TEST_F(TerminalFrameTest, AnEndlessLineShowsInDisplayLines) {
     EXPECT_EQ(shown, line + "END");
     int last = f.m_Terminal.GetLineCount() - 1;
     EXPECT_EQ(f.m_Terminal.GetLine(last, 4096), line.substr(2 * kTerminalLineChars) + "END");
+}
+
+// Copying gives the received text as it came: the breaks of the display
+// lines are not in the copy.
+TEST_F(TerminalFrameTest, ACopyOfALongLineHasNoDisplayBreaks) {
+    sim::Simulator &controller = addController();
+    const std::string line(kTerminalLineChars + 500, 'q');
+    storeFile(controller, "LONG", line + "END");
+    make();
+    openFromDialog();
+    send(controller, "RETRIEVE LONG");
+    ASSERT_TRUE(shows(kReceivedColor, "END"));
+    ui::test::pressKey(*frame, 'A', ui::ModCtrl);
+    ui::test::pressKey(*frame, 'C', ui::ModCtrl);
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(QString::fromStdString(line + "END")))
+        << copied.size() << " characters copied";
 }
 
 // The options, font and place are stored when the frame goes and read by the

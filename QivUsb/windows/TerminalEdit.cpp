@@ -41,8 +41,12 @@ void CTerminalEdit::OnChar(unsigned ch) {
 
 void CTerminalEdit::OnKeyDown(unsigned virtualKey) {
     ui::RichEdit::OnKeyDown(virtualKey);
-    // A paste arrives as a key too.
     KeepTerminalBound(*this);
+}
+
+std::string CTerminalEdit::OnPaste(const std::string &text) {
+    SetSelectionColor(kTypedColor);
+    return PasteBounded(*this, text);
 }
 
 void CTerminalEdit::SendLineJustEnded() {

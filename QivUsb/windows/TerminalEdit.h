@@ -34,6 +34,7 @@ public:
 
     void OnChar(unsigned ch) override;
     void OnKeyDown(unsigned virtualKey) override;
+    std::string OnPaste(const std::string &text) override;
 
     // Mirrors the frame's DisplayTS.
     bool m_TimeStamp = false;

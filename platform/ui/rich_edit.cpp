@@ -4,6 +4,7 @@
 #include "ui/text_area.h"
 #include "ui/text_codec.h"
 
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -12,9 +13,16 @@
 namespace ui {
 namespace {
 
-// A block that ends in a soft line break carries this user state: every
-// displayed line is a block of its own, so that line queries stay cheap.
+// A block that ends in a soft line break carries one of these user states:
+// every displayed line is a block of its own, so that line queries stay
+// cheap. Both read back as 0x0B; a break that only the display made (a long
+// line of a log or terminal) is no line end in a copy.
 constexpr int kSoftBreak = 1;
+constexpr int kDisplayBreak = 2;
+
+bool isSoftBreak(const QTextBlock &b) {
+    return b.userState() == kSoftBreak || b.userState() == kDisplayBreak;
+}
 
 // The text to insert: CR, LF and CR LF become one paragraph break; 0x0B
 // stays a marker that insert() turns into a soft break.
@@ -31,6 +39,27 @@ class RichEdit::Widget : public TextArea {
 public:
     using TextArea::TextArea;
     int firstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
+
+protected:
+    // A copy (or a drag) gives the text as it came: the display's own breaks go.
+    QMimeData *createMimeDataFromSelection() const override {
+        QTextCursor c = textCursor();
+        QString text;
+        for (QTextBlock b = document()->findBlock(c.selectionStart());
+             b.isValid() && b.position() < c.selectionEnd(); b = b.next()) {
+            const int from = std::max(c.selectionStart() - b.position(), 0);
+            const int to = std::min(c.selectionEnd() - b.position(), int(b.text().size()));
+            if (to > from)
+                text += b.text().mid(from, to - from);
+            const int breakAt = b.position() + int(b.text().size());
+            if (b.next().isValid() && breakAt >= c.selectionStart() && breakAt < c.selectionEnd() &&
+                b.userState() != kDisplayBreak)
+                text += QLatin1Char('\n');
+        }
+        auto *data = new QMimeData;
+        data->setText(text);
+        return data;
+    }
 };
 
 RichEdit::Widget *RichEdit::edit() const {
@@ -79,7 +108,7 @@ void RichEdit::insert(const std::string &text, bool atEnd, const Color *color) {
         QTextBlock b = doc->findBlock(start);
         for (QChar c : s) {
             if (c == QChar(0x0B))
-                b.setUserState(kSoftBreak);
+                b.setUserState(color ? kDisplayBreak : kSoftBreak);
             if (c == QChar(0x0B) || c == QChar(u'\n'))
                 b = b.next();
         }
@@ -141,7 +170,7 @@ std::string RichEdit::textBetween(long start, long end) const {
         // The block's line end sits at position blockStart + length.
         long breakAt = blockStart + text.size();
         if (b.next().isValid() && breakAt >= start && breakAt < end)
-            out.push_back(b.userState() == kSoftBreak ? '\x0B' : '\r');
+            out.push_back(isSoftBreak(b) ? '\x0B' : '\r');
     }
     return out;
 }
@@ -341,7 +370,7 @@ std::vector<ColorRun> RichEdit::colorRuns() const {
             add(toBytes(f.text()), last);
         }
         if (b.next().isValid())
-            add(b.userState() == kSoftBreak ? "\x0B" : "\r", last);
+            add(isSoftBreak(b) ? "\x0B" : "\r", last);
     }
     return runs;
 }

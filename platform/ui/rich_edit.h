@@ -33,7 +33,8 @@ public:
     void ReplaceSel(const std::string &text, bool canUndo = false);
     // Inserts `text` in `color` at the caret (replacing the selection) or at
     // the end of the text, leaving the caret behind it: the primitive of the
-    // programs' coloured logs and terminals.
+    // programs' coloured logs and terminals. A 0x0B here is a break of a long
+    // line for the display: it reads back as 0x0B, but a copy leaves it out.
     enum class At { Caret, End };
     void insertText(const std::string &text, Color color, At where);
 

@@ -79,6 +79,13 @@ Control *reach(Window &parent, int id) {
         ADD_FAILURE() << "control " << id << " is hidden";
         return nullptr;
     }
+    // With no window active (an X server without a window manager), the
+    // user's first click on a window is what makes it active.
+    if (!QApplication::activeWindow() && w->window()->isVisible()) {
+        QWidget *top = w->window();
+        top->activateWindow();
+        pumpUntil([top] { return QApplication::activeWindow() == top; }, 2000);
+    }
     return c;
 }
 
