@@ -20,7 +20,7 @@ double CQivCom::GetInterfaceVersion() {
     LogText(LogColour::Blue, "Detecting interface version...\r\n");
     // The open just before found the interface silent (a client asks for
     // the version right after opening): asking again would double the wait.
-    if (m_Unanswered) {
+    if (ControllerSilent()) {
         LogText(LogColour::Red, "Error: GetInterfaceVersion() Timeout error!\r\n");
         return 0.0;
     }

@@ -87,6 +87,11 @@ public:
     // built: a sequence of requests compares it before and after a step and
     // stops at the first step that found the controller silent.
     uint32_t ReplyTimeOuts() const { return m_ReplyTimeOuts; }
+    // True while the controller has sent nothing since a wait for its reply
+    // ran out, and the program has not been back in its message loop since:
+    // the errand that found it silent asks it nothing more that it would
+    // only wait out another time-out for.
+    bool ControllerSilent() const { return m_Unanswered; }
 
     // Framed packets and wrapped text.
     int SendCAN(uint8_t device, uint8_t command, uint16_t index, uint32_t data);
@@ -279,10 +284,7 @@ private:
     bool m_WokeReadable = false;
     uint32_t m_ReplyTimeOuts = 0;
     // Set by a wait that ran out of time; cleared by the next byte received,
-    // the next open and the next tick of the poll timer (the program went
-    // back to its message loop). While it is set, the interface version is
-    // not asked again: the errand that found the controller silent does not
-    // wait out a second time-out for the same answer.
+    // the next open and the next tick of the poll timer (see ControllerSilent).
     bool m_Unanswered = false;
     // When the host last drew its windows during a wait.
     uint32_t m_PaintedAt = 0;

@@ -63,6 +63,23 @@ TEST_F(FirmwareTest, ListsThePresentModulesAndTheInterface) {
     EXPECT_TRUE(ui::test::grab(dialog, picturePath("download-dialog")));
 }
 
+// The open that came just before the window found the controller silent:
+// the window asks it nothing more, and says why its list is empty.
+TEST_F(FirmwareTest, AsksNoModuleListRightAfterAnOpenFoundTheControllerSilent) {
+    connect();
+    sim::Fault silent(sim::FaultKind::Silence);
+    silent.traffic = sim::Traffic::Packet;
+    sim_->addFault(silent);
+    sim_->addFault(sim::Fault::onLine(sim::FaultKind::Silence, "REPORT BINARY"));
+    EXPECT_NE(com_->Open(), 0);
+    sim_->clearTranscript();
+    CDownLoadDialog &dialog = downloadDialog();
+    EXPECT_EQ(dialog.item<ui::ComboBox>(CFirmwareTransferDialog::IDC_MODULE_LIST)->GetCount(), 0);
+    EXPECT_EQ(ui::test::text(dialog, CDownLoadDialog::IDC_STATUS),
+              "Error(-8): GetIndexData() Timeout error.");
+    EXPECT_TRUE(sim_->transcript().empty());
+}
+
 // Without a module mask the list stays empty and nothing can be started.
 TEST_F(FirmwareTest, RefusesToStartWithoutAModule) {
     connect();

@@ -21,8 +21,10 @@ constexpr uint32_t PROGRESS_PAINT_MS = 50;
 constexpr int MAX_FILE_NAME = 1024;
 constexpr uint16_t MODULE_DATE = 2;
 constexpr uint16_t MODULE_TYPE = 4;
-// GetIndexData's result for a reply that carries another index.
+// GetIndexData's results for a reply that carries another index and for
+// none in time.
 constexpr int NON_INDEX_MATCH = -7;
+constexpr int TIMED_OUT = -8;
 
 std::string Format(const char *format, auto... values) {
     char text[1024];
@@ -78,6 +80,10 @@ void CFirmwareTransferDialog::OnCancel() {
 int CFirmwareTransferDialog::FillModuleList() {
     auto *list = item<ui::ComboBox>(IDC_MODULE_LIST);
     list->ResetContent();
+    // The open just before this window (a link reopened for it) found the
+    // controller silent: the list would only wait out another time-out.
+    if (m_Com.ControllerSilent())
+        return TIMED_OUT;
     int32_t mask = 0;
     int failed = m_Com.GetIndexData(INTERFACE_DEVNUM, MODULE_MASK, mask);
     if (failed != 0)
