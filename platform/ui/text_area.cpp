@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTextDocumentFragment>
 
 namespace ui {
 
@@ -31,6 +32,12 @@ void TextArea::insertFromMimeData(const QMimeData *source) {
     cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+QMimeData *TextArea::createMimeDataFromSelection() const {
+    auto *data = new QMimeData;
+    data->setText(textCursor().selection().toPlainText());
+    return data;
 }
 
 void LineField::pasteFrom(QClipboard::Mode mode) {

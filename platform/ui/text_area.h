@@ -35,6 +35,10 @@ public:
 protected:
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
+    // A copy, a drag and the X selection hold the plain text alone: Qt's own
+    // would also write the selection as HTML and as a document on request,
+    // which takes seconds for a long log.
+    QMimeData *createMimeDataFromSelection() const override;
 };
 
 // The single-line field: a paste takes the clipboard's first line, through

@@ -101,4 +101,22 @@ TEST_F(PasteOnX11, AVeryLargeClipboardIsBoundedWhereTypingIs) {
     EXPECT_EQ(text(kReadOnly), "kept");
 }
 
+// Selecting text offers it as the X selection and Ctrl+C copies it: as plain
+// text only, so that neither writes a long log out in other formats first.
+TEST_F(PasteOnX11, ASelectionOrACopyIsPlainTextOnly) {
+    rich.insertText("line one\rline two", 0, ui::RichEdit::At::End);
+    multi.SetWindowText("first\r\nsecond");
+    for (int id : {kRich, kMulti}) {
+        ui::test::click(frame, id);
+        ui::test::pressKey(frame, 'A', ui::ModCtrl);
+        ui::test::pressKey(frame, 'C', ui::ModCtrl);
+        for (QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
+            const QMimeData *data = QApplication::clipboard()->mimeData(mode);
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(data->formats().join(QLatin1Char(',')).toStdString(), "text/plain") << "control " << id;
+            EXPECT_EQ(data->text(), id == kRich ? "line one\nline two" : "first\nsecond");
+        }
+    }
+}
+
 } // namespace
