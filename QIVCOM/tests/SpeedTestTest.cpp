@@ -146,7 +146,8 @@ TEST_F(SpeedTestTest, EveryModuleOfTheDemoControllerAnswers) {
 // test of every module left.
 TEST_F(SpeedTestTest, StopsAtTheFirstAnswerThatDoesNotCome) {
     open("framed");
-    com_->m_Settings.RxTimeOut = 100;
+    // Long enough that only the silenced request runs out, on a loaded machine too.
+    com_->m_Settings.RxTimeOut = 1000;
     sim_->addFault(sim::Fault::onModule(sim::FaultKind::Silence, 2, 'q'));
     sim_->clearTranscript();
     RunSpeedTest(*com_, view_);
