@@ -4,6 +4,7 @@
 #include "serial/port.h"
 #include "sys/sys.h"
 #include "usb/device.h"
+#include "version/OpenFailure.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -64,16 +65,27 @@ BoxAnswer CComPort::Box(const std::string &text, const std::string &caption, Box
 int CComPort::Open() {
     Close();
     m_OpenError = 0;
+    m_OpenType = m_Settings.Type;
+    int opened = 0;
     switch (m_Settings.Type) {
     case LINK_RS232:
-        return OpenSerial();
+        opened = OpenSerial();
+        break;
     case LINK_USB:
-        return OpenUsb();
+        opened = OpenUsb();
+        break;
     case LINK_TCPIP:
-        return OpenTcpip();
+        opened = OpenTcpip();
+        break;
     default:
-        return 0;
+        break;
     }
+    m_OpenFailed = !opened;
+    return opened;
+}
+
+std::string CComPort::OpenFailure() const {
+    return m_OpenFailed ? OpenFailureText(m_OpenType, m_OpenError) : std::string();
 }
 
 int CComPort::OpenEx(const _IdeComStruct *settings, int) {

@@ -36,9 +36,11 @@ public:
     void SetDefaults();
     // Closes whatever is open and opens the link of `Type`: 1 open, 0 failed.
     int Open();
-    // The system's reason the last open failed (0: none known, as for a
-    // login that was not answered).
-    int OpenError() const { return m_OpenError; }
+    // The link the last open tried and the system's reason (none known, as
+    // for a login that was not answered, names the link alone), when it
+    // failed; empty when it succeeded. The link is the one tried, also after the
+    // setup dialog has changed the settings' type.
+    std::string OpenFailure() const;
     // Takes `settings` when given, opens, and on failure runs the setup
     // dialog; returns whether a link is open afterwards.
     int OpenEx(const _IdeComStruct *settings, int unused);
@@ -129,6 +131,8 @@ private:
     std::unique_ptr<net::Socket> m_pSocket;
     std::vector<std::string> m_UsbPaths;
     int m_OpenError = 0;
+    int m_OpenType = 0;
+    bool m_OpenFailed = false;
     BoxHook box_;
     std::function<void()> showSetup_;
     std::function<void()> lost_;

@@ -94,7 +94,13 @@ void MacroOperations::OnCommOpen() {
     int opened = m_Link.OpenEx(nullptr, 0);
     m_View.SetCursorType(CURSOR_ARROW);
     if (!opened) {
-        Print(kErrorColor, "Failed to Open Comm Port.\n");
+        // The link that failed and the system's reason follow the line, worded
+        // as the setup dialog's Test words them: the dialog, closed, told
+        // neither. The reason ends its line; a link named alone does not.
+        std::string reason = m_Link.OpenFailure();
+        if (!reason.empty() && reason.back() != '\n')
+            reason += "\r\n";
+        Print(kErrorColor, "Failed to Open Comm Port.\n" + reason);
         m_View.SetCommCommands(true, false);
         m_View.UpdatePortPane();
         return;

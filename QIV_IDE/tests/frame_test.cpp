@@ -178,6 +178,45 @@ TEST(MainFrame, UsbControllerUnpluggedAndMissing) {
     EXPECT_EQ(t.script.boxes().size(), 1u);
 }
 
+// Communication/Open on a link that will not open offers the setup; closed
+// with no change, or after another link type was only saved there, the
+// terminal names the link that was tried and the system's reason under the
+// line that says the port did not open.
+TEST(MainFrame, OpenThatFailsNamesTheLinkAndTheReason) {
+    struct Case {
+        Transport transport;
+        bool saveTcpipInSetup;
+        const char *said;
+    } cases[] = {
+        {Transport::Usb, false, "Failed to open USB device.\rNo such device\r"},
+        {Transport::Tcp, false, "Failed to open TCP/IP connection.\rConnection refused\r"},
+        {Transport::Pty, false, "Failed to open Com port.\rNo such file or directory\r"},
+        {Transport::Usb, true, "Failed to open USB device.\rNo such device\r"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(transportName(c.transport)) +
+                     (c.saveTcpipInSetup ? " then TCP/IP saved" : ""));
+        FrameFixture t("v8.4", c.transport);
+        ASSERT_TRUE(t.ok);
+        CMainFrame &frame = *t.frame;
+        ui::test::command(frame, ID_COMM_CLOSE);
+        t.f.sim.stop();
+        if (c.transport == Transport::Pty)
+            setenv("QIV_COM1", (t.f.dir.path() + "/no-such-port").c_str(), 1);
+        t.script.onModal([&](ui::Dialog &d) {
+            if (c.saveTcpipInSetup) {
+                ui::test::click(d, CComSetupDialog::IDC_TCPIP);
+                ui::test::click(d, CComSetupDialog::IDC_SAVE);
+            }
+            ui::test::click(d, ui::IDCANCEL);
+        });
+        ui::test::command(frame, ID_COMM_OPEN);
+        EXPECT_TRUE(t.terminalHas(std::string("Failed to Open Comm Port.\r") + c.said)) << t.terminal();
+        EXPECT_FALSE(frame.m_Link.IsOpen());
+        EXPECT_TRUE(t.script.boxes().empty());
+    }
+}
+
 // Over USB: a controller unplugged in the middle of a download gives the
 // one box of the lost link, not one more for each later line; the download
 // says that it failed and the panes show the link closed.

@@ -5,7 +5,6 @@
 #include "ui/list_controls.h"
 #include "ui/message_box.h"
 #include "ui/value_controls.h"
-#include "version/OpenFailure.h"
 
 #include <utility>
 
@@ -202,8 +201,7 @@ void CComSetupDialog::OnSaveAndOpen() {
     if (m_UpdatePortPane)
         m_UpdatePortPane();
     if (!opened)
-        ui::MessageBox(this, OpenFailureText(m_Link.m_Settings.Type, m_Link.OpenError()), "Save&Open",
-                       ui::MB_OK);
+        ui::MessageBox(this, m_Link.OpenFailure(), "Save&Open", ui::MB_OK);
     EndDialog(opened);
 }
 
@@ -214,7 +212,6 @@ void CComSetupDialog::OnTest() {
         ui::MessageBox(this, "Com Connection Ok.", "Testing...", ui::MB_OK);
         m_Link.Close();
     } else {
-        ui::MessageBox(this, OpenFailureText(m_Link.m_Settings.Type, m_Link.OpenError()), "Testing...",
-                       ui::MB_OK);
+        ui::MessageBox(this, m_Link.OpenFailure(), "Testing...", ui::MB_OK);
     }
 }
