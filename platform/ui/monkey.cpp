@@ -308,14 +308,14 @@ private:
     }
 
     // The clipboard starts empty (nobody owns it on a new X server), then
-    // holds a line, then a large text.
+    // holds a line, then a long text (16 KB: the paste tests take 10 MB).
     void setClipboard(double t) {
         int phase = t < seconds_ / 3 ? 0 : t < 2 * seconds_ / 3 ? 1 : 2;
         if (phase == clipboardPhase_)
             return;
         clipboardPhase_ = phase;
         QString text = phase == 1 ? QStringLiteral("WHERE X\r\n")
-                                  : QString(QStringLiteral("0123456789abcdef\n")).repeated(4 * 1024);
+                                  : QString(QStringLiteral("0123456789abcdef\n")).repeated(1024);
         QApplication::clipboard()->setText(text);
         QApplication::clipboard()->setText(text, QClipboard::Selection);
         theLog.add(stamp(t) + "clipboard holds " + std::to_string(text.size()) + " characters");
