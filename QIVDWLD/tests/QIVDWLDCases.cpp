@@ -4,8 +4,13 @@
 // The boxes and windows are answered from a script.
 #include "QIVCOM.h"
 #include "QIVDWLD.h"
+#include "registry/registry.h"
+#include "sim/qivsim_process.h"
+#include "sys/tests/temp_folder.h"
 #include "ui/list_controls.h"
 #include "ui/message_box.h"
+#include "ui/monkey.h"
+#include "ui/test_display.h"
 #include "ui/test_driver.h"
 
 #include <QApplication>
@@ -14,6 +19,7 @@
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -185,6 +191,47 @@ TEST(Program, ShowsTheModulesFoundBeforeTheControllerFellSilent) {
     });
     EXPECT_EQ(RunProgram("/v"), 0);
     EXPECT_TRUE(paints.painted);
+}
+
+// Random clicks and keys on the program with its transaction window, on a
+// private X server, against a qivsim that is paused, resumed, killed and
+// started again: the program runs again whenever the user has ended it. No
+// wait may hold the windows longer than one receive time-out.
+TEST(Program, RandomInputMonkey) {
+    if (std::string why = ui::test::useOwnXServer(); !why.empty())
+        GTEST_SKIP() << why;
+    constexpr std::uint32_t kRxTimeOutMs = 2000;
+    // The registry is the parent's; whatever the program writes stays in the folder.
+    TempFolder dir("qivdwld-monkey");
+    setenv("HOME", dir.path().c_str(), 1);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    {
+        registry::Key key;
+        ASSERT_TRUE(key.create("SOFTWARE\\Vesk\\QIV_DLL"));
+        for (auto [name, value] : {std::pair{"Type", 1u},
+                                   {"RS232Port", 1u},
+                                   {"Baud", 5u},
+                                   {"RxTimeOut", kRxTimeOutMs},
+                                   {"AutoDetect", 1u},
+                                   {"SysTrayIcon", 0u}})
+            ASSERT_TRUE(key.setDWord(name, value));
+    }
+    sim::QivsimProcess sim({"--pty", "--profile", "demo"});
+    ASSERT_TRUE(sim.started());
+    auto pointCom1 = [&] { setenv("QIV_COM1", sim.where().at("pty").c_str(), 1); };
+    ASSERT_EQ(sim.endpoints().count("pty"), 1u);
+    pointCom1();
+
+    ui::test::Monkey monkey;
+    monkey.seed = 2024;
+    monkey.stallLimitMs = kRxTimeOutMs + 1000;
+    monkey.schedule = [&](double t) {
+        if (sim.follow(t))
+            pointCom1();
+    };
+    monkey.whenNoWindow = [] { RunProgram("/v"); };
+    EXPECT_GT(ui::test::runMonkey(monkey), 500);
+    ASSERT_EQ(chdir("/"), 0);
 }
 
 } // namespace

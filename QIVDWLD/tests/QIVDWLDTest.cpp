@@ -8,6 +8,8 @@
 #include "sim/simulator.h"
 #include "sys/tests/temp_folder.h"
 #include "tests/RunProcess.h"
+#include "ui/monkey.h"
+#include "ui/test_display.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,20 @@ TEST_F(QivdwldProgram, WaitsOutOneTimeOutForAnInterfaceThatFellSilentDuringTheOp
         }
     EXPECT_EQ(switches, 1);
     EXPECT_EQ(queries, 0);
+}
+
+// Random input on the program in a process of its own (the library makes
+// its windows' application as it loads), on a private X server started here;
+// the case serves its own controller and stops and restarts it.
+TEST_F(QivdwldProgram, RandomInputMonkey) {
+    if (std::string why = ui::test::useOwnXServer(); !why.empty())
+        GTEST_SKIP() << why;
+    storeSettings();
+    const auto timeoutMs = static_cast<uint32_t>((ui::test::runSeconds(ui::test::Monkey{}) + 120) * 1000);
+    qivtest::ProcessResult result = qivtest::RunProcess(
+        QIVDWLD_CASES, {"GTEST_FILTER=Program.RandomInputMonkey", "QIV_REGISTRY=" + registry_.string()},
+        timeoutMs);
+    EXPECT_EQ(result.status, 0) << result.output;
 }
 
 } // namespace

@@ -357,10 +357,14 @@ unsigned fromEnvironment(const char *name, unsigned fallback) {
 
 } // namespace
 
+double runSeconds(const Monkey &monkey) {
+    const char *text = std::getenv("QIV_MONKEY_SECONDS");
+    return text && *text ? std::strtod(text, nullptr) : monkey.seconds;
+}
+
 int runMonkey(const Monkey &monkey) {
     const unsigned seed = fromEnvironment("QIV_MONKEY_SEED", monkey.seed);
-    const char *secondsText = std::getenv("QIV_MONKEY_SECONDS");
-    const double seconds = secondsText && *secondsText ? std::strtod(secondsText, nullptr) : monkey.seconds;
+    const double seconds = runSeconds(monkey);
     Monkey m = monkey;
     m.seed = seed;
     theLog.seed = seed;

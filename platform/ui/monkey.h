@@ -36,6 +36,9 @@ struct Monkey {
     std::function<void()> whenNoWindow;
 };
 
+// The seconds a run of `monkey` lasts: QIV_MONKEY_SECONDS, else its own.
+double runSeconds(const Monkey &monkey);
+
 // Runs `monkey` to its end; returns the number of steps taken. The event
 // loop runs throughout (boxes are answered from inside their own loops).
 int runMonkey(const Monkey &monkey);

@@ -41,10 +41,15 @@ std::string readDisplay(int fd) {
 } // namespace
 
 std::string useOwnXServer() {
-    if (QGuiApplication::instance())
-        return QGuiApplication::platformName() == QLatin1String("xcb") && serverPid > 0
+    if (QGuiApplication::instance()) {
+        // A child of a test runs on the server its parent started for it.
+        const char *display = std::getenv("DISPLAY");
+        const char *testServer = std::getenv("QIV_TEST_X_SERVER");
+        bool onTestServer = serverPid > 0 || (display && testServer && std::string(display) == testServer);
+        return QGuiApplication::platformName() == QLatin1String("xcb") && onTestServer
                    ? std::string()
                    : "the windows of this process already run on another platform: run this test alone";
+    }
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return "no pipe for Xvfb";
@@ -74,6 +79,7 @@ std::string useOwnXServer() {
         return "Xvfb did not start (is the xvfb package installed?)";
     }
     setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("QIV_TEST_X_SERVER", (":" + number).c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     return {};
 }

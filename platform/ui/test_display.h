@@ -8,7 +8,8 @@
 
 namespace ui::test {
 
-// Starts Xvfb on a free display and points Qt's xcb platform at it. Returns
+// Starts Xvfb on a free display and points Qt's xcb platform at it (a child
+// process started after this runs on the same server). Returns
 // an empty string when the test runs on it, else why it cannot: the windows
 // of this process already run on another platform (run the test alone, as
 // ctest does), or Xvfb did not start.
