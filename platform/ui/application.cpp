@@ -1,5 +1,7 @@
 #include "ui/application.h"
 
+#include "ui/test_hooks.h"
+
 #include "ui/window.h"
 
 #include <QApplication>
@@ -53,10 +55,11 @@ void sayNotShown(const std::string &caption, const std::string &text) {
 bool displayAvailable(const std::string &program) {
     if (!noDisplay())
         return true;
-    std::fprintf(stderr,
-                 "%s: this program needs a display, and there is none (neither DISPLAY nor WAYLAND_DISPLAY is "
-                 "set).\nRun it on a desktop, over ssh -X, or inside xvfb-run.\n",
-                 program.c_str());
+    std::fprintf(
+        stderr,
+        "%s: this program needs a display, and there is none (neither DISPLAY nor WAYLAND_DISPLAY is "
+        "set).\nRun it on a desktop, over ssh -X, or inside xvfb-run.\n",
+        program.c_str());
     return false;
 }
 
@@ -81,6 +84,8 @@ void PaintPendingWindows() {
     } hold;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
                                     QEventLoop::X11ExcludeTimers);
+    if (hooks::windowsPainted)
+        hooks::windowsPainted();
 }
 
 bool DispatchHeld() {

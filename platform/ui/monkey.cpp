@@ -94,6 +94,8 @@ public:
         timer_.setInterval(20);
         QObject::connect(&timer_, &QTimer::timeout, [this] { beat_ = nowMs(); });
         timer_.start();
+        // A wait that lets the windows paint keeps them alive too.
+        hooks::windowsPainted = [this] { beat_ = nowMs(); };
         std::signal(SIGUSR2, printStackAndAbort);
         thread_ = std::thread([this] { watch(); });
     }
@@ -104,6 +106,7 @@ public:
         }
         wake_.notify_all();
         thread_.join();
+        hooks::windowsPainted = nullptr;
         std::signal(SIGUSR2, SIG_DFL);
     }
 

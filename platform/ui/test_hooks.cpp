@@ -8,5 +8,6 @@ std::function<void(Dialog &)> modalStarted;
 std::function<int(const Menu &, Window *owner)> popupMenu;
 std::string dialogFontFamily;
 std::function<std::optional<bool>(LockKey)> lockKeyState;
+std::function<void()> windowsPainted;
 
 } // namespace ui::hooks

@@ -39,6 +39,9 @@ extern std::string dialogFontFamily;
 // Whether a lock key is on (no value: the display does not tell), in place
 // of asking the display.
 extern std::function<std::optional<bool>(LockKey)> lockKeyState;
+// Runs after a wait of the program has let its windows paint: a watchdog of
+// a test counts that as the event loop running.
+extern std::function<void()> windowsPainted;
 
 } // namespace hooks
 } // namespace ui
