@@ -154,6 +154,15 @@ const Key kKeys[] = {
     {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"}, {Qt::Key_Insert, Qt::ShiftModifier, "Shift+Insert"},
 };
 
+// A paste doubles a text that holds what it pastes (select all, copy,
+// paste, paste...): the run keeps pastes to the long clipboard's size, since
+// how fast a long text is laid out is not what it measures.
+constexpr qsizetype kLongestPaste = 17 * 1024;
+
+bool pasteTooLong(QClipboard::Mode mode) {
+    return QApplication::clipboard()->text(mode).size() > kLongestPaste;
+}
+
 QString plain(QString label) {
     return label.remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
 }
@@ -257,6 +266,8 @@ private:
             label = plain(tool->defaultAction()->text());
         if (m_.avoid && m_.avoid(target, label))
             return;
+        if (button == Qt::MiddleButton && pasteTooLong(QClipboard::Selection))
+            button = Qt::LeftButton;
         const char *name = button == Qt::LeftButton    ? (twice ? "double click" : "click")
                            : button == Qt::RightButton ? "right click"
                                                        : "middle click";
@@ -291,6 +302,8 @@ private:
         }
         const Key &k = kKeys[rng_() % std::size(kKeys)];
         if (fileBox && k.key == Qt::Key_Backspace)
+            return;
+        if ((k.key == Qt::Key_V || k.key == Qt::Key_Insert) && pasteTooLong(QClipboard::Clipboard))
             return;
         theLog.add(stamp(t) + "key " + k.name + " to " + describe(target).toStdString());
         QTest::keyClick(target, k.key, k.modifiers);
