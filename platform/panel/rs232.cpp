@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int MaxPortNumber = 999; // the highest "COMn" the serial layer maps
 constexpr uint32_t DefaultTimeoutMs = 10000;
 constexpr double MaxTimeoutSeconds = 86400.0;
 
@@ -26,7 +25,7 @@ int result(int code) {
 
 // The open port of that number, or nullptr with the call's error recorded.
 serial::Port *openPort(int portNumber) {
-    if (portNumber < 1 || portNumber > MaxPortNumber) {
+    if (portNumber < 1 || portNumber > RS232_MAX_PORT) {
         result(RS232_ERR_INVALID_PORT);
         return nullptr;
     }
@@ -108,7 +107,7 @@ int checkSettings(long baudRate, int parity, int dataBits, int stopBits, serial:
 
 int OpenComConfig(int portNumber, const char *deviceName, long baudRate, int parity, int dataBits,
                   int stopBits, int /*inputQueueSize*/, int /*outputQueueSize*/) {
-    if (portNumber < 1 || portNumber > MaxPortNumber)
+    if (portNumber < 1 || portNumber > RS232_MAX_PORT)
         return result(RS232_ERR_INVALID_PORT);
     serial::Settings settings;
     if (int error = checkSettings(baudRate, parity, dataBits, stopBits, settings))

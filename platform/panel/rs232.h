@@ -15,6 +15,9 @@
 // code of the last call, 0 when it succeeded.
 #pragma once
 
+// The highest port number (the highest "COMn" the serial layer maps).
+enum { RS232_MAX_PORT = 999 };
+
 enum {
     RS232_NO_ERROR = 0,
     RS232_ERR_SYSTEM = -1,       // the system refused a request on an open port

@@ -1,0 +1,257 @@
+#include "panel/program_monkey.h"
+
+#include "panel/panel.h"
+#include "panel/panel_files.h"
+#include "panel/rs232.h"
+
+#include <ui/application.h>
+#include <ui/test_display.h>
+
+#include "sim/qivsim_process.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// The leak check of the sanitizer build; absent from other builds.
+extern "C" void __lsan_do_leak_check(void) __attribute__((weak));
+
+namespace panel::test {
+namespace {
+
+// The exit code of a start that found no X server.
+constexpr int NO_DISPLAY = 77;
+// Fewer steps than these in a run say that the monkey hardly reached the
+// program (its waits on a silent controller take much of a run).
+constexpr int MINIMUM_STEPS = 200;
+// How long a start may overrun the run's time before it counts as stuck:
+// closing what is open at the end, and the program's own ending, take a
+// few seconds at most.
+constexpr double OVERRUN_SECONDS = 60;
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+unsigned seedOfStart(unsigned seed, int start) {
+    return seed ^ (static_cast<unsigned>(start) * 0x9E3779B9u);
+}
+
+// What a new process pays once for its first window (the X connection, the
+// fonts, the style) is paid before the monkey's watchdog runs, so that the
+// program's first wait is measured on its own.
+void showFirstWindow() {
+    QWidget first;
+    auto *layout = new QVBoxLayout(&first);
+    layout->addWidget(new QLabel(QStringLiteral("Label 0123"), &first));
+    layout->addWidget(new QLineEdit(QStringLiteral("text"), &first));
+    layout->addWidget(new QPushButton(QStringLiteral("Button"), &first));
+    first.show();
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+}
+
+// The program's process ends as soon as its end is asked for: the leak
+// check runs, and the process ends with the program's status before static
+// objects go (the monkey's watchdog still runs on its own thread, and would
+// take the time of the teardown for a stalled event loop).
+void endNow(int status, void *) {
+    std::signal(SIGUSR2, SIG_IGN);
+    std::fflush(nullptr);
+    if (__lsan_do_leak_check)
+        __lsan_do_leak_check();
+    _exit(status);
+}
+
+// The program's process: its own X server, the monkey's run with the
+// program started on the first step (no window is shown yet), and its end
+// as the program's main returns.
+[[noreturn]] void runStart(const ProgramMonkey &program, unsigned seed, double seconds, int *steps) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (chdir(program.folder.c_str()) != 0) {
+        std::fprintf(stderr, "monkey: cannot work in %s\n", program.folder.c_str());
+        _exit(1);
+    }
+    // The start's own seed and time, not the run's.
+    unsetenv("QIV_MONKEY_SEED");
+    unsetenv("QIV_MONKEY_SECONDS");
+    if (std::string why = ui::test::useOwnXServer(); !why.empty()) {
+        std::fprintf(stderr, "monkey: %s\n", why.c_str());
+        std::fflush(stderr);
+        _exit(NO_DISPLAY);
+    }
+    ui::ensureEventLoop();
+    showFirstWindow();
+    on_exit(endNow, nullptr);
+    ui::test::Monkey m = program.monkey;
+    m.seed = seed;
+    m.seconds = seconds;
+    m.schedule = [steps](double) { ++*steps; };
+    bool started = false;
+    m.whenNoWindow = [&] {
+        // Between two windows of a running program there is nothing to do.
+        if (started)
+            return;
+        started = true;
+        // The end of the run's time ends the program's loop as its Quit does.
+        QTimer::singleShot(static_cast<int>(seconds * 1000), [] { QuitUserInterface(0); });
+        panel::addPanelFolder(program.panels);
+        std::string name = program.name;
+        char *argv[] = {name.data(), nullptr};
+        int code = program.main(1, argv);
+        std::fflush(nullptr);
+        if (code != 0)
+            std::fprintf(stderr, "monkey: the program's main returned %d\n", code);
+        std::exit(code != 0 ? code : ::testing::Test::HasFailure() ? 1 : 0);
+    };
+    ui::test::runMonkey(m);
+    std::exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+// COM1 as a link in the folder, moved when the controller starts again on
+// another pseudo-terminal; every other port number names nothing.
+class Ports {
+public:
+    Ports(const std::string &folder, const std::string &com1) : link_(folder + "/com1") {
+        for (int n = 2; n <= RS232_MAX_PORT; ++n)
+            setenv(("QIV_COM" + std::to_string(n)).c_str(), (folder + "/no-port").c_str(), 1);
+        setenv("QIV_COM1", link_.c_str(), 1);
+        moveCom1(com1);
+    }
+    void moveCom1(const std::string &device) {
+        // A new link renamed over the old one: an open finds one or the other.
+        std::error_code ignored;
+        std::filesystem::remove(link_ + ".new", ignored);
+        std::filesystem::create_symlink(device, link_ + ".new", ignored);
+        std::filesystem::rename(link_ + ".new", link_, ignored);
+    }
+
+private:
+    std::string link_;
+};
+
+std::string describeEnd(int status) {
+    char text[96];
+    if (WIFSIGNALED(status))
+        std::snprintf(text, sizeof text, "was ended by signal %d (%s)", WTERMSIG(status),
+                      strsignal(WTERMSIG(status)));
+    else
+        std::snprintf(text, sizeof text, "ended with exit code %d", WEXITSTATUS(status));
+    return text;
+}
+
+unsigned fromEnvironment(const char *name, unsigned fallback) {
+    const char *v = std::getenv(name);
+    return v && *v ? unsigned(std::strtoul(v, nullptr, 10)) : fallback;
+}
+
+} // namespace
+
+std::string runProgramMonkey(const ProgramMonkey &program) {
+    const unsigned seed = fromEnvironment("QIV_MONKEY_SEED", program.monkey.seed);
+    const char *secondsText = std::getenv("QIV_MONKEY_SECONDS");
+    const double seconds =
+        secondsText && *secondsText ? std::strtod(secondsText, nullptr) : program.monkey.seconds;
+    setenv("QIV_REGISTRY", (program.folder + "/registry").c_str(), 1);
+    setenv("HOME", program.folder.c_str(), 1);
+    sim::QivsimProcess controller(program.qivsim);
+    if (!controller.started()) {
+        ADD_FAILURE() << "qivsim did not start";
+        return {};
+    }
+    Ports ports(program.folder, controller.endpoints()["pty"]);
+    // The controller keeps its schedule from the run's start, across starts.
+    auto follow = [&](double t) {
+        if (controller.follow(t))
+            ports.moveCom1(controller.where().at("pty"));
+    };
+    std::fprintf(stderr,
+                 "monkey: seed %u for %g s, each start of the program in a process of its own "
+                 "(QIV_MONKEY_SEED=%u QIV_MONKEY_SECONDS=%g replays it)\n",
+                 seed, seconds, seed, seconds);
+    // The steps of every start, counted where the test's process reads them.
+    void *shared = mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        ADD_FAILURE() << "no shared page for the step count";
+        return {};
+    }
+    int *steps = static_cast<int *>(shared);
+    *steps = 0;
+    const auto began = std::chrono::steady_clock::now();
+    std::string whyNot;
+    for (int start = 0;; ++start) {
+        follow(secondsSince(began));
+        const double left = seconds - secondsSince(began);
+        if (left < 1)
+            break;
+        if (program.beforeStart)
+            program.beforeStart(start);
+        const unsigned startSeed = seedOfStart(seed, start);
+        std::fprintf(stderr, "monkey: start %d of the program at %.1f s, seed %u for %.1f s\n", start,
+                     seconds - left, startSeed, left);
+        std::fflush(nullptr);
+        pid_t pid = fork();
+        if (pid < 0) {
+            ADD_FAILURE() << "cannot fork the program's process";
+            break;
+        }
+        if (pid == 0)
+            runStart(program, startSeed, left, steps);
+        // The controller's schedule runs while the program's process lives;
+        // one that overruns the run's time is asked for its stack and ended.
+        int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        bool stuck = false;
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) != pid) {
+            pollfd p{pidfd, POLLIN, 0};
+            ::poll(&p, pidfd >= 0 ? 1 : 0, 20);
+            const double now = secondsSince(began);
+            follow(now);
+            if (!stuck && now > seconds + OVERRUN_SECONDS) {
+                stuck = true;
+                ADD_FAILURE() << "start " << start << " of the program did not end with the run's time";
+                ::kill(pid, SIGUSR2); // the monkey's report of where the program stands
+            }
+            if (stuck && now > seconds + OVERRUN_SECONDS + 10)
+                ::kill(pid, SIGKILL);
+        }
+        if (pidfd >= 0)
+            ::close(pidfd);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == NO_DISPLAY) {
+            whyNot = "no X server for the program";
+            break;
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            ADD_FAILURE() << "start " << start << " of the program (seed " << startSeed << ") "
+                          << describeEnd(status);
+            break;
+        }
+    }
+    const int taken = *steps;
+    munmap(shared, sizeof(int));
+    std::fprintf(stderr, "monkey: %d steps\n", taken);
+    if (whyNot.empty()) {
+        EXPECT_GE(taken, MINIMUM_STEPS) << "the monkey hardly reached the program";
+    }
+    return whyNot;
+}
+
+} // namespace panel::test
