@@ -6,6 +6,7 @@
 #include "OpsdeckPanels.h"
 
 #include "panel/panel.h"
+#include "panel/rs232.h"
 
 #include <cstring>
 
@@ -18,18 +19,39 @@ namespace {
 
 constexpr int VERSION_LINE_MAX = 80;
 
-void scan_modules() {
+// An address whose busy query goes unanswered is an empty one while the
+// interface still answers for itself (its status register, at once); once
+// the interface is silent too, the controller is, and every address left
+// would only wait out its time-out with the window frozen.
+bool controller_silent() {
+    if (!QIV_error)
+        return false;
+    read_status_register();
+    return QIV_error != 0;
+}
+
+// Scans addresses 0 to 31; false when the controller fell silent during the
+// scan, which then ends there (the addresses left are absent).
+bool scan_modules() {
     for (int m = 0; m < MODULE_ADDRESSES; ++m) {
         ModuleRecord &r = module[m];
-        if (testbusy(m) != 0) {
-            r.present = 0;
+        r.present = 0;
+        if (testbusy(m) == 0) {
+            readid(m, r.id);
+            if (!controller_silent()) {
+                r.present = 1;
+                readversion(m, r.version);
+                r.type = std::strstr(r.id, "VRAKU") ? 2 : std::strstr(r.id, "VRAK") ? 1 : 3;
+                continue;
+            }
+        } else if (!controller_silent()) {
             continue;
         }
-        r.present = 1;
-        readid(m, r.id);
-        readversion(m, r.version);
-        r.type = std::strstr(r.id, "VRAKU") ? 2 : std::strstr(r.id, "VRAK") ? 1 : 3;
+        for (int rest = m + 1; rest < MODULE_ADDRESSES; ++rest)
+            module[rest].present = 0;
+        return false;
     }
+    return true;
 }
 
 bool all_present(std::initializer_list<int> addresses) {
@@ -49,13 +71,20 @@ void dim_tab(int sheet, bool dimmed) {
 
 int Ovrix_Init(int port) {
     run_mode = RUN_MODE_ONLINE;
-    if (system_ok(port) != 1)
+    bool answered = system_ok(port) == 1;
+    if (answered) {
+        K3_binary_mode();
+        answered = scan_modules();
+        K3_ascii_mode();
+        // A controller that fell silent during the scan is told as one that
+        // never answered; its version line would not come either.
+        if (!answered)
+            MessagePopup("Com Error", GetRS232ErrorString(RS232_ERR_TIMEOUT));
+    }
+    if (!answered)
         run_mode = ConfirmPopup("Run Mode",
                                 "Failure to communicate with KYV 302 controller\n Continue in mute mode ?");
     if (run_mode == RUN_MODE_ONLINE) {
-        K3_binary_mode();
-        scan_modules();
-        K3_ascii_mode();
         put_high_level("Ver\r");
         get_high_level(recv_buff, VERSION_LINE_MAX);
         k3rom_mode = std::strstr(recv_buff, "MULTI") ? 1 : 0;
