@@ -47,6 +47,15 @@ public:
         // The box redraws its text from its value after this.
         this->setSpecialValueText(this->specialValueText());
     }
+    // What the user types or pastes is as long as the longest number the
+    // box can show: a paste of a large clipboard is cut there before the box
+    // checks it, instead of the box checking the whole of it.
+    void fitInputLength() {
+        Sizing sizing(sizing_);
+        qsizetype longest = std::max(this->textFromValue(this->minimum()).size(),
+                                     this->textFromValue(this->maximum()).size());
+        this->lineEdit()->setMaxLength(int(longest) + 1);
+    }
     QSize sizeHint() const override {
         Sizing sizing(sizing_);
         return Box::sizeHint();
@@ -96,6 +105,7 @@ public:
             s->setValue(int(def.integer("value", std::clamp(0, s->minimum(), s->maximum()))));
             QObject::connect(s, &QSpinBox::valueChanged, [this](int) { userChanged(); });
         }
+        fitInputLength();
         committed_ = held();
     }
 
@@ -117,6 +127,11 @@ public:
     }
 
     int setAttribute(int attribute, const Value &v) override {
+        int result = setNumericAttribute(attribute, v);
+        fitInputLength();
+        return result;
+    }
+    int setNumericAttribute(int attribute, const Value &v) {
         QSignalBlocker block(widget());
         switch (attribute) {
         case ATTR_VALUE_UNKNOWN:
@@ -220,6 +235,7 @@ private:
     Value held() const {
         return isDouble_ ? Value::ofDouble(doubleBox()->value()) : Value::ofInt(intBox()->value());
     }
+    void fitInputLength() { isDouble_ ? doubleBox()->fitInputLength() : intBox()->fitInputLength(); }
     void setUnknown(bool unknown) {
         if (unknown == unknown_)
             return;

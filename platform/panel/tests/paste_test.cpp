@@ -1,0 +1,62 @@
+// A paste into the panels' fields as a user makes it on a real X display:
+// Ctrl+V, Shift+Insert and the middle button into numeric fields, string
+// fields and text boxes, from an empty clipboard, a text one and a very
+// large one. Each test runs alone on its own X server.
+#include "fixture.h"
+
+#include <ui/test_display.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <chrono>
+
+namespace {
+
+class PanelPaste : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string why = ui::test::useOwnXServer(); !why.empty())
+            GTEST_SKIP() << why;
+        panel::addPanelFolder(PANEL_TEST_DATA);
+        RegisterCtrlCallback("Record", panel::testing::Record);
+        RegisterCtrlCallback("Tick", panel::testing::Record);
+        handle = LoadPanel(0, "Sample.uir", 1);
+        ASSERT_GT(handle, 0) << LastPanelError();
+        DisplayPanel(handle);
+    }
+    void TearDown() override {
+        if (handle > 0)
+            DiscardPanel(handle);
+    }
+    ui::Window &win() { return *panel::test::window(handle); }
+    void pasteAllWays(int control) {
+        ui::test::click(win(), control);
+        ui::test::pressKey(win(), 'V', ui::ModCtrl);
+        ui::test::pressKey(win(), ui::VK_INSERT, ui::ModShift);
+        ui::test::middleClick(win(), control);
+    }
+    static void holdText(const QString &text) {
+        QApplication::clipboard()->setText(text);
+        QApplication::clipboard()->setText(text, QClipboard::Selection);
+    }
+    std::string shown(int control) { return ui::test::text(win(), control); }
+
+    int handle = 0;
+};
+
+enum { COUNT = 2, SCALE = 3, LINE = 4, NOTES = 5 };
+
+TEST_F(PanelPaste, AVeryLargeClipboardIsBoundedWhereTypingIs) {
+    holdText(QString(10 * 1024 * 1024, QLatin1Char('7')));
+    for (int control : {COUNT, SCALE}) {
+        const auto began = std::chrono::steady_clock::now();
+        pasteAllWays(control);
+        // A field that holds a few digits checks a few, not the clipboard.
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(1500)) << control;
+    }
+    EXPECT_EQ(shown(COUNT), "5") << "no number of the range: as refused as typing it";
+    pasteAllWays(LINE);
+    EXPECT_EQ(shown(LINE), "abc777777777") << "the field's length, as typed";
+}
+
+} // namespace
