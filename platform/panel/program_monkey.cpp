@@ -75,6 +75,8 @@ void showFirstWindow() {
 // take the time of the teardown for a stalled event loop).
 void endNow(int status, void *) {
     std::signal(SIGUSR2, SIG_IGN);
+    std::fprintf(stderr, "monkey: the program ends (status %d); a stall reported now is its leak check\n",
+                 status);
     std::fflush(nullptr);
     if (__lsan_do_leak_check)
         __lsan_do_leak_check();
