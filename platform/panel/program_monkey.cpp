@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -55,16 +56,20 @@ unsigned seedOfStart(unsigned seed, int start) {
     return seed ^ (static_cast<unsigned>(start) * 0x9E3779B9u);
 }
 
-// What a new process pays once for its first window (the X connection, the
-// fonts, the style) is paid before the monkey's watchdog runs, so that the
-// program's first wait is measured on its own.
-void showFirstWindow() {
+// What a new process pays once for its first window and its first box (the
+// X connection, the fonts, the style, the icon theme) is paid before the
+// monkey's watchdog runs, so that the program's first wait is measured on
+// its own.
+void showFirstWindows() {
     QWidget first;
     auto *layout = new QVBoxLayout(&first);
     layout->addWidget(new QLabel(QStringLiteral("Label 0123"), &first));
     layout->addWidget(new QLineEdit(QStringLiteral("text"), &first));
     layout->addWidget(new QPushButton(QStringLiteral("Button"), &first));
     first.show();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Box"), QStringLiteral("Text"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok);
+    box.show();
     for (int i = 0; i < 10; ++i)
         QApplication::processEvents();
 }
@@ -101,7 +106,7 @@ void endNow(int status, void *) {
         _exit(NO_DISPLAY);
     }
     ui::ensureEventLoop();
-    showFirstWindow();
+    showFirstWindows();
     on_exit(endNow, nullptr);
     ui::test::Monkey m = program.monkey;
     m.seed = seed;
