@@ -84,7 +84,9 @@ int Mode(int, int, int event, void *, int, int) {
     SetCtrlVal(ModePanel, MODE_FLAG, ModeFlag);
     SetCtrlVal(ModePanel, MODE_PARAM_T, ParamT);
     SetCtrlVal(ModePanel, MODE_PARAM_U, ParamU);
-    const int param = ReadByteCommand(FW_READ_PARAM);
+    // A module that left the mode byte unanswered leaves the parameter too:
+    // the page waits out one time-out, not two.
+    const int param = mode >= 0 ? ReadByteCommand(FW_READ_PARAM) : mode;
     if (param >= 0)
         SetCtrlVal(ModePanel, MODE_PARAM, param);
     DisplayPanel(ModePanel);
