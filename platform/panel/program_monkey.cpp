@@ -159,18 +159,13 @@ std::string describeEnd(int status) {
     return text;
 }
 
-unsigned fromEnvironment(const char *name, unsigned fallback) {
-    const char *v = std::getenv(name);
-    return v && *v ? unsigned(std::strtoul(v, nullptr, 10)) : fallback;
-}
-
 } // namespace
 
 std::string runProgramMonkey(const ProgramMonkey &program) {
-    const unsigned seed = fromEnvironment("QIV_MONKEY_SEED", program.monkey.seed);
-    const char *secondsText = std::getenv("QIV_MONKEY_SECONDS");
-    const double seconds =
-        secondsText && *secondsText ? std::strtod(secondsText, nullptr) : program.monkey.seconds;
+    const char *seedText = std::getenv("QIV_MONKEY_SEED");
+    const unsigned seed =
+        seedText && *seedText ? unsigned(std::strtoul(seedText, nullptr, 10)) : program.monkey.seed;
+    const double seconds = ui::test::runSeconds(program.monkey);
     setenv("QIV_REGISTRY", (program.folder + "/registry").c_str(), 1);
     setenv("HOME", program.folder.c_str(), 1);
     sim::QivsimProcess controller(program.qivsim);
