@@ -10,6 +10,7 @@
 #include "registry/registry.h"
 #include "sys/sys.h"
 #include "ui/list_controls.h"
+#include "ui/test_display.h"
 #include "ui/test_driver.h"
 #include "ui/test_hooks.h"
 #include "usb/faults.h"
@@ -19,6 +20,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
@@ -533,4 +535,103 @@ TEST_F(TerminalFrameTest, TheOpenDialogIsCentredAndShowsItsTextsWhole) {
         });
         ui::test::command(f, ID_OPEN_DEVICE);
     }
+}
+
+// A paste as a user makes it on a real X display (where a clipboard that
+// nobody owns offers no format at all): Ctrl+V, Shift+Insert and the middle
+// button into the terminal after its open dialog. Each test runs alone on
+// its own X server.
+class TerminalPasteOnX11 : public TerminalFrameTest {
+protected:
+    // Before the fixture's script makes the application.
+    static void SetUpTestSuite() { whyNoXServer = ui::test::useOwnXServer(); }
+    void SetUp() override {
+        if (!whyNoXServer.empty())
+            GTEST_SKIP() << whyNoXServer;
+        TerminalFrameTest::SetUp();
+        controller = &addController();
+        make();
+        openFromDialog();
+        ASSERT_TRUE(frame->m_Device.IsOpen());
+        ASSERT_TRUE(shows(kMessageColor, "Device opened.\r"));
+    }
+    static void holdInClipboard(const QString &text) {
+        QApplication::clipboard()->setText(text);
+        QApplication::clipboard()->setText(text, QClipboard::Selection);
+    }
+
+    static inline std::string whyNoXServer;
+    sim::Simulator *controller = nullptr;
+};
+
+TEST_F(TerminalPasteOnX11, AnEmptyClipboardPastesNothingAndTheTerminalGoesOn) {
+    const QMimeData *held = QApplication::clipboard()->mimeData();
+    ASSERT_FALSE(held && !held->formats().isEmpty()) << "a fresh X server's clipboard has no owner";
+    const std::string before = frame->m_Terminal.GetText();
+    ui::test::pressKey(*frame, 'V', ui::ModCtrl);
+    ui::test::pressKey(*frame, ui::VK_INSERT, ui::ModShift);
+    ui::test::middleClick(*frame, IDC_TERMINAL);
+    EXPECT_EQ(frame->m_Terminal.GetText(), before);
+    ui::test::pressKey(*frame, ui::VK_END, ui::ModCtrl);
+    send(*controller, "VER");
+}
+
+// Pasted text goes in as typed text does, in the typed colour wherever the
+// caret stands, and Enter sends the line it belongs to.
+TEST_F(TerminalPasteOnX11, PastedTextIsTypedText) {
+    // Each reply goes in at the caret: the next line starts behind it.
+    auto sendAndWaitForTheReply = [&](const std::string &line) {
+        const size_t replies = textIn(kReceivedColor).size();
+        ui::test::type(*frame, IDC_TERMINAL, "\r");
+        EXPECT_TRUE(controller->waitForLine(line, 3000)) << line;
+        EXPECT_TRUE(ui::test::pumpUntil([&] { return textIn(kReceivedColor).size() > replies; }));
+    };
+    ui::test::type(*frame, IDC_TERMINAL, "VER");
+    sendAndWaitForTheReply("VER");
+    // The middle button pastes where it points: behind the reply.
+    holdInClipboard(QStringLiteral("WHERE\u4e2d\x01 X"));
+    ui::test::middleClick(*frame, IDC_TERMINAL);
+    EXPECT_EQ(textIn(kTypedColor), "VER\rWHERE? X") << "in the typed colour";
+    sendAndWaitForTheReply("WHERE? X");
+    holdInClipboard(QStringLiteral("HELP"));
+    ui::test::type(*frame, IDC_TERMINAL, "ECHO ");
+    ui::test::pressKey(*frame, 'V', ui::ModCtrl);
+    sendAndWaitForTheReply("ECHO HELP");
+    ui::test::pressKey(*frame, ui::VK_INSERT, ui::ModShift);
+    sendAndWaitForTheReply("HELP");
+}
+
+// A clipboard of 10 MB leaves what typing it would: its newest lines within
+// the terminal's bound, the older text gone. The middle button's paste is
+// bounded as well, although no key follows it.
+TEST_F(TerminalPasteOnX11, AVeryLargeClipboardLeavesItsNewestLinesWithinTheBound) {
+    constexpr int kLines = 10 * 1024 * 1024 / 8;
+    std::string large(size_t(kLines) * 8, '\n');
+    for (int i = 0; i < kLines; ++i) {
+        std::snprintf(&large[size_t(i) * 8], 8, "%07d", i);
+        large[size_t(i) * 8 + 7] = '\n';
+    }
+    holdInClipboard(QString::fromLatin1(large.data(), qsizetype(large.size())));
+
+    ui::test::pressKey(*frame, ui::VK_END, ui::ModCtrl);
+    ui::test::pressKey(*frame, 'V', ui::ModCtrl);
+    std::string expected;
+    for (int i = kLines - int(kTerminalMaxChars / 8); i < kLines; ++i) {
+        char line[9];
+        std::snprintf(line, sizeof line, "%07d\r", i);
+        expected += line;
+    }
+    EXPECT_TRUE(frame->m_Terminal.GetText() == expected)
+        << "kept " << frame->m_Terminal.GetTextLength() << " characters, beginning "
+        << frame->m_Terminal.GetText().substr(0, 40);
+
+    ui::test::middleClick(*frame, IDC_TERMINAL);
+    EXPECT_TRUE(ui::test::pumpUntil([&] { return frame->m_Terminal.GetTextLength() <= kTerminalMaxChars; }))
+        << frame->m_Terminal.GetTextLength() << " characters kept";
+    const std::string kept = frame->m_Terminal.GetText();
+    EXPECT_NE(kept.find("1310719\r"), std::string::npos) << "the clipboard's last line";
+    EXPECT_TRUE(std::regex_search(kept, std::regex("^[0-9]{7}\r"))) << "whole lines: " << kept.substr(0, 40);
+
+    ui::test::pressKey(*frame, ui::VK_END, ui::ModCtrl);
+    send(*controller, "VER");
 }
