@@ -44,8 +44,17 @@ constexpr int RECORD_BYTES = 10;
 // open or the line failed.
 int read_port_error = 0;
 
+int line_failure = 0;
+
+// Keeps the failure of the line that the port's last call met.
+void note_failure() {
+    if (ReturnRS232Err() == RS232_ERR_IO)
+        line_failure = RS232_ERR_IO;
+}
+
 void put_byte(int b) {
     ComWrtByte(c_port, b & 0xFF);
+    note_failure();
 }
 
 // Waits until `n` bytes are queued (at most the wait's 255 at once) and
@@ -54,6 +63,7 @@ void put_byte(int b) {
 // flush.
 bool read_exactly(unsigned char *buffer, int n, int keep, double seconds) {
     int waited = WaitInQLen(c_port, n > 255 ? 255 : n, seconds);
+    note_failure();
     read_port_error = waited < 0 && waited != RS232_ERR_TIMEOUT ? waited : 0;
     if (waited < 0)
         return false;
@@ -78,6 +88,7 @@ int read_line(char *buffer, int n, double seconds) {
     sys::Deadline deadline(static_cast<uint32_t>(seconds * 1000));
     SetComTime(c_port, seconds);
     int got = ComRdTerm(c_port, buffer, n, '\n');
+    note_failure();
     if (got <= 0)
         return got;
     buffer[got] = '\0';
@@ -99,6 +110,7 @@ int read_line(char *buffer, int n, double seconds) {
 
 int K3_init(int port, const char *name, int baud, int parity, int stop) {
     c_port = port;
+    line_failure = 0;
     int opened = OpenComConfig(port, name, baud, parity, 8, stop, QUEUE_SIZE, QUEUE_SIZE);
     SetComTime(port, kyv_timeouts.port);
     if (opened == RS232_ERR_INVALID_PORT) {
@@ -131,6 +143,11 @@ int system_ok(int port) {
 
 void system_close(void) {
     CloseCom(c_port);
+    line_failure = 0;
+}
+
+int link_failure(void) {
+    return line_failure;
 }
 
 void put_cmd(int module, int command, int count) {
@@ -296,9 +313,11 @@ int get_high_level(char *buffer, int n) {
 int high_level_busy(bool *answered) {
     FlushInQ(c_port);
     ComWrt(c_port, "STATUS \r", 8);
+    note_failure();
     trace("Send STATUS inquiry \n");
     SetComTime(c_port, kyv_timeouts.port);
     int b = ComRdByte(c_port);
+    note_failure();
     trace("STATUS reply : %c \n", b < 0 ? ' ' : b);
     if (answered)
         *answered = b >= 0;

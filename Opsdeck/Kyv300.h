@@ -59,6 +59,11 @@ int system_ok(int port);
 // missing port), 0 missing (after the "Comport Not Available" popup).
 int K3_init(int port, const char *name, int baud, int parity, int stop);
 void system_close(void);
+// The failure that ended the port's line since it was opened: RS232_ERR_IO
+// once the controller's end hung up or the device went away (every later
+// write and read fails at once); 0 while the line works, and again once
+// the port is closed. A time-out is no failure of the line.
+int link_failure(void);
 
 // A frame: put_cmd, zero or more writedata, put_end; then the reply.
 void put_cmd(int module, int command, int count);

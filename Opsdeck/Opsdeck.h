@@ -62,9 +62,25 @@ extern ExecRecord exec_data;
 // 1 when the last ASCII line got a ":N" reply (or a slide-loader poll an error).
 extern int Ovrix_Error;
 // What the last line sent online got back, beside Ovrix_Error, so a caller
-// can tell a query that failed from a real -1.
-enum { REPLY_NONE = 0, REPLY_ACCEPTED = 1, REPLY_REFUSED = 2 };
+// can tell a query that failed from a real -1. REPLY_LOST: the line was for
+// the controller and did not go out, as the link was lost (Ovrix_Link_Lost).
+enum { REPLY_NONE = 0, REPLY_ACCEPTED = 1, REPLY_REFUSED = 2, REPLY_LOST = 3 };
 extern int Ovrix_Reply_Status;
+// Whether a line or query with that REPLY_* came to nothing that the user
+// should hear of: lost, or sent online and not answered.
+bool no_answer(int status);
+
+// The failure of the port (RS232_ERR_IO: the controller's end hung up or
+// its device went away) that closed the link; 0 unless the link was lost
+// and has not been opened since.
+extern int link_lost_error;
+// Closes the link as '*close' does: the modules gone, the LED labelled
+// CLOSED, the mode closed.
+void Ovrix_Close_Link(void);
+// Whether the link was lost. A port that failed while online is closed
+// first (Ovrix_Close_Link) and a run stops, so that nothing goes on as if
+// the controller were there.
+bool Ovrix_Link_Lost(void);
 
 // Sends one run-list line by its first character ('!' frame, '$' terminal
 // text, '*' keyword, else an ASCII command); lines longer than
@@ -101,8 +117,13 @@ int Slide_Seq_Status_Cmd(bool *answered = nullptr);
 // Tells the user that a sequence failed.
 void seq_status_popup(void);
 // A timer's poll got no reply and its caller has turned it off: tells the
-// user so, once, and how to turn it on again (`restart`).
+// user so, once, and how to turn it on again (`restart`); after a lost link,
+// that it was lost and how to open it again.
 void poll_stopped(const char *title, const char *poll, const char *restart);
+// What poll_stopped says: "No reply from the controller: the goto has
+// stopped." and `restart` (when given) on a line of its own, or the lost
+// link's text.
+std::string stopped_text(const char *what, const char *restart);
 
 // ---------------------------------------------------------------- start-up and files
 

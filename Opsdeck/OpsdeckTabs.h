@@ -14,9 +14,10 @@ bool Ovrix_Ask(const char *line, int *value);
 // A command line sent as the dispatcher sends it; true when the link is
 // online and the controller took it.
 bool Ovrix_Do(const char *line);
-// Why the line last sent by Ovrix_Ask or Ovrix_Do came to nothing (not
-// online, no reply, refused, no value), then what that means: "WHERE X got
-// no reply from the controller: X1 was not taught."
+// Why the line last sent by Ovrix_Ask or Ovrix_Do came to nothing (link
+// lost, not online, no reply, refused, no value), then what that means
+// (when given): "WHERE X got no reply from the controller: X1 was not
+// taught." After a lost link, a second line says how to open it again.
 std::string step_failure(const char *line, const std::string &consequence);
 // The same in a popup titled `title`.
 void step_failed(const char *title, const char *line, const std::string &consequence);

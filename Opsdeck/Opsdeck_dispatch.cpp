@@ -13,6 +13,7 @@
 char send_buff[1024];
 int Ovrix_Error = 0;
 int Ovrix_Reply_Status = REPLY_NONE;
+int link_lost_error = 0;
 
 void link_led(int colour, int on) {
     SetCtrlAttribute(mainPanel, MAIN_LINK_LED, ATTR_ON_COLOR, colour);
@@ -25,6 +26,27 @@ void link_led_off(void) {
 
 void show_status(const char *text) {
     SetCtrlVal(runPanel, RUN_STATUS, text);
+}
+
+bool no_answer(int status) {
+    return status == REPLY_LOST || (run_mode == RUN_MODE_ONLINE && status == REPLY_NONE);
+}
+
+void Ovrix_Close_Link(void) {
+    system_close();
+    for (auto &m : module)
+        m.present = 0;
+    SetCtrlAttribute(mainPanel, MAIN_LINK_LED, ATTR_LABEL_TEXT, "CLOSED");
+    run_mode = RUN_MODE_CLOSED;
+}
+
+bool Ovrix_Link_Lost(void) {
+    if (run_mode == RUN_MODE_ONLINE && link_failure() != 0) {
+        link_lost_error = link_failure();
+        Ovrix_Close_Link();
+        run_ctrl(RUN_STOP, 0);
+    }
+    return link_lost_error != 0;
 }
 
 namespace {
@@ -41,6 +63,24 @@ void take_line(const char *line) {
     send_buff[RUN_LINE_MAX] = '\0';
 }
 
+// A line for the controller that was sent, or was not sent for want of a
+// link: a lost link makes its status REPLY_LOST, and the LED, lit while a
+// line goes out, goes out. Returns `result`.
+int sent_or_lost(int result) {
+    if (Ovrix_Link_Lost()) {
+        Ovrix_Reply_Status = REPLY_LOST;
+        link_led_off();
+    }
+    return result;
+}
+
+// A line for the controller while not online: shown, not sent.
+int shown_only() {
+    link_led_off();
+    show_input(send_buff);
+    return sent_or_lost(0);
+}
+
 // Sends send_buff with its CR and reads one reply line into recv_buff.
 // Returns the reply's value; *status tells what came back.
 int exchange_ascii(int *status) {
@@ -49,7 +89,7 @@ int exchange_ascii(int *status) {
     DebugPrintf("high level command: %s\n", send_buff);
     int got = get_high_level(recv_buff, REPLY_MAX);
     if (got <= 0) {
-        *status = REPLY_NONE;
+        *status = Ovrix_Link_Lost() ? REPLY_LOST : REPLY_NONE;
         return -1;
     }
     if (recv_buff[1] == 'N') {
@@ -69,23 +109,18 @@ int Ovrix_Send_Cmd(const char *line) {
     switch (send_buff[0]) {
     case '!':
         if (run_mode == RUN_MODE_ONLINE)
-            return Ovrix_Send_Lowlevel(send_buff);
-        link_led_off();
-        show_input(send_buff);
-        return 0;
+            return sent_or_lost(Ovrix_Send_Lowlevel(send_buff));
+        return shown_only();
     case '$':
         DebugPrintf("Sending to Terminal Port\n");
-        return Ovrix_Send_Terminal(send_buff);
+        return sent_or_lost(Ovrix_Send_Terminal(send_buff));
     case '*':
         return Ovrix_Script_Control(send_buff);
     default:
         break;
     }
-    if (run_mode != RUN_MODE_ONLINE) {
-        link_led_off();
-        show_input(send_buff);
-        return 0;
-    }
+    if (run_mode != RUN_MODE_ONLINE)
+        return shown_only();
     link_led(VAL_RED, 1);
     exec_data.type = LINE_ASCII;
     show_input(send_buff);
@@ -110,8 +145,11 @@ int Ovrix_Send_Cmd(const char *line) {
 
 int Ovrix_Query(const char *line, int *status) {
     *status = Ovrix_Reply_Status = REPLY_NONE;
-    if (run_mode != RUN_MODE_ONLINE)
+    if (run_mode != RUN_MODE_ONLINE) {
+        sent_or_lost(0);
+        *status = Ovrix_Reply_Status;
         return 0;
+    }
     take_line(line);
     link_led(VAL_RED, 1);
     int value = exchange_ascii(status);

@@ -70,12 +70,14 @@ void send_line() {
         exec_data.state = STATE_IDLE;
         return;
     }
-    if (run_changes != changes)
-        return;
-    if (online() && expects_reply(exec_data.type) && Ovrix_Reply_Status == REPLY_NONE) {
+    // A lost link stopped the run on its own: it is told here.
+    if (Ovrix_Reply_Status == REPLY_LOST ||
+        (expects_reply(exec_data.type) && no_answer(Ovrix_Reply_Status))) {
         no_reply();
         return;
     }
+    if (run_changes != changes)
+        return;
     switch (exec_data.type) {
     case LINE_ASCII:
         exec_data.state = k3rom_mode ? STATE_WAIT_MULTI : STATE_WAIT_ASCII;

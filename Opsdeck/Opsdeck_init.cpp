@@ -71,6 +71,7 @@ void dim_tab(int sheet, bool dimmed) {
 
 int Ovrix_Init(int port) {
     run_mode = RUN_MODE_ONLINE;
+    link_lost_error = 0;
     bool answered = system_ok(port) == 1;
     if (answered) {
         K3_binary_mode();

@@ -13,10 +13,6 @@ constexpr const char *TITLE = "Read-out";
 // The zeros, in counts, for the whole run.
 double zero_x = 0, zero_y = 0;
 
-bool online() {
-    return run_mode == RUN_MODE_ONLINE;
-}
-
 // A position query through the dispatcher's query form, so that the
 // timer's polls leave the run list's record alone; true with the position
 // only when the controller gave one.
@@ -56,10 +52,10 @@ int DRO_Ctrl(int what) {
     int status = REPLY_NONE;
     bool haveX = where("WHERE X", &x, &status);
     // A controller that did not answer X is not asked for Y as well.
-    bool silent = online() && status == REPLY_NONE;
+    bool silent = no_answer(status);
     const char *failed = haveX ? "WHERE Y" : "WHERE X";
     bool haveY = !silent && where("WHERE Y", &y, &status);
-    silent = silent || (online() && status == REPLY_NONE);
+    silent = silent || no_answer(status);
     switch (what) {
     case 0:
         if (haveX)

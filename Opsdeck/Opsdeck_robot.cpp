@@ -54,8 +54,8 @@ bool goto_send_move() {
     else
         std::snprintf(line, sizeof line, "MOVE R%d", 10 * s);
     int task = Ovrix_Send_Cmd(line);
-    if (run_mode == RUN_MODE_ONLINE && Ovrix_Reply_Status == REPLY_NONE) {
-        goto_failed("Robot Goto", "No reply from the controller: the goto has stopped.");
+    if (no_answer(Ovrix_Reply_Status)) {
+        goto_failed("Robot Goto", stopped_text("goto", nullptr).c_str());
         return false;
     }
     if (run_mode == RUN_MODE_ONLINE && Ovrix_Reply_Status == REPLY_REFUSED) {
@@ -121,7 +121,7 @@ int Ovrix_Robot_Goto_Tick(int, int, int event, void *, int, int) {
         break;
     default:
         if (!answered)
-            goto_failed("Robot Goto", "No reply from the controller: the goto has stopped.");
+            goto_failed("Robot Goto", stopped_text("goto", nullptr).c_str());
         break;
     }
     return 0;
@@ -173,7 +173,7 @@ int Ovrix_Vac_Poll(int, int, int event, void *, int, int) {
     int inputs = 0;
     bool known = status == REPLY_ACCEPTED && scan_accepted_value(recv_buff, &inputs);
     show_sensors(known, inputs);
-    if (run_mode == RUN_MODE_ONLINE && status == REPLY_NONE) {
+    if (no_answer(status)) {
         SetCtrlVal(robotPanel, ROBOT_VAC_POLL, 0);
         poll_stopped("Robot", "vacuum sensor poll", "Switch Sensor poll on to start it again.");
     }

@@ -2,6 +2,7 @@
 // Start, Stop, Reset and Quit controls.
 #include "Opsdeck.h"
 #include "OpsdeckPanels.h"
+#include "OpsdeckTabs.h"
 
 #include "panel/panel.h"
 
@@ -113,7 +114,12 @@ int Ovrix_Run_Cmds(int, int, int event, void *, int, int) {
 int Ovrix_Run_Input(int, int, int event, void *, int, int) {
     if (event != EVENT_COMMIT)
         return 0;
-    Ovrix_Send_Cmd(typed_line().c_str());
+    std::string line = typed_line();
+    Ovrix_Send_Cmd(line.c_str());
+    // The reply field cannot say why nothing came back from a link that is
+    // gone; the LED already shows it closed.
+    if (Ovrix_Reply_Status == REPLY_LOST)
+        step_failed("Run", line.c_str(), "");
     return 0;
 }
 

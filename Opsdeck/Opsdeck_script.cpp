@@ -59,16 +59,6 @@ void open_link(const char *arg) {
     Ovrix_Init(std::atoi(arg));
 }
 
-void close_link() {
-    if (run_mode != RUN_MODE_ONLINE)
-        return;
-    system_close();
-    for (auto &m : module)
-        m.present = 0;
-    SetCtrlAttribute(mainPanel, MAIN_LINK_LED, ATTR_LABEL_TEXT, "CLOSED");
-    run_mode = RUN_MODE_CLOSED;
-}
-
 } // namespace
 
 int Ovrix_Script_Control(char *text) {
@@ -108,7 +98,8 @@ int Ovrix_Script_Control(char *text) {
         run_ctrl(RUN_STOP, 0);
         break;
     case KW_CLOSE:
-        close_link();
+        if (run_mode == RUN_MODE_ONLINE)
+            Ovrix_Close_Link();
         break;
     default: // input, if, then, for, next, to, return, rem, time, init
         break;

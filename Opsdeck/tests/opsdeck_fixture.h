@@ -40,6 +40,7 @@ protected:
         exec_data = ExecRecord{};
         Ovrix_Error = 0;
         Ovrix_Reply_Status = REPLY_NONE;
+        link_lost_error = 0;
         recv_buff[0] = '\0';
         c_port = 1;
         QIV_error = 0;

@@ -153,24 +153,28 @@ TEST_F(RobotTabTest, ASilentControllerStopsTheSensorPollOnce) {
 }
 
 // The vacuum outputs, the joystick's directions (on both sheets), Teach and
-// the goto of a fixed reach each tell, once, which line a paused or killed
-// controller did not take.
+// the goto of a fixed reach each tell, once, which line a paused controller
+// did not take, or that a killed one's link was lost and the line not sent.
 TEST_F(RobotTabTest, StepsTheControllerDidNotTakeSaySo) {
-    const std::string noReply = " got no reply from the controller: ";
-    const std::string joystick = "the joystick may not drive the axes as switched.";
+    const std::string joystick = "the joystick may not drive the axes as switched";
     struct Case {
         int panel, control;
         int before; // a switch's value before the click
-        std::string line, message;
+        std::string line, consequence;
     } cases[] = {
-        {robotPanel, ROBOT_VAC_O1, 0, "WRITE O4=0 O5=0 O1=1",
-         "WRITE O4=0 O5=0 O1=1" + noReply + "the vacuum outputs may not be as switched."},
-        {robotPanel, ROBOT_JOY_R, 1, "JOYSTICK X+ Y+ C+ R- T+ Z+ ",
-         "JOYSTICK X+ Y+ C+ R- T+ Z+" + noReply + joystick},
-        {joystickPanel, JOY_T, 1, "JOYSTICK X+ Y+ C+ R+ T- Z+ ",
-         "JOYSTICK X+ Y+ C+ R+ T- Z+" + noReply + joystick},
-        {robotPanel, ROBOT_TEACH, -1, "TEACH 1 1",
-         "TEACH 1 1" + noReply + "station 1 may not have been taught."},
+        {robotPanel, ROBOT_VAC_O1, 0, "WRITE O4=0 O5=0 O1=1", "the vacuum outputs may not be as switched"},
+        {robotPanel, ROBOT_JOY_R, 1, "JOYSTICK X+ Y+ C+ R- T+ Z+ ", joystick},
+        {joystickPanel, JOY_T, 1, "JOYSTICK X+ Y+ C+ R+ T- Z+ ", joystick},
+        {robotPanel, ROBOT_TEACH, -1, "TEACH 1 1", "station 1 may not have been taught"},
+        {robotPanel, ROBOT_GOTO, -1, "MOVE R9", "the robot may not have moved"},
+    };
+    auto told = [](bool killed, std::string line, const std::string &consequence) {
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (!killed)
+            return line + " got no reply from the controller: " + consequence + ".";
+        return line +
+               " was not sent: the link to the controller was lost (Input/output error on the port): " +
+               consequence + ".\nSend *com 1 to open it again.";
     };
     ui::Window &robot = *panel::test::window(robotPanel);
     for (bool killed : {false, true}) {
@@ -183,22 +187,19 @@ TEST_F(RobotTabTest, StepsTheControllerDidNotTakeSaySo) {
         for (const Case &c : cases) {
             if (c.before >= 0)
                 SetCtrlVal(c.panel, c.control, c.before);
+            if (c.control == ROBOT_GOTO)
+                ui::test::choose(robot, ROBOT_STATION, 9); // station 101
             sim.clearTranscript();
             script.clear();
             script.answerBox(ui::IDOK);
             click(c.panel, c.control);
-            EXPECT_EQ(boxTexts(), std::vector<std::string>{c.message}) << killed;
+            EXPECT_EQ(boxTexts(), std::vector<std::string>{told(killed, c.line, c.consequence)}) << killed;
             if (!killed) {
                 EXPECT_EQ(lines(), std::vector<std::string>{c.line});
             }
+            if (c.control == ROBOT_GOTO)
+                ui::test::choose(robot, ROBOT_STATION, 0);
         }
-        script.clear();
-        script.answerBox(ui::IDOK);
-        ui::test::choose(robot, ROBOT_STATION, 9); // station 101
-        click(robotPanel, ROBOT_GOTO);
-        EXPECT_EQ(boxTexts(),
-                  std::vector<std::string>{"MOVE R9" + noReply + "the robot may not have moved."});
-        ui::test::choose(robot, ROBOT_STATION, 0);
     }
 }
 
