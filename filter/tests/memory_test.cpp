@@ -26,6 +26,9 @@ TEST_F(Memory, DumpButtonPrintsSixtyFourBytesOfSpaceSeven) {
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<uint8_t>('A' + i % 26);
     store(7, 0, bytes);
+    // The dump's frames alone reach the wheel: the status poll, which a
+    // loaded machine may tick before the click, waits.
+    SetCtrlAttribute(panelHandle, MAIN_SYSTEM_TIMER, ATTR_ENABLED, 0);
     panel::test::click(panelHandle, 41); // the Dump button
     std::vector<Bytes> r = received();
     ASSERT_EQ(r.size(), 2u);
@@ -38,6 +41,18 @@ TEST_F(Memory, DumpButtonPrintsSixtyFourBytesOfSpaceSeven) {
                               "0x  30: 57 58 59 5A 41 42 43 44 45 46 47 48 49 4A 4B 4C   WXYZABCDEFGHIJKL\n");
     // The late terminator keeps the stream in step.
     EXPECT_EQ(Is_Busy(), 0);
+}
+
+// The dump's window opens over the main panel, wherever the user moved the
+// panel, as every page and box of the program does.
+TEST_F(Memory, TheDumpWindowOpensOverTheMainPanel) {
+    startUp();
+    closeStdioWindow();
+    QWidget *main = win(panelHandle).widget();
+    main->move(main->pos() + QPoint(40, 30)); // the user moves it
+    ui::test::pump();
+    panel::test::click(panelHandle, 41); // the Dump button
+    EXPECT_TRUE(stdioOverTheMainPanel());
 }
 
 TEST_F(Memory, ShortLastRowAndUnprintableBytes) {

@@ -230,8 +230,10 @@ TEST_F(OneWire, DumpPrintsBothDevicesAndNothingWhenAReadFails) {
         m.oneWire[1].fill(0xFF);
     });
     size_t from = script.stdio().size();
+    closeStdioWindow();
     panel::test::click(OneWirePanel, DUMP);
     EXPECT_EQ(printed(from), Dump(" A ", "FF "));
+    EXPECT_TRUE(stdioOverTheMainPanel()); // as the page itself
 
     for (int failing : {205, 206}) {
         from = script.stdio().size();

@@ -11,7 +11,9 @@
 #include "panel/panel_files.h"
 #include "panel/test_driver.h"
 
+#include <QApplication>
 #include <QTimer>
+#include <QWidget>
 
 #include <csignal>
 #include <cstdio>
@@ -154,6 +156,30 @@ protected:
         for (const Bytes &b : received())
             n += b.size() > 1 && b[0] == WHEEL && b[1] == command;
         return n;
+    }
+
+    // The standard I/O window (null before the first output), and whether
+    // it is open centred on the main panel (the main panel is wider than
+    // the test's screen, so the window keeps to the screen's edge
+    // sideways: its centre lies on the panel). The user's close makes the
+    // next output open it afresh.
+    static QWidget *stdioWindow() {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowTitle() == "Standard Input/Output")
+                return w;
+        return nullptr;
+    }
+    static void closeStdioWindow() {
+        if (QWidget *w = stdioWindow())
+            w->close();
+    }
+    bool stdioOverTheMainPanel() {
+        QWidget *w = stdioWindow();
+        if (!w || !w->isVisible())
+            return false;
+        QRect over = win(panelHandle).widget()->frameGeometry();
+        QPoint centre = w->frameGeometry().center();
+        return over.contains(centre) && std::abs(centre.y() - over.center().y()) <= 4;
     }
 
     panel::test::Script script;

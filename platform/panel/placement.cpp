@@ -15,6 +15,21 @@ bool isTopLevel(const Panel &p) {
     return p.widget() && p.widget()->isWindow();
 }
 
+// Moves window `w` to the centre of `owner`'s window (null: the screen).
+void centreOn(QWidget &w, Panel *owner) {
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect room = screen->availableGeometry();
+    QRect over = owner ? owner->widget()->frameGeometry() : room;
+    QSize size = w.frameGeometry().size();
+    QPoint at = over.center() - QPoint(size.width() / 2, size.height() / 2);
+    // Its title bar stays on the screen.
+    at.setX(std::max(room.left(), std::min(at.x(), room.right() - size.width())));
+    at.setY(std::max(room.top(), std::min(at.y(), room.bottom() - size.height())));
+    w.move(at);
+}
+
 // The placed panel `p` centres on, or null for the screen.
 Panel *ownerOf(const Panel &p) {
     Panel *parent = core().find(p.parentHandle());
@@ -43,18 +58,11 @@ void placeOnFirstShow(Panel &panel) {
     if (panel.placed || !w || !w->isWindow())
         return;
     panel.placed = true;
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect room = screen->availableGeometry();
-    Panel *owner = ownerOf(panel);
-    QRect over = owner ? owner->widget()->frameGeometry() : room;
-    QSize size = w->frameGeometry().size();
-    QPoint at = over.center() - QPoint(size.width() / 2, size.height() / 2);
-    // Its title bar stays on the screen.
-    at.setX(std::max(room.left(), std::min(at.x(), room.right() - size.width())));
-    at.setY(std::max(room.top(), std::min(at.y(), room.bottom() - size.height())));
-    w->move(at);
+    centreOn(*w, ownerOf(panel));
+}
+
+void placeAsPopup(QWidget &window) {
+    centreOn(window, popupOwner());
 }
 
 } // namespace panel

@@ -2,6 +2,7 @@
 // debug output of their traces.
 #include "panel/core.h"
 #include "panel/panel.h"
+#include "panel/placement.h"
 
 #include <ui/application.h>
 #include <ui/text_codec.h>
@@ -60,8 +61,11 @@ int StdioPrintf(const char *fmt, ...) {
     w->moveCursor(QTextCursor::End);
     w->insertPlainText(ui::fromBytes(text));
     w->moveCursor(QTextCursor::End);
-    if (!w->isVisible())
+    // Each time it opens, it opens over the program's panels, as a popup.
+    if (!w->isVisible()) {
+        panel::placeAsPopup(*w);
         w->show();
+    }
     if (core().stdioCapture)
         core().stdioCapture(text);
     return int(text.size());
