@@ -311,6 +311,38 @@ TEST_F(DialogTest, AnAxisShowsNoValueItDidNotRead) {
     });
 }
 
+// A speed typed while the controller is paused was never confirmed: when
+// the link is lost on its way, the unbound axis shows the speed,
+// acceleration and position it last read, not what was typed over them;
+// PosA and PosB, which only the user sets, keep their entries.
+TEST_F(DialogTest, AnAxisShowsWhatItReadNotWhatWasTyped) {
+    sim.edit([](sim::Controller &c) { c.module(1)->position = 321; });
+    run([&](CQiv4UsbDlg &d) {
+        bind(1, 1);
+        EXPECT_TRUE(shows([&] { return field(IDC_POSITION, 1) == "321"; }));
+        ui::test::setText(d, IDC_POLL_RATE, "60000"); // no tick from here on
+        ui::test::pressKey(d, ui::VK_TAB);
+        EXPECT_EQ(field(IDC_SPEED, 1), "5400");
+        EXPECT_EQ(field(IDC_ACCEL, 1), "100");
+        ui::test::setText(d, AxisId(IDC_POSITION, 1), "999");
+        ui::test::setText(d, AxisId(IDC_POSA, 1), "123");
+        ui::test::setText(d, AxisId(IDC_POSB, 1), "4567");
+        ui::test::setText(d, AxisId(IDC_SPEED, 1), "9000");
+        sim.addFault(sim::Fault(sim::FaultKind::Silence));
+        script.answerBox(ui::IDOK);
+        script.answerBox(ui::IDOK);
+        ui::test::pressKey(d, ui::VK_TAB);
+        EXPECT_EQ(captions(),
+                  (std::vector<std::string>{"Error: Failed to read Device", "Communications Error"}));
+        EXPECT_FALSE(ui::test::enabled(d, AxisId(IDC_SPEED, 1)));
+        EXPECT_EQ(field(IDC_SPEED, 1), "5400");
+        EXPECT_EQ(field(IDC_ACCEL, 1), "100");
+        EXPECT_EQ(field(IDC_POSITION, 1), "321");
+        EXPECT_EQ(field(IDC_POSA, 1), "123");
+        EXPECT_EQ(field(IDC_POSB, 1), "4567");
+    });
+}
+
 // A link lost outside the tick (here the acceleration read of a module
 // being bound) stops the panel as a loss in the tick does: every axis
 // unbound, Loop out of reach, no polling.

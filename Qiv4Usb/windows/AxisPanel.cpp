@@ -35,11 +35,25 @@ void CAxisPanel::SetModule(int a) {
         m_Dialog->item<ui::ComboBox>(Id(IDC_MODULE))->SetCurSel(0);
         m_Dialog->SetDlgItemText(Id(IDC_LOOP), "Loop");
         m_Dialog->CheckDlgButton(Id(IDC_LOOP), ui::BST_UNCHECKED);
+        // A speed typed and then lost with the link was never set: the
+        // dimmed fields keep only what was read.
+        ShowLastRead();
     }
     for (int id : kBoundControls)
         m_Dialog->GetDlgItem(Id(id))->EnableWindow(bound);
-    if (bound)
+    if (bound) {
+        // Values of the module bound before are not this module's.
+        m_PositionRead.clear();
+        m_SpeedRead.clear();
+        m_AccelRead.clear();
         ShowSpeedAccel();
+    }
+}
+
+void CAxisPanel::ShowLastRead() {
+    m_Dialog->SetDlgItemText(Id(IDC_POSITION), m_PositionRead);
+    m_Dialog->SetDlgItemText(Id(IDC_SPEED), m_SpeedRead);
+    m_Dialog->SetDlgItemText(Id(IDC_ACCEL), m_AccelRead);
 }
 
 void CAxisPanel::FillModuleList(const std::vector<std::string> &lines, int count) {
@@ -51,8 +65,10 @@ void CAxisPanel::FillModuleList(const std::vector<std::string> &lines, int count
     for (int id : {IDC_LOOP, IDC_BUSY, IDC_CW, IDC_CCW})
         m_Dialog->CheckDlgButton(Id(id), ui::BST_UNCHECKED);
     // Nothing is read from a module until it is bound: its fields stay empty.
-    for (int id : {IDC_SPEED, IDC_ACCEL, IDC_POSITION})
-        m_Dialog->SetDlgItemText(Id(id), "");
+    m_PositionRead.clear();
+    m_SpeedRead.clear();
+    m_AccelRead.clear();
+    ShowLastRead();
     m_Dialog->SetDlgItemText(Id(IDC_POSA), "0");
     m_Dialog->SetDlgItemText(Id(IDC_POSB), "10000");
 }
@@ -91,8 +107,10 @@ void CAxisPanel::UpdateStatus() {
     m_Dialog->CheckDlgButton(Id(IDC_CW), status & 0x40 ? ui::BST_UNCHECKED : ui::BST_CHECKED);
     m_Dialog->CheckDlgButton(Id(IDC_CCW), status & 0x80 ? ui::BST_UNCHECKED : ui::BST_CHECKED);
     int32_t position = m_Port->GetPosition(m_Module);
-    if (m_Port->IsOpen())
-        m_Dialog->SetDlgItemText(Id(IDC_POSITION), std::to_string(position));
+    if (!m_Port->IsOpen())
+        return;
+    m_PositionRead = std::to_string(position);
+    m_Dialog->SetDlgItemText(Id(IDC_POSITION), m_PositionRead);
 }
 
 void CAxisPanel::StopLoop() {
@@ -137,10 +155,13 @@ void CAxisPanel::ShowSpeedAccel() {
     int32_t speed = m_Port->GetSpeed(m_Module);
     if (!m_Port->IsOpen())
         return;
-    m_Dialog->SetDlgItemText(Id(IDC_SPEED), std::to_string(speed));
+    m_SpeedRead = std::to_string(speed);
+    m_Dialog->SetDlgItemText(Id(IDC_SPEED), m_SpeedRead);
     int accel = m_Port->GetAccel(m_Module);
-    if (m_Port->IsOpen())
-        m_Dialog->SetDlgItemText(Id(IDC_ACCEL), std::to_string(accel));
+    if (!m_Port->IsOpen())
+        return;
+    m_AccelRead = std::to_string(accel);
+    m_Dialog->SetDlgItemText(Id(IDC_ACCEL), m_AccelRead);
 }
 
 void CAxisPanel::ApplySpeedAccel() {
