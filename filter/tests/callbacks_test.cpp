@@ -122,6 +122,9 @@ TEST_F(MainPanel, ShutterExposureAndHomeButtonsSendTheirCommand) {
         {"home aux", HOME_BUTTON, -1, 2, {WHEEL, 71, 0, ':'}, {0, 0, 0}},
         {"home cancelled", HOME_BUTTON, -1, 3, {}, {0, 0, 0}},
     };
+    // The buttons' frames alone reach the wheel: the status poll, which a
+    // loaded machine may tick between a click and its check, waits.
+    SetCtrlAttribute(panelHandle, MAIN_SYSTEM_TIMER, ATTR_ENABLED, 0);
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         for (int c : {MAIN_SHUTTER1, MAIN_SHUTTER2, MAIN_SHUTTER3})
