@@ -195,6 +195,8 @@ TEST_F(RobotTabTest, StepsTheControllerDidNotTakeSaySo) {
             click(c.panel, c.control);
             EXPECT_EQ(boxTexts(), std::vector<std::string>{told(killed, c.line, c.consequence)}) << killed;
             if (!killed) {
+                // A loaded machine may still be handing the line over.
+                EXPECT_TRUE(sim.waitForLine(c.line, 3000)) << c.line;
                 EXPECT_EQ(lines(), std::vector<std::string>{c.line});
             }
             if (c.control == ROBOT_GOTO)
