@@ -13,6 +13,9 @@ struct Damping : FilterProgramTest {
     void SetUp() override {
         FilterProgramTest::SetUp();
         startUp();
+        // The page's frames alone reach the wheel: the status poll, which a
+        // loaded machine may tick between a click and its check, waits.
+        SetCtrlAttribute(panelHandle, MAIN_SYSTEM_TIMER, ATTR_ENABLED, 0);
         panel::test::click(panelHandle, DAMPING_BUTTON);
         ASSERT_GT(DampingPanel, 0);
     }

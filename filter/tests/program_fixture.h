@@ -93,7 +93,22 @@ protected:
     // One tick of the system timer.
     void tick() { ticker(panelHandle, MAIN_SYSTEM_TIMER, EVENT_TIMER_TICK, nullptr, 0, 0); }
     // Runs `act` once the program waits for the user (inside GetUserEvent).
-    void whenWaiting(std::function<void()> act) { QTimer::singleShot(0, std::move(act)); }
+    // A window is active first, as on a desktop, so that the click that
+    // starts the wait runs no events before it lands (it would make a
+    // window active when none is, a page closed by the last wait being
+    // gone), which would run `act` too early.
+    void whenWaiting(std::function<void()> act) {
+        activate(panelHandle);
+        QTimer::singleShot(0, std::move(act));
+    }
+    // Makes the panel's window active when none is, as the user's click
+    // would, before anything else is set to run.
+    void activate(int panel) {
+        if (QApplication::activeWindow())
+            return;
+        win(panel).widget()->window()->activateWindow();
+        ui::test::pumpUntil([] { return QApplication::activeWindow() != nullptr; }, 2000);
+    }
     // Runs `act` once `ready` holds, looked at whenever the program takes events.
     void when(std::function<bool()> ready, std::function<void()> act) {
         QTimer::singleShot(1, [this, ready, act] { ready() ? act() : when(ready, act); });
@@ -110,6 +125,7 @@ protected:
         if (next == presses.size())
             return;
         when(presses[next].ready, [this, presses, next] {
+            activate(*presses[next].panel);
             pressInTurn(presses, next + 1);
             click(*presses[next].panel, presses[next].control);
         });
