@@ -79,9 +79,10 @@ Control *reach(Window &parent, int id) {
         ADD_FAILURE() << "control " << id << " is hidden";
         return nullptr;
     }
-    // With no window active (an X server without a window manager), the
-    // user's first click on a window is what makes it active.
-    if (!QApplication::activeWindow() && w->window()->isVisible()) {
+    // On the tests' own X server, which has no window manager, no window is
+    // active until the user's first click makes it so.
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !QApplication::activeWindow() &&
+        w->window()->isVisible()) {
         QWidget *top = w->window();
         top->activateWindow();
         pumpUntil([top] { return QApplication::activeWindow() == top; }, 2000);
