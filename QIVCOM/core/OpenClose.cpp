@@ -14,7 +14,7 @@ constexpr uint16_t REPORT_SWITCH_INDEX = 7;
 int CQivCom::Open() {
     if (HasDevice()) {
         Close();
-        sys::Sleep(REOPEN_PAUSE_MS);
+        SleepPainting(REOPEN_PAUSE_MS);
     }
     int opened = 0;
     m_OpenError = 0;

@@ -8,8 +8,25 @@
 
 // Receives the controller's text until `prompt` appears in it (or, with no
 // prompt, the first text), the peer closes or RxTimeOut passes, and logs it.
+// The wait goes in slices, so that the windows stay drawn meanwhile.
 std::string CQivCom::ReceiveLogin(net::Socket &socket, const char *prompt) {
-    std::string text = net::receiveUntil(socket, prompt ? prompt : "", m_Settings.RxTimeOut);
+    const std::string wanted = prompt ? prompt : "";
+    std::string text;
+    sys::Deadline deadline(m_Settings.RxTimeOut);
+    for (;;) {
+        PaintWhileWaiting();
+        sys::Deadline slice(std::min<uint32_t>(deadline.remaining(), PAINT_PERIOD_MS));
+        std::string got = net::receiveUntil(socket, wanted, slice.remaining());
+        text += got;
+        bool found = wanted.empty() ? !text.empty() : text.find(wanted) != std::string::npos;
+        // Nothing before the slice ran out: the peer has closed.
+        bool closed = got.empty() && !slice.expired();
+        if (found || closed || deadline.expired())
+            break;
+        // Only the tail can still hold the start of a split prompt.
+        if (text.size() > 4096)
+            text.erase(0, text.size() - 4096);
+    }
     LogFormat(LogColour::Blue, "Rcd Characters:[%d]%s\r\n", static_cast<int>(text.size()), text.c_str());
     return text;
 }

@@ -235,8 +235,14 @@ private:
     // Blocks until the link may have bytes for the next pull, or `ms` pass
     // (0: returns at once).
     void BlockOnLink(uint32_t ms);
+    // How often the windows are drawn while a wait holds the thread: often
+    // enough that none is left blank or taken for hung, seldom enough that
+    // the short waits of a transfer cost nothing.
+    static constexpr uint32_t PAINT_PERIOD_MS = 50;
     // Lets the host draw its windows, at most once a paint period.
     void PaintWhileWaiting();
+    // Sleeps `ms` with the windows kept drawn.
+    void SleepPainting(uint32_t ms);
     // A wait for a reply ran out of time.
     void NoteTimeOut() {
         ++m_ReplyTimeOuts;

@@ -15,10 +15,6 @@ namespace {
 // delivers none (a peer that hung up), so that it neither spins nor misses
 // bytes for long.
 constexpr uint32_t HUNG_LINK_NAP_MS = 10;
-// How often the windows are drawn while a wait holds the thread: often
-// enough that none is left blank or taken for hung, seldom enough that
-// the short waits of a transfer cost nothing.
-constexpr uint32_t PAINT_PERIOD_MS = 50;
 
 void Nap(uint32_t ms) {
     ::poll(nullptr, 0, static_cast<int>(std::min<uint32_t>(ms, 0x7FFFFFFF)));
@@ -56,6 +52,15 @@ void CQivCom::PaintWhileWaiting() {
     m_pHost->PaintWhileWaiting();
     m_PaintedAt = sys::GetTickCount();
     m_Painted = true;
+}
+
+void CQivCom::SleepPainting(uint32_t ms) {
+    for (uint32_t left = ms; left > 0;) {
+        PaintWhileWaiting();
+        uint32_t slice = std::min(left, PAINT_PERIOD_MS);
+        sys::Sleep(slice);
+        left -= slice;
+    }
 }
 
 void CQivCom::BlockOnLink(uint32_t ms) {

@@ -83,8 +83,10 @@ public:
         terminals.push_back(std::make_unique<RecordingTerminal>(com_));
         return terminals.back().get();
     }
+    void PaintWhileWaiting() override { ++paints; }
 
     std::vector<BoxRecord> boxes;
+    int paints = 0;
     std::vector<int> trayStates;
     std::vector<std::unique_ptr<RecordingTerminal>> terminals;
     bool frame = false;

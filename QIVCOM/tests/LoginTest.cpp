@@ -146,11 +146,13 @@ TEST_F(LoginTest, TextsWithoutTheRightPromptSendNothing) {
     }
 }
 
+// The windows stay drawn while a silent peer is awaited.
 TEST_F(LoginTest, SilentPeerStillGivesAnOpenLinkAfterTheBound) {
     ScriptedPeer peer([](ScriptedPeer &p) { p.receive(1, 2000); });
     CQivCom &com = tcpTo(peer.port());
     ASSERT_EQ(com.Open(), 1);
     EXPECT_TRUE(terminal().logged("Rcd Characters:[0]\r\n"));
+    EXPECT_GE(host().paints, 3) << "a 300 ms wait lets the windows paint every 50 ms";
     EXPECT_EQ(com.Write("Z", 1), 1);
 }
 

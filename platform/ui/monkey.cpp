@@ -63,7 +63,9 @@ struct EventLog {
     }
 };
 
-EventLog theLog;
+// Never destroyed: a program that ends its process during a run leaves the
+// watchdog's thread reading it after static destruction.
+EventLog &theLog = *new EventLog;
 
 std::int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
