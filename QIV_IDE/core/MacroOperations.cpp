@@ -217,6 +217,7 @@ void MacroOperations::OnMacroUpload() {
     // it; a refused or unanswered listing leaves the text there.
     std::string text;
     bool listed = false;
+    bool unended = false; // the controller fell silent before the end line
     int number = 0;
     for (;;) {
         bool tooLong = false;
@@ -226,8 +227,10 @@ void MacroOperations::OnMacroUpload() {
             listed = false;
             break;
         }
-        if (line.empty())
+        if (line.empty()) {
+            unended = true;
             break;
+        }
         ++number;
         if (tooLong) {
             // Cutting the line would show another macro than the controller holds.
@@ -256,6 +259,16 @@ void MacroOperations::OnMacroUpload() {
         m_View.ClearEditor();
         m_View.AppendEditor(text);
     }
+    // Without its end line the listing may be any part of the macro, or none
+    // of it: an editor left as it was, or holding a few lines, must not pass
+    // for the macro.
+    if (unended && listed)
+        Print(kErrorColor,
+              "WARNING: Macro listing cut short: the controller did not answer. The editor holds "
+              "only the lines received.\n");
+    else if (unended)
+        Print(kErrorColor, "WARNING: No macro listing received: the controller did not answer. The editor "
+                           "keeps its text.\n");
     m_View.SetCursorType(CURSOR_ARROW);
     m_View.EnableRxTimer(true);
     m_View.FocusTerminalEnd();

@@ -373,6 +373,47 @@ TEST(MainFrame, DirectoryListAndItsContextMenu) {
     EXPECT_TRUE(t.f.lines().empty());
 }
 
+// An upload whose listing never ends says so in red: a controller that does
+// not answer leaves the editor's text, one that falls silent after some lines
+// leaves those lines; the late rest shows in the terminal once it comes.
+TEST(MainFrame, UploadThatTheControllerLeavesUnendedSaysSo) {
+    FrameFixture t;
+    ASSERT_TRUE(t.ok);
+    CMainFrame &frame = *t.frame;
+    t.refresh();
+    ui::test::choose(frame, IDC_LIST, t.rowNamed("HOME"));
+    auto warnedInRed = [&](const std::string &warning) {
+        for (const auto &run : ui::test::colorRuns(frame, IDC_TERMINAL))
+            if (run.color == kErrorColor && run.text.find(warning) != std::string::npos)
+                return true;
+        return false;
+    };
+
+    frame.m_Editor.SetText("unsaved work");
+    t.f.sim.addFault(lineFault(sim::FaultKind::Silence, "MLIST"));
+    ui::test::command(frame, ID_MACRO_UPLOAD);
+    EXPECT_EQ(frame.m_Editor.GetText(), "unsaved work");
+    EXPECT_TRUE(warnedInRed(
+        "WARNING: No macro listing received: the controller did not answer. The editor keeps its text.\r"))
+        << t.terminal();
+    t.f.sim.clearFaults();
+
+    // "10 MOVE 1 0\n20 WAIT 1\n" now, "RETURN\n:A\n" well after the wait.
+    sim::Fault split = sim::Fault::onLine(sim::FaultKind::Split, "MLIST");
+    split.bytes = 22;
+    split.delayMs = 1500;
+    t.f.sim.addFault(split);
+    ui::test::command(frame, ID_EDIT_CLEAR);
+    ui::test::command(frame, ID_MACRO_UPLOAD);
+    EXPECT_EQ(frame.m_Editor.GetText(), "10 MOVE 1 0\r20 WAIT 1\r");
+    EXPECT_TRUE(
+        warnedInRed("WARNING: Macro listing cut short: the controller did not answer. The editor holds "
+                    "only the lines received.\r"))
+        << t.terminal();
+    EXPECT_TRUE(t.terminalHas("RETURN\r:A"));
+    EXPECT_EQ(frame.m_Editor.GetText(), "10 MOVE 1 0\r20 WAIT 1\r");
+}
+
 // The row the user highlights, with the right button or the arrow keys as
 // with a left click, is the one the macro commands act on.
 TEST(MainFrame, CommandsActOnTheHighlightedRow) {
