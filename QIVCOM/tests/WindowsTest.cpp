@@ -2,6 +2,7 @@
 // window with its display modes and menu, the hidden frame's tray icon, the
 // poll timer and the boxes the library shows.
 #include "Fixture.h"
+#include "TerminalPrint.h"
 #include "core/QivComWindows.h"
 #include "ui/test_driver.h"
 #include "ui/tray_icon.h"
@@ -118,6 +119,35 @@ TEST_F(WindowsTest, DumpsFollowTheDisplayMode) {
     terminal.Edit()->SetText("");
     terminal.LogTransaction(LogColour::Navy, reinterpret_cast<const uint8_t *>(wrapped.data()), 13);
     EXPECT_EQ(logText(terminal), "");
+}
+
+// However long the window is open, the log keeps only its newest text
+// within the terminals' bound, dropping its oldest lines whole: user
+// messages and dumps alike.
+TEST_F(WindowsTest, LogKeepsItsNewestLinesWithinTheBound) {
+    CTerminal &terminal = openTerminal();
+    const std::string filler(200, '.');
+    const int lines = 1600; // each some 235 characters with its time stamp
+    for (int n = 0; n < lines; ++n)
+        com_->LogText(LogColour::Grey, ("message " + std::to_string(n) + " " + filler + "\r\n").c_str());
+    std::string packet = Packet(32, 'T', 3, Value32(0));
+    terminal.LogTransaction(LogColour::Navy, reinterpret_cast<const uint8_t *>(packet.data()), 13);
+
+    std::string text = logText(terminal);
+    EXPECT_LE(static_cast<long>(text.size()), kTerminalMaxChars);
+    EXPECT_GT(static_cast<long>(text.size()), kTerminalMaxChars - 200);
+    // Whole lines, from the oldest kept on to the newest, the dump last.
+    std::string firstLine = text.substr(0, text.find('\r'));
+    EXPECT_EQ(firstLine.substr(0, 3), "[20") << firstLine;
+    size_t at = firstLine.find("] message ");
+    ASSERT_NE(at, std::string::npos) << firstLine;
+    int oldest = std::stoi(firstLine.substr(at + 10));
+    EXPECT_GT(oldest, 0);
+    for (int n = oldest; n < lines; ++n) {
+        at = text.find("] message " + std::to_string(n) + " " + filler + "\r", at);
+        ASSERT_NE(at, std::string::npos) << n;
+    }
+    EXPECT_NE(text.find("[DEC] 035 032 084", at), std::string::npos);
 }
 
 TEST_F(WindowsTest, ModeMenuToggles) {

@@ -2,6 +2,7 @@
 
 #include "QivComResources.h"
 #include "ReleaseNotes.h"
+#include "TerminalPrint.h"
 #include "TerminalSpeedTest.h"
 #include "core/QivCom.h"
 #include "sys/sys.h"
@@ -140,6 +141,8 @@ void CTerminal::Append(uint32_t colour, const std::string &text) {
     m_pEdit->MoveToEnd();
     m_pEdit->SetSelColor(colour);
     m_pEdit->ReplaceSel(text);
+    // The log runs for as long as the window is open: its oldest lines go.
+    KeepTerminalBound(*m_pEdit);
 }
 
 void CTerminal::LogText(uint32_t colour, const char *text) {

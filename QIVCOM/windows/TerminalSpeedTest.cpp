@@ -2,6 +2,7 @@
 
 #include "CTerminal.h"
 #include "SpeedTest.h"
+#include "TerminalPrint.h"
 
 #include <QWidget>
 
@@ -13,8 +14,10 @@ public:
     uint32_t GetDisplayMode() const override { return m_Terminal.GetDisplayMode(); }
     void SetDisplayMode(uint32_t mode) override { m_Terminal.SetDisplayMode(mode); }
     void InsertText(uint32_t colour, const std::string &text) override {
-        if (CTermEdit *edit = m_Terminal.Edit())
+        if (CTermEdit *edit = m_Terminal.Edit()) {
             edit->insertText(text, colour, ui::RichEdit::At::End);
+            KeepTerminalBound(*edit);
+        }
     }
     // Paints at once without dispatching messages: timers must not run
     // inside the test.
