@@ -12,8 +12,10 @@ qiv_add_library(qivcom_firmware_windows STATIC
 
 target_link_libraries(QIVCOM PRIVATE qivcom_firmware_windows)
 
-target_sources(qivcom_tests PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/firmware/tests/SrecordTool.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/FirmwareDownloadTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/FirmwareUploadTest.cpp)
-target_link_libraries(qivcom_tests PRIVATE qivcom_firmware_windows qiv_ui_driver qiv_sim)
+if(TARGET qivcom_tests)
+    target_sources(qivcom_tests PRIVATE
+        ${CMAKE_CURRENT_LIST_DIR}/firmware/tests/SrecordTool.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/tests/FirmwareDownloadTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/tests/FirmwareUploadTest.cpp)
+    target_link_libraries(qivcom_tests PRIVATE qivcom_firmware_windows qiv_ui_driver qiv_sim)
+endif()

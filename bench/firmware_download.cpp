@@ -15,7 +15,7 @@
 #include "sim/simulator.h"
 #include "sys/sys.h"
 #include "ui/list_controls.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_driver.h"
 #include "windows/DownLoadDialog.h"
 
 #include <algorithm>

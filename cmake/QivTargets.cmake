@@ -4,6 +4,18 @@ if(QIV_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()
+# The leak checker skips what system libraries keep for the life of the
+# process (scripts/lsan.supp): every program and test of the sanitizer build
+# carries the list, so that one run by hand exits as it does under ctest.
+if(QIV_SANITIZE)
+    file(STRINGS ${PROJECT_SOURCE_DIR}/scripts/lsan.supp qiv_lsan_lines REGEX "^[a-z_]+:")
+    list(JOIN qiv_lsan_lines "\\n" QIV_LSAN_SUPPRESSIONS)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/lsan_suppressions.cpp.in ${PROJECT_BINARY_DIR}/lsan_suppressions.cpp @ONLY)
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${PROJECT_SOURCE_DIR}/scripts/lsan.supp)
+    add_library(qiv_lsan_suppressions OBJECT ${PROJECT_BINARY_DIR}/lsan_suppressions.cpp)
+    link_libraries(qiv_lsan_suppressions)
+endif()
 if(QIV_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
@@ -39,23 +51,29 @@ function(qiv_add_library name)
     target_include_directories(${name} PUBLIC ${A_INCLUDES})
 endfunction()
 
+# The tests are built where BUILD_TESTING is on (the developers' and CI's
+# builds); a user's release build makes the programs, the library and qivsim
+# only. The fuzz preset builds its fuzzers alone.
+if(BUILD_TESTING AND NOT QIV_FUZZ)
+    set(QIV_TESTS ON)
+else()
+    set(QIV_TESTS OFF)
+endif()
+
 # qiv_add_test(name SOURCES ... [LIBS ...]) builds one GoogleTest executable
 # and registers its tests with CTest, labelled by the folder that holds it.
-# The fuzz preset keeps the target (folders may add sources to it) but
-# neither builds nor registers it.
+# Without tests there is no such target: what a folder adds to its tests
+# goes under if(TARGET name).
 function(qiv_add_test name)
+    if(NOT QIV_TESTS)
+        return()
+    endif()
     cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${A_SOURCES})
     qiv_warnings(${name})
     target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-    if(QIV_FUZZ)
-        set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
-        return()
-    endif()
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     include(GoogleTest)
-    # The leak checker skips what system libraries keep for the life of the
-    # process, however ctest is started.
     # Listing the tests of a sanitizer build on a busy machine can take
     # longer than the default five seconds.
     # The random-input tests run on their own (qiv_add_monkey_test).
@@ -64,7 +82,6 @@ function(qiv_add_test name)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS "${folder}" TIMEOUT 300
-            ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0"
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
@@ -72,20 +89,19 @@ endfunction()
 # tests named *Monkey*), one at a time, since the event loop's pauses are what
 # it measures and other tests' load would lengthen them.
 function(qiv_add_monkey_test tests)
-    if(QIV_FUZZ)
+    if(NOT QIV_TESTS)
         return()
     endif()
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     add_test(NAME ${tests}.Monkey COMMAND ${tests} --gtest_filter=*Monkey* WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${tests}.Monkey PROPERTIES LABELS "${folder};monkey" TIMEOUT 600 RUN_SERIAL ON
-        ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
+    set_tests_properties(${tests}.Monkey PROPERTIES LABELS "${folder};monkey" TIMEOUT 600 RUN_SERIAL ON)
 endfunction()
 
 # qiv_needs_display_test(program): the windowed program, started where there
 # is no display, says that it needs one and exits non-zero instead of running
 # unseen until it is killed.
 function(qiv_needs_display_test program)
-    if(QIV_FUZZ)
+    if(NOT QIV_TESTS)
         return()
     endif()
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})

@@ -3,6 +3,8 @@
 #include "sim/bytes.h"
 #include "sim/controller.h"
 
+#include <algorithm>
+
 namespace sim {
 
 uint32_t Packet::value() const {
@@ -10,16 +12,18 @@ uint32_t Packet::value() const {
 }
 
 std::vector<uint8_t> encode(const Packet &p) {
-    std::vector<uint8_t> out{CAN_START,
-                             p.device,
-                             p.command,
-                             0,
-                             static_cast<uint8_t>(p.index),
-                             static_cast<uint8_t>(p.index >> 8),
-                             static_cast<uint8_t>(p.data.size()),
-                             static_cast<uint8_t>(p.data.size() >> 8)};
-    out.insert(out.end(), p.data.begin(), p.data.end());
-    out.push_back(CAN_END);
+    // Sized once and filled in place: the frame is never grown.
+    std::vector<uint8_t> out(PACKET_HEADER + p.data.size() + 1);
+    out[0] = CAN_START;
+    out[1] = p.device;
+    out[2] = p.command;
+    out[3] = 0;
+    out[4] = static_cast<uint8_t>(p.index);
+    out[5] = static_cast<uint8_t>(p.index >> 8);
+    out[6] = static_cast<uint8_t>(p.data.size());
+    out[7] = static_cast<uint8_t>(p.data.size() >> 8);
+    std::copy(p.data.begin(), p.data.end(), out.begin() + PACKET_HEADER);
+    out.back() = CAN_END;
     return out;
 }
 

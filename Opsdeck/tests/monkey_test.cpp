@@ -8,9 +8,9 @@
 #include "OpsdeckPanels.h"
 
 #include "panel/panel.h"
-#include "panel/program_monkey.h"
-#include "panel/test_driver.h"
-#include "sys/tests/temp_folder.h"
+#include "testing/panel/program_monkey.h"
+#include "testing/panel/test_driver.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "panel/panel.h"
 #include "panel/panel_files.h"
-#include "panel/test_driver.h"
+#include "testing/panel/test_driver.h"
 #include "sim/faults.h"
 
 #include <iterator>

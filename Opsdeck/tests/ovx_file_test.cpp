@@ -1,7 +1,7 @@
 // Run-list files: the text format, and reading and writing real files.
 #include "ovx_file.h"
 
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

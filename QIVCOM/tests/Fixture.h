@@ -6,7 +6,7 @@
 #include "core/QivCom.h"
 #include "registry/registry.h"
 #include "sys/sys.h"
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

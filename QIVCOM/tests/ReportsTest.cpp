@@ -3,7 +3,7 @@
 // and kept out of the replies they arrive among.
 #include "ProtocolFixture.h"
 #include "ui/frame.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_driver.h"
 
 using namespace qivtest;
 

@@ -5,7 +5,7 @@
 
 #include "Fixture.h"
 #include "sim/simulator.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_driver.h"
 #include "windows/LibraryWindows.h"
 
 #include <filesystem>

@@ -4,7 +4,7 @@
 #include "Fixture.h"
 #include "TerminalPrint.h"
 #include "core/QivComWindows.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_driver.h"
 #include "ui/tray_icon.h"
 #include "windows/CQivFrame.h"
 #include "windows/CTerminal.h"

@@ -1,7 +1,7 @@
 // The console example run as a process against the simulated controller.
 #include "registry/registry.h"
 #include "sim/simulator.h"
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 #include "tests/RunProcess.h"
 
 #include <gtest/gtest.h>

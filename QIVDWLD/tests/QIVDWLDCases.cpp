@@ -5,13 +5,13 @@
 #include "QIVCOM.h"
 #include "QIVDWLD.h"
 #include "registry/registry.h"
-#include "sim/qivsim_process.h"
-#include "sys/tests/temp_folder.h"
+#include "testing/qivsim_process.h"
+#include "testing/temp_folder.h"
 #include "ui/list_controls.h"
 #include "ui/message_box.h"
-#include "ui/monkey.h"
-#include "ui/test_display.h"
-#include "ui/test_driver.h"
+#include "testing/ui/monkey.h"
+#include "testing/ui/test_display.h"
+#include "testing/ui/test_driver.h"
 
 #include <QApplication>
 #include <QMenuBar>

@@ -6,10 +6,10 @@
 #include "core/CanPacket.h"
 #include "registry/registry.h"
 #include "sim/simulator.h"
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 #include "tests/RunProcess.h"
-#include "ui/monkey.h"
-#include "ui/test_display.h"
+#include "testing/ui/monkey.h"
+#include "testing/ui/test_display.h"
 
 #include <gtest/gtest.h>
 

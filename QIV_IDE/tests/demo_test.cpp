@@ -8,12 +8,13 @@
 
 #include "registry/registry.h"
 #include "sys/sys.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_driver.h"
 #include <cerrno>
 
 #include <fcntl.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <signal.h>
 #include <spawn.h>
@@ -29,8 +30,9 @@ namespace {
 class DemoScript {
 public:
     // `serve`: only the simulator and the settings; else the IDE too, on
-    // Qt's offscreen platform.
-    explicit DemoScript(const std::string &home, bool serve = true) {
+    // Qt's offscreen platform. `shell` is what the user's shell holds besides.
+    explicit DemoScript(const std::string &home, bool serve = true,
+                        const std::vector<std::string> &shell = {}) {
         int in[2], out[2];
         EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
         EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
@@ -42,6 +44,7 @@ public:
         std::vector<std::string> env = {"QIV_DEMO_BUILD=" + std::string(QIV_BUILD_DIR),
                                         "QIV_DEMO_HOME=" + home, "QIV_DEMO_PORT=0", "PATH=/usr/bin:/bin",
                                         "QT_QPA_PLATFORM=offscreen"};
+        env.insert(env.end(), shell.begin(), shell.end());
         if (const char *tmp = std::getenv("TMPDIR"))
             env.push_back(std::string("TMPDIR=") + tmp);
         std::vector<char *> envp;
@@ -152,12 +155,22 @@ TEST(Demo, RunsTheIdeAndStopsTheSimulatorWithIt) {
     EXPECT_TRUE(gone(simulator)) << "the simulator still runs";
 }
 
+// Started from a shell where the README's examples left settings of their
+// own (a serial link in another settings folder, a port and a USB folder),
+// the demo still keeps its own settings and reaches its own simulator.
 TEST(Demo, StartUpListsTheSimulatedMacros) {
     TempFolder home("qiv-ide");
-    DemoScript demo(home.path());
+    TempFolder leftover("qiv-shell");
+    std::filesystem::create_directories(leftover.path("SOFTWARE/Vesk"));
+    leftover.write("SOFTWARE/Vesk/QIV_DLL.reg", "Windows Registry Editor Version 5.00\n\n"
+                                                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vesk\\QIV_DLL]\n"
+                                                "\"Type\"=dword:00000001\n\"Port\"=dword:00000001\n");
+    DemoScript demo(home.path(), true,
+                    {"QIV_REGISTRY=" + leftover.path(), "QIV_COM1=" + leftover.path() + "/no-such-port",
+                     "QIV_USB_DIR=" + leftover.path()});
     std::string registryLine = demo.readLine(20000);
     std::string tcpLine = demo.readLine(5000);
-    ASSERT_EQ(registryLine.substr(0, 9), "registry ");
+    ASSERT_EQ(registryLine, "registry " + home.path() + "/registry");
     ASSERT_EQ(tcpLine.substr(0, 4), "tcp ");
     uint16_t port = static_cast<uint16_t>(std::stoi(tcpLine.substr(4)));
     pid_t simulator = childNamed(demo.pid(), "qivsim");

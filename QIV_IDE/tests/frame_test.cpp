@@ -10,7 +10,7 @@
 #include "registry/registry.h"
 #include "ui/message_box.h"
 #include "ui/resources.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_driver.h"
 #include "ui/test_hooks.h"
 
 #include <QAction>

@@ -9,7 +9,7 @@
 #include "MacroOperations.h"
 
 #include "sim/simulator.h"
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include "IdeResources.h"
 #include "MainFrame.h"
 
-#include "sim/qivsim_process.h"
-#include "sys/tests/temp_folder.h"
-#include "ui/monkey.h"
-#include "ui/test_display.h"
-#include "ui/test_driver.h"
+#include "testing/qivsim_process.h"
+#include "testing/temp_folder.h"
+#include "testing/ui/monkey.h"
+#include "testing/ui/test_display.h"
+#include "testing/ui/test_driver.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

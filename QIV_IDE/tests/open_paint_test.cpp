@@ -6,7 +6,7 @@
 #include "ide_fixture.h"
 
 #include "net/tests/listener.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_driver.h"
 
 #include <QCoreApplication>
 #include <QWidget>

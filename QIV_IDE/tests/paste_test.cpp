@@ -8,8 +8,8 @@
 #include "TerminalPrint.h"
 #include "ide_fixture.h"
 
-#include "ui/test_display.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_display.h"
+#include "testing/ui/test_driver.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 #include "UnlockCode.h"
 
 #include "registry/registry.h"
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "sim/controller.h"
 #include "ui/controls.h"
 #include "ui/list_controls.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_driver.h"
 #include "ui/test_hooks.h"
 
 #include <QAbstractButton>

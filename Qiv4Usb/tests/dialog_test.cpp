@@ -13,7 +13,7 @@
 #include "ui/controls.h"
 #include "ui/list_controls.h"
 #include "ui/message_box.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_driver.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "Qiv4UsbResources.h"
 #include "ResourceIds.h"
 
-#include "ui/test_driver.h"
+#include "testing/ui/test_driver.h"
 
 #include <functional>
 

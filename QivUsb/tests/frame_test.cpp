@@ -10,8 +10,8 @@
 #include "registry/registry.h"
 #include "sys/sys.h"
 #include "ui/list_controls.h"
-#include "ui/test_display.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_display.h"
+#include "testing/ui/test_driver.h"
 #include "ui/test_hooks.h"
 #include "usb/faults.h"
 

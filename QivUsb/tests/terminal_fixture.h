@@ -7,7 +7,7 @@
 
 #include "sim/controller.h"
 #include "sim/simulator.h"
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

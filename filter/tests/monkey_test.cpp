@@ -7,9 +7,9 @@
 #include "cvi-usb.h"
 #include "filter.h"
 
-#include "panel/program_monkey.h"
+#include "testing/panel/program_monkey.h"
 #include "panel/registry_functions.h"
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // through the pseudo-terminal with the same calls.
 #include "filter_fixture.h"
 
-#include "panel/test_driver.h"
+#include "testing/panel/test_driver.h"
 #include "usb/device.h"
 #include "usb/faults.h"
 

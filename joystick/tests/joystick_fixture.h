@@ -9,10 +9,10 @@
 #include "panel/panel.h"
 #include "panel/panel_files.h"
 #include "panel/rs232.h"
-#include "panel/test_driver.h"
+#include "testing/panel/test_driver.h"
 #include "sim/kinds.h"
 #include "sim/simulator.h"
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // report or an event loop that stops for longer than one serial time-out.
 #include "joystick.h"
 
-#include "panel/program_monkey.h"
-#include "sys/tests/temp_folder.h"
+#include "testing/panel/program_monkey.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

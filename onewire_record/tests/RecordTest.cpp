@@ -4,7 +4,7 @@
 #include "OneWireRecord.h"
 #include "RecordFile.h"
 #include "RecordViews.h"
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -74,10 +74,7 @@ TEST_F(BinaryTest, MotorStatusFollowsTheMotionAndTheLimitSwitches) {
                             Case{{0xE8, 0x03, 0x00}, 0x80},    // 1000: on the CW switch
                             Case{{0x18, 0xFC, 0xFF}, 0x40},    // -1000: on the CCW switch
                             Case{{0x19, 0xFC, 0xFF}, 0xC0}}) { // -999
-        Bytes write{3, 'A', 3};
-        write.insert(write.end(), row.position.begin(), row.position.end());
-        write.push_back(':');
-        c.send(write);
+        c.send(Bytes{3, 'A', 3, row.position[0], row.position[1], row.position[2], ':'});
         EXPECT_EQ(ask({3, '~', 1, ':'}, 1), Bytes{row.status});
         EXPECT_EQ(statusIndex(), 0x100u | row.status);
     }

@@ -1,6 +1,6 @@
 // The qivsim program: where it listens, serving, and a clean stop.
 #include "client.h"
-#include "sim/qivsim_process.h"
+#include "testing/qivsim_process.h"
 #include "sys/sys.h"
 #include "transport_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include "client.h"
 #include "sim/simulator.h"
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

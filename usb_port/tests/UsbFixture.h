@@ -6,7 +6,7 @@
 #include "sim/controller.h"
 #include "sim/simulator.h"
 #include "sys/message_box.h"
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 #include "usb/faults.h"
 
 #include <gtest/gtest.h>

@@ -5,12 +5,12 @@
 // monkey as they come.
 #pragma once
 
-#include "sim/qivsim_process.h"
-#include "sys/tests/temp_folder.h"
+#include "testing/qivsim_process.h"
+#include "testing/temp_folder.h"
 #include "ui/application.h"
-#include "ui/monkey.h"
-#include "ui/test_display.h"
-#include "ui/test_driver.h"
+#include "testing/ui/monkey.h"
+#include "testing/ui/test_display.h"
+#include "testing/ui/test_driver.h"
 #include "usb/device.h"
 
 #include <gtest/gtest.h>

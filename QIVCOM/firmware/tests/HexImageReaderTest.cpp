@@ -1,5 +1,5 @@
 #include "ImageTransfer.h"
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 #include "firmware/HexImageReader.h"
 

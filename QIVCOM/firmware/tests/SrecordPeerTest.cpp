@@ -3,7 +3,7 @@
 // the bytes uploaded.
 #include "ImageTransfer.h"
 #include "SrecordTool.h"
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "panel/loop_hooks.h"
 #include "panel/panel.h"
 #include "panel/panel_files.h"
-#include "panel/test_driver.h"
+#include "testing/panel/test_driver.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // large one. Each test runs alone on its own X server.
 #include "fixture.h"
 
-#include <ui/test_display.h>
+#include "testing/ui/test_display.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "fixture.h"
 #include "panel/popup_hooks.h"
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 #include <QApplication>
 #include <QGuiApplication>

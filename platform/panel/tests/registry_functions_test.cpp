@@ -1,7 +1,7 @@
 #include "panel/registry_functions.h"
 
 #include "registry/registry.h"
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 #include <cstdlib>
 #include <filesystem>

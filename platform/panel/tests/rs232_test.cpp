@@ -2,7 +2,7 @@
 
 #include "../../serial/tests/pseudo_terminal.h"
 #include "serial/port.h"
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 #include <cstdlib>
 #include <functional>

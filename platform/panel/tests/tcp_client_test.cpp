@@ -1,7 +1,7 @@
 #include "panel/tcp_client.h"
 
 #include "../../net/tests/listener.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_driver.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,5 +1,5 @@
 #include "registry/registry.h"
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 #include <atomic>
 #include <cstdlib>

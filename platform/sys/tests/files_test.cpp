@@ -1,5 +1,5 @@
 #include "sys/files.h"
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Every kind of control on a sample dialog: lists, tabs, the address,
 // up-down, date, progress and slider controls, edit styles, clickable and
 // owner-drawn statics.
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 #include "ui/canvas.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
 #include "ui/list_controls.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_driver.h"
 #include "ui/value_controls.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "ui/list_controls.h"
 #include "ui/qt_convert.h"
 #include "ui/resources.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_driver.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // Frames: menus with check marks, toolbar, accelerators, status panes with
 // prompts, the size and close hooks, and a frame that owns itself.
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 #include "ui/frame.h"
 #include "ui/resources.h"
 #include "ui/rich_edit.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_driver.h"
 
 #include <QAction>
 #include <QIcon>

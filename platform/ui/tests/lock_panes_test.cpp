@@ -1,6 +1,6 @@
 // A frame's key indicator panes follow the lock keys.
 #include "ui/frame.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_driver.h"
 #include "ui/test_hooks.h"
 
 #include <QCoreApplication>

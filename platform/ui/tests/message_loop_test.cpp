@@ -4,7 +4,7 @@
 #include "ui/dialog.h"
 #include "ui/frame.h"
 #include "ui/message_box.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_driver.h"
 #include "ui/timer.h"
 
 #include <QGuiApplication>

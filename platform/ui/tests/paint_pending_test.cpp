@@ -2,7 +2,7 @@
 // is drawn, and nothing of the program runs in the middle of the wait.
 #include "ui/application.h"
 #include "ui/frame.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_driver.h"
 #include "ui/timer.h"
 
 #include "net/socket.h"

@@ -5,8 +5,8 @@
 #include "ui/controls.h"
 #include "ui/frame.h"
 #include "ui/rich_edit.h"
-#include "ui/test_display.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_display.h"
+#include "testing/ui/test_driver.h"
 
 #include <QApplication>
 #include <QClipboard>

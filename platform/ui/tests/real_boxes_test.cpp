@@ -4,9 +4,9 @@
 #include "ui/file_dialog.h"
 #include "ui/frame.h"
 #include "ui/message_box.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_driver.h"
 
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 #include <QAbstractButton>
 #include <QApplication>

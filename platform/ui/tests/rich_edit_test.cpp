@@ -2,7 +2,7 @@
 // breaks in every form, line queries and the Windows-1252 bytes.
 #include "ui/frame.h"
 #include "ui/rich_edit.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_driver.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

@@ -5,7 +5,7 @@
 #include "ui/frame.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_driver.h"
 #include "ui/tray_icon.h"
 
 #include <gtest/gtest-spi.h>

@@ -2,7 +2,7 @@
 // nodes as Unix sockets, the way the simulated controller does.
 #pragma once
 
-#include "sys/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

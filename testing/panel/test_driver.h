@@ -16,7 +16,7 @@
 // A popup without a scripted answer fails the test and is dismissed.
 #pragma once
 
-#include <ui/test_driver.h>
+#include "testing/ui/test_driver.h"
 
 #include <deque>
 #include <string>

@@ -1,4 +1,4 @@
-#include "panel/test_driver.h"
+#include "testing/panel/test_driver.h"
 
 #include "panel/control_base.h"
 #include "panel/core.h"

@@ -1,4 +1,4 @@
-#include "sim/qivsim_process.h"
+#include "testing/qivsim_process.h"
 
 #include "sys/sys.h"
 

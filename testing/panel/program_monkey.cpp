@@ -1,13 +1,13 @@
-#include "panel/program_monkey.h"
+#include "testing/panel/program_monkey.h"
 
 #include "panel/panel.h"
 #include "panel/panel_files.h"
 #include "panel/rs232.h"
 
 #include <ui/application.h>
-#include <ui/test_display.h>
+#include "testing/ui/test_display.h"
 
-#include "sim/qivsim_process.h"
+#include "testing/qivsim_process.h"
 
 #include <QApplication>
 #include <QLabel>

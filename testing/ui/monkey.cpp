@@ -1,4 +1,4 @@
-#include "ui/monkey.h"
+#include "testing/ui/monkey.h"
 
 #include "ui/test_hooks.h"
 

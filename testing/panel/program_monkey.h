@@ -13,7 +13,7 @@
 // windows or threads before the run: each start is a fork of it.
 #pragma once
 
-#include <ui/monkey.h>
+#include "testing/ui/monkey.h"
 
 #include <functional>
 #include <string>

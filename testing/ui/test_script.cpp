@@ -3,7 +3,7 @@
 #include "ui/application.h"
 #include "ui/file_dialog.h"
 #include "ui/message_box.h"
-#include "ui/test_driver.h"
+#include "testing/ui/test_driver.h"
 #include "ui/test_hooks.h"
 
 #include <QApplication>

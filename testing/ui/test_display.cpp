@@ -1,4 +1,4 @@
-#include "ui/test_display.h"
+#include "testing/ui/test_display.h"
 
 #include <QGuiApplication>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "ui/test_driver.h"
+#include "testing/ui/test_driver.h"
 
 #include "ui/application.h"
 #include "ui/controls.h"
