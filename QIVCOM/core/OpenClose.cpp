@@ -1,6 +1,7 @@
 // Opening and closing the link.
 #include "QivCom.h"
 #include "sys/sys.h"
+#include "version/OpenFailure.h"
 
 #include <cerrno>
 
@@ -18,6 +19,7 @@ int CQivCom::Open() {
     }
     int opened = 0;
     m_OpenError = 0;
+    m_OpenLink.clear();
     m_Unanswered = false;
     switch (m_Settings.Type) {
     case 1:
@@ -28,8 +30,10 @@ int CQivCom::Open() {
         LogText(LogColour::Blue, "Openning USB port.\r\n");
         if (UpdateUsbDevices() > 0)
             opened = OpenUSB(m_UsbPaths[0]);
-        else
+        else {
             m_OpenError = ENODEV;
+            m_OpenLink = UsbLinkName("");
+        }
         break;
     case 3:
         LogText(LogColour::Blue, "Openning TCP/IP port.\r\n");

@@ -1,6 +1,7 @@
 // The RS-232 transport.
 #include "QivCom.h"
 #include "serial/baud_rates.h"
+#include "version/OpenFailure.h"
 
 namespace {
 
@@ -13,7 +14,9 @@ std::string PortName(uint8_t number) {
 } // namespace
 
 int CQivCom::OpenRS232() {
-    if ((m_OpenError = m_Serial.open(PortName(m_Settings.RS232Port))) != 0)
+    std::string port = PortName(m_Settings.RS232Port);
+    m_OpenLink = SerialLinkName(port);
+    if ((m_OpenError = m_Serial.open(port)) != 0)
         return 0;
     serial::Settings settings; // 8 data bits, no handshake
     if (serial::baudRateOfIndex(m_Settings.Baud) == 0)

@@ -2,6 +2,7 @@
 #include "QivCom.h"
 #include "net/text_exchange.h"
 #include "sys/sys.h"
+#include "version/OpenFailure.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -36,8 +37,9 @@ int CQivCom::OpenTCPIP() {
     // The socket joins the object only once the login is through, so that the
     // poll timer cannot pull the controller's prompts away from the login.
     auto socket = std::make_unique<net::Socket>();
-    int error =
-        socket->connect(m_Settings.IPAddress, static_cast<uint16_t>(m_Settings.IPPort), m_Settings.RxTimeOut);
+    auto port = static_cast<uint16_t>(m_Settings.IPPort);
+    m_OpenLink = TcpipLinkName(m_Settings.IPAddress, port);
+    int error = socket->connect(m_Settings.IPAddress, port, m_Settings.RxTimeOut);
     if (error != 0) {
         m_OpenError = error;
         // The system's text ends its own line.

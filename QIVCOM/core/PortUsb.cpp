@@ -1,6 +1,7 @@
 // The USB transport through the controller's driver.
 #include "QivCom.h"
 #include "sys/sys.h"
+#include "version/OpenFailure.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,6 +22,7 @@ int CQivCom::UpdateUsbDevices() {
 }
 
 int CQivCom::OpenUSB(const std::string &path) {
+    m_OpenLink = UsbLinkName(path);
     int error = m_Usb.open(path, false);
     if (error != 0) {
         m_OpenError = error;

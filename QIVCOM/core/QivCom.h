@@ -211,8 +211,10 @@ public:
     uint32_t m_BootCode = 0;
     uint32_t m_ModulesValid = 0;
     uint32_t m_CloseOnReadError = 1;
-    // The system's reason the last open failed (0: none known).
+    // The system's reason the last open failed (0: none known), and the link
+    // it tried, named for the user.
     int m_OpenError = 0;
+    std::string m_OpenLink;
 
     _ReportStruct m_Reports[REPORT_DEVICES][REPORT_SLOTS] = {};
     _ReportWindowStruct m_ReportWindows[MAX_REPORT_WINDOWS] = {};

@@ -203,9 +203,10 @@ TEST_F(SetupDialogTest, TestOpensReportsAndClosesTheLink) {
     EXPECT_EQ(stored("RxTimeOut"), 1000u); // the test saves as well
 }
 
-// The box names the link and gives the system's reason: a serial port that
-// is gone, a TCP/IP port that nobody listens on.
-TEST_F(SetupDialogTest, TestOnAPortThatDoesNotOpenSaysWhy) {
+// The box says what kind of link failed, then names the link it tried and
+// gives the system's reason: a serial port whose device is gone, a USB folder
+// with no device, a TCP/IP port that nobody listens on.
+TEST_F(SetupDialogTest, TestOnAPortThatDoesNotOpenNamesItAndSaysWhy) {
     auto testSays = [&](const std::string &text) {
         script_.answerBox([&](const ui::test::BoxRecord &box) {
             EXPECT_EQ(box.text, text);
@@ -221,13 +222,18 @@ TEST_F(SetupDialogTest, TestOnAPortThatDoesNotOpenSaysWhy) {
     serveController();
     unplugController();
     makeWindows();
-    testSays("Failed to open Com port.\r\nNo such file or directory\r\n");
+    testSays("Failed to open Com port.\r\nCOM1 (" + registryRoot_.path() +
+             "/no-such-port): No such file or directory\r\n");
+
+    com_->m_Settings.Type = 2;
+    testSays("Failed to open USB device.\r\nUSB devices in " + usbFolder_.path() + ": No such device\r\n");
 
     com_->m_Settings.Type = 3;
     com_->m_Settings.IPAddress = 0x7F000001;
     com_->m_Settings.IPPort = sim_->serveTcp();
     sim_->stop();
-    testSays("Failed to open TCP/IP connection.\r\nConnection refused\r\n");
+    testSays("Failed to open TCP/IP connection.\r\nTCP/IP 127.0.0.1:" +
+             std::to_string(com_->m_Settings.IPPort) + ": Connection refused\r\n");
 }
 
 TEST_F(SetupDialogTest, SaveAndOpenEndsWithWhetherTheLinkIsOpen) {

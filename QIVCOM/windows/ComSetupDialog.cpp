@@ -249,7 +249,8 @@ void CComSetupDialog::OnTest() {
         return;
     OnSave();
     if (!m_Com.Open()) {
-        ui::MessageBox(this, OpenFailureText(m_Com.m_Settings.Type, m_Com.m_OpenError), "Testing...");
+        ui::MessageBox(this, OpenFailureText(m_Com.m_Settings.Type, m_Com.m_OpenLink, m_Com.m_OpenError),
+                       "Testing...");
         return;
     }
     ui::MessageBox(this, "Com Connection Ok.", "Testing...");

@@ -66,6 +66,7 @@ int CComPort::Open() {
     Close();
     m_OpenError = 0;
     m_OpenType = m_Settings.Type;
+    m_OpenLink.clear();
     int opened = 0;
     switch (m_Settings.Type) {
     case LINK_RS232:
@@ -85,7 +86,7 @@ int CComPort::Open() {
 }
 
 std::string CComPort::OpenFailure() const {
-    return m_OpenFailed ? OpenFailureText(m_OpenType, m_OpenError) : std::string();
+    return m_OpenFailed ? OpenFailureText(m_OpenType, m_OpenLink, m_OpenError) : std::string();
 }
 
 int CComPort::OpenEx(const _IdeComStruct *settings, int) {
@@ -106,7 +107,9 @@ int CComPort::OpenSerial() {
     // COM1 to COM4 only: every other number opens COM1.
     unsigned n = m_Settings.RS232Port >= 2 && m_Settings.RS232Port <= 4 ? m_Settings.RS232Port : 1;
     auto port = std::make_unique<serial::Port>();
-    if ((m_OpenError = port->open("COM" + std::to_string(n))) != 0)
+    std::string name = "COM" + std::to_string(n);
+    m_OpenLink = SerialLinkName(name);
+    if ((m_OpenError = port->open(name)) != 0)
         return 0;
     if ((m_OpenError = port->configure(serialSettings(m_Settings))) != 0)
         return 0;
@@ -125,8 +128,10 @@ uint32_t CComPort::FindUsbDevices() {
 int CComPort::OpenUsb() {
     if (FindUsbDevices() == 0) {
         m_OpenError = ENODEV;
+        m_OpenLink = UsbLinkName("");
         return 0;
     }
+    m_OpenLink = UsbLinkName(m_UsbPaths[0]);
     auto device = std::make_unique<usb::Device>();
     if (int error = device->open(m_UsbPaths[0], false); error != 0) {
         m_OpenError = error;

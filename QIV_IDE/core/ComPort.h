@@ -132,6 +132,7 @@ private:
     std::vector<std::string> m_UsbPaths;
     int m_OpenError = 0;
     int m_OpenType = 0;
+    std::string m_OpenLink; // the link the last open tried, named for the user
     bool m_OpenFailed = false;
     BoxHook box_;
     std::function<void()> showSetup_;

@@ -4,6 +4,7 @@
 #include "net/socket.h"
 #include "net/text_exchange.h"
 #include "sys/sys.h"
+#include "version/OpenFailure.h"
 
 #include <algorithm>
 
@@ -32,6 +33,7 @@ int CComPort::OpenTcpip() {
     socket->setIdleHook(openIdle_);
     uint32_t bound =
         std::max(uint32_t{m_Settings.RxTimeOut}, kLoginWaitFloor); // a copy: the record is packed
+    m_OpenLink = TcpipLinkName(m_Settings.IPAddress, m_Settings.IPPort);
     if ((m_OpenError = socket->connect(m_Settings.IPAddress, m_Settings.IPPort, bound)) != 0)
         return 0;
     LoginCredentials login = LoadLoginCredentials();

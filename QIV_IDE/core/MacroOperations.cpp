@@ -96,7 +96,7 @@ void MacroOperations::OnCommOpen() {
     if (!opened) {
         // The link that failed and the system's reason follow the line, worded
         // as the setup dialog's Test words them: the dialog, closed, told
-        // neither. The reason ends its line; a link named alone does not.
+        // neither. The link ends its line; a type that names no link does not.
         std::string reason = m_Link.OpenFailure();
         if (!reason.empty() && reason.back() != '\n')
             reason += "\r\n";

@@ -186,12 +186,16 @@ TEST(MainFrame, OpenThatFailsNamesTheLinkAndTheReason) {
     struct Case {
         Transport transport;
         bool saveTcpipInSetup;
-        const char *said;
+        const char *said; // the link is named after it
+        const char *link; // a path in the test's folder, else the TCP/IP port
+        const char *reason;
     } cases[] = {
-        {Transport::Usb, false, "Failed to open USB device.\rNo such device\r"},
-        {Transport::Tcp, false, "Failed to open TCP/IP connection.\rConnection refused\r"},
-        {Transport::Pty, false, "Failed to open Com port.\rNo such file or directory\r"},
-        {Transport::Usb, true, "Failed to open USB device.\rNo such device\r"},
+        {Transport::Usb, false, "Failed to open USB device.\rUSB devices in ", "/usb", ": No such device\r"},
+        {Transport::Tcp, false, "Failed to open TCP/IP connection.\rTCP/IP 127.0.0.1:", nullptr,
+         ": Connection refused\r"},
+        {Transport::Pty, false, "Failed to open Com port.\rCOM1 (", "/no-such-port",
+         "): No such file or directory\r"},
+        {Transport::Usb, true, "Failed to open USB device.\rUSB devices in ", "/usb", ": No such device\r"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(transportName(c.transport)) +
@@ -203,6 +207,7 @@ TEST(MainFrame, OpenThatFailsNamesTheLinkAndTheReason) {
         t.f.sim.stop();
         if (c.transport == Transport::Pty)
             setenv("QIV_COM1", (t.f.dir.path() + "/no-such-port").c_str(), 1);
+        std::string link = c.link ? t.f.dir.path() + c.link : std::to_string(+frame.m_Link.m_Settings.IPPort);
         t.script.onModal([&](ui::Dialog &d) {
             if (c.saveTcpipInSetup) {
                 ui::test::click(d, CComSetupDialog::IDC_TCPIP);
@@ -211,7 +216,8 @@ TEST(MainFrame, OpenThatFailsNamesTheLinkAndTheReason) {
             ui::test::click(d, ui::IDCANCEL);
         });
         ui::test::command(frame, ID_COMM_OPEN);
-        EXPECT_TRUE(t.terminalHas(std::string("Failed to Open Comm Port.\r") + c.said)) << t.terminal();
+        EXPECT_TRUE(t.terminalHas("Failed to Open Comm Port.\r" + (c.said + link) + c.reason))
+            << t.terminal();
         EXPECT_FALSE(frame.m_Link.IsOpen());
         EXPECT_TRUE(t.script.boxes().empty());
     }
@@ -269,9 +275,10 @@ TEST(MainFrame, FailuresSayWhatFailedAndThePanesShowTheLinkAsItIs) {
     // and the reason; Test leaves the dialog open.
     ui::test::command(frame, ID_COMM_CLOSE);
     t.f.sim.stop();
+    std::string link = "TCP/IP 127.0.0.1:" + std::to_string(+frame.m_Link.m_Settings.IPPort);
     for (const char *caption : {"Testing...", "Save&Open"})
-        t.script.answerBox([caption](const ui::test::BoxRecord &b) {
-            EXPECT_EQ(b.text, "Failed to open TCP/IP connection.\r\nConnection refused\r\n");
+        t.script.answerBox([caption, link](const ui::test::BoxRecord &b) {
+            EXPECT_EQ(b.text, "Failed to open TCP/IP connection.\r\n" + link + ": Connection refused\r\n");
             EXPECT_EQ(b.caption, caption);
             return ui::IDOK;
         });
