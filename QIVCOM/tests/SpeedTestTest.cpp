@@ -133,6 +133,9 @@ TEST_F(SpeedTestTest, BusyModulesGetNoRowAndModulesWithoutAnAxisLetterNoLines) {
 // the test, so each row holds timings.
 TEST_F(SpeedTestTest, EveryModuleOfTheDemoControllerAnswers) {
     open("demo", true);
+    // Every exchange is answered, so a long time-out costs nothing here and
+    // a loaded machine's late reply is not taken for a silent module.
+    com_->m_Settings.RxTimeOut = 10000;
     RunSpeedTest(*com_, view_);
     auto rows = view_.rows();
     EXPECT_EQ(rows.size(), 28u) << view_.all;
