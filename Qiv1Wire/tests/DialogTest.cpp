@@ -192,8 +192,8 @@ TEST_F(DialogTest, AReadCrcMismatchIsReportedAndReplaced) {
                                           ") did not match the calculated CRC(" + std::to_string(computed) +
                                           ")");
     EXPECT_EQ(script.boxes()[0].caption, "CRC Error");
-    EXPECT_EQ(text(IDC_CRC), std::to_string(read)) << "the field shows the CRC as read";
     EXPECT_EQ(dialog.Record().PageCrc(), computed) << "the record holds the computed one";
+    EXPECT_EQ(text(IDC_CRC), std::to_string(computed)) << "and the field shows it";
 }
 
 TEST_F(DialogTest, EditsUpdateTheRecordAndItsCrc) {
@@ -202,11 +202,9 @@ TEST_F(DialogTest, EditsUpdateTheRecordAndItsCrc) {
     ui::test::click(dialog, IDC_REFRESH);
     const uint8_t before = dialog.Record().PageCrc();
 
-    // An edit updates the record and its CRC; the field shows the CRC of
-    // the record before the edit (each keystroke is an edit).
+    // An edit updates the record and its CRC (each keystroke is an edit).
     ui::test::setText(dialog, BYTE_EDIT_IDS[1], "7");
     EXPECT_EQ(dialog.Record().bytes[27], 7);
-    EXPECT_EQ(text(IDC_CRC), std::to_string(before));
     EXPECT_EQ(dialog.Record().PageCrc(), ComputePageCrc(dialog.Record()));
     EXPECT_NE(dialog.Record().PageCrc(), before);
     // A byte edit stores its low 8 bits.
@@ -238,6 +236,49 @@ TEST_F(DialogTest, EditsUpdateTheRecordAndItsCrc) {
     ui::test::click(dialog, IDC_REFRESH);
     EXPECT_EQ(dialog.Record().bytes, chip(10, 0));
     EXPECT_EQ(saved().bytes, chip(10, 0));
+}
+
+// After every change the CRC field shows the CRC the record now holds, the
+// one a save writes: values typed and left with Tab as a user does, a
+// serial-number step and a date stepped by the arrow key.
+TEST_F(DialogTest, TheCrcFieldShowsTheCrcTheRecordHolds) {
+    ASSERT_TRUE(open());
+    chooseModule("10 VRAK  V1.2");
+    ui::test::click(dialog, IDC_REFRESH);
+    unlock();
+    auto shownIsHeld = [&](const std::string &what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(dialog.Record().PageCrc(), ComputePageCrc(dialog.Record()));
+        EXPECT_EQ(text(IDC_CRC), std::to_string(dialog.Record().PageCrc()));
+    };
+    const struct {
+        int id;
+        const char *typed;
+    } edits[] = {
+        {PARAM_EDIT_IDS[0], "4100"}, // "Axis Range", 4000 as read
+        {BYTE_EDIT_IDS[12], "9"},
+        {IDC_SERIAL_NUMBER, "1234"},
+        {IDC_FUTURE0, "5"},
+    };
+    for (const auto &e : edits) {
+        const OneWireRecord before = dialog.Record();
+        ui::test::setText(dialog, e.id, e.typed);
+        ui::test::pressKey(dialog, ui::VK_TAB);
+        EXPECT_NE(dialog.Record().bytes, before.bytes) << e.typed;
+        shownIsHeld(e.typed);
+    }
+
+    dialog.item<ui::SpinButton>(IDC_SERIAL_SPIN)->press(true);
+    EXPECT_EQ(dialog.Record().SerialNumber(), 1235);
+    shownIsHeld("a serial-number step");
+
+    auto *picker = dialog.item<ui::DatePicker>(IDC_MFG_PICKER);
+    const ui::Date picked = picker->GetTime();
+    picker->SetFocus();
+    ui::test::pressKey(dialog, ui::VK_UP);
+    EXPECT_NE(picker->GetTime(), picked);
+    EXPECT_EQ(dialog.Record().MfgDate(), dialog.DateToJulianDay(picker->GetTime()));
+    shownIsHeld("a date step");
 }
 
 TEST_F(DialogTest, TheLockGuardsTheIdentity) {

@@ -25,7 +25,7 @@ public:
     bool IsEditable() const { return m_Editable; }
 
     // The record's CRC over bytes 8..38. With `show` it is also stored in
-    // byte 39, and the CRC field shows what byte 39 held before.
+    // byte 39 and shown in the CRC field.
     uint8_t UpdateRecordCrc(bool show);
     int DateToJulianDay(const ui::Date &date);
     // False, with `date` set to that of time value 0, when `dayNumber` has none.

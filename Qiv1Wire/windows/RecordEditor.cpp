@@ -34,10 +34,10 @@ ui::Date dateOfTimeZero() {
 uint8_t CQiv1WireDlg::UpdateRecordCrc(bool show) {
     const uint8_t crc = ComputePageCrc(m_Record);
     if (show) {
-        // The field shows the CRC the record held until now: as read after a
-        // read or a load, that of the record before the edit after an edit.
-        ShowCrcField(std::to_string(m_Record.PageCrc()));
+        // The field shows the CRC the record now holds, the one a save
+        // writes; a read whose CRC did not match has said so in its box.
         m_Record.bytes[OW_PAGE_CRC] = crc;
+        ShowCrcField(std::to_string(crc));
     }
     return crc;
 }
