@@ -5,6 +5,8 @@
 
 #include "sys/sys.h"
 
+#include <QLoggingCategory>
+
 #include <cmath>
 #include <fstream>
 
@@ -98,6 +100,28 @@ TEST_F(LinesTest, AsciiLinesAndTheirReplies) {
     Ovrix_Send_Cmd(longLine.c_str());
     EXPECT_EQ(lines().back(), longLine.substr(0, RUN_LINE_MAX));
     EXPECT_EQ(std::string(exec_data.cmd), longLine.substr(0, RUN_LINE_MAX));
+}
+
+// The traces of every exchange stay out of the shell that started the
+// program unless the logging rules ask for them; the debug output has them
+// either way.
+TEST_F(LinesTest, TracesReachStandardErrorOnlyWhenAsked) {
+    const struct {
+        const char *rules;
+        bool shown;
+    } cases[] = {{"", false}, {"qiv.panel.debug=true", true}, {"qiv.panel.debug=false", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rules);
+        QLoggingCategory::setFilterRules(c.rules);
+        ::testing::internal::CaptureStderr();
+        send("WHERE X");
+        const std::string shell = ::testing::internal::GetCapturedStderr();
+        for (const char *trace : {"SEND [WHERE X\r]", "high level command: WHERE X\r"}) {
+            EXPECT_EQ(shell.find(trace) != std::string::npos, c.shown) << trace << " in: " << shell;
+            EXPECT_NE(script.debug().find(trace), std::string::npos) << trace;
+        }
+    }
+    QLoggingCategory::setFilterRules({});
 }
 
 TEST_F(LinesTest, QueriesLeaveTheExecutorRecordAlone) {

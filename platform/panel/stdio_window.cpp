@@ -8,15 +8,22 @@
 #include <ui/text_codec.h>
 
 #include <QFontDatabase>
+#include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 using panel::core;
 
 namespace {
+
+// The programs' traces, one per exchange with a controller: off unless the
+// logging rules ask for them (QT_LOGGING_RULES="qiv.panel.debug=true"), so
+// that they do not fill the shell that started the program.
+Q_LOGGING_CATEGORY(debugOutput, "qiv.panel", QtInfoMsg)
 
 std::string format(const char *fmt, va_list args) {
     if (!fmt)
@@ -80,7 +87,13 @@ int DebugPrintf(const char *fmt, ...) {
     va_start(args, fmt);
     std::string text = format(fmt, args);
     va_end(args);
-    std::fputs(text.c_str(), stderr);
+    if (debugOutput().isDebugEnabled()) {
+        // The message handler ends each message with its own line end.
+        std::string_view message(text);
+        if (message.ends_with('\n'))
+            message.remove_suffix(1);
+        qCDebug(debugOutput).noquote() << ui::fromBytes(std::string(message));
+    }
     if (core().debugCapture)
         core().debugCapture(text);
     return int(text.size());
