@@ -2,8 +2,8 @@
 // names, and the library's table of exported symbols.
 #include "ExportedNames.h"
 #include "Fixture.h"
-#include "RunProcess.h"
 #include "sim/simulator.h"
+#include "testing/run_process.h"
 
 #include <cstdio>
 #include <set>

@@ -3,8 +3,8 @@
 // simulated controller, and the library's table of exported names.
 #include "ExportedNames.h"
 #include "Fixture.h"
-#include "RunProcess.h"
 #include "sim/simulator.h"
+#include "testing/run_process.h"
 
 #include <cstdio>
 #include <set>

@@ -1,8 +1,8 @@
 // The console example run as a process against the simulated controller.
 #include "registry/registry.h"
 #include "sim/simulator.h"
+#include "testing/run_process.h"
 #include "testing/temp_folder.h"
-#include "tests/RunProcess.h"
 
 #include <gtest/gtest.h>
 

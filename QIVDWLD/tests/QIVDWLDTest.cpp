@@ -6,8 +6,8 @@
 #include "core/CanPacket.h"
 #include "registry/registry.h"
 #include "sim/simulator.h"
+#include "testing/run_process.h"
 #include "testing/temp_folder.h"
-#include "tests/RunProcess.h"
 #include "testing/ui/monkey.h"
 #include "testing/ui/test_display.h"
 

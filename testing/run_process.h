@@ -21,9 +21,11 @@ struct ProcessResult {
     std::string output;
 };
 
-// An entry "NAME=value" sets a variable; a bare "NAME" removes it.
+// An entry "NAME=value" sets a variable; a bare "NAME" removes it. The
+// time-out bounds a child that hangs, not a slow one: on a loaded machine a
+// sanitizer build's child takes seconds just to start and to check its leaks.
 inline ProcessResult RunProcess(const std::string &program, const std::vector<std::string> &environment,
-                                uint32_t timeoutMs = 20000) {
+                                uint32_t timeoutMs = 120000) {
     std::vector<std::string> variables;
     auto nameOf = [](const std::string &entry) { return entry.substr(0, entry.find('=')); };
     for (const std::string &entry : environment)
