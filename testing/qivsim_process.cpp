@@ -5,7 +5,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,12 +37,18 @@ void QivsimProcess::spawn() {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0)
         return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    if (posix_spawn(&pid_, QIVSIM_PATH, &actions, nullptr, argv.data(), environ) != 0)
-        pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+        // The simulator ends with the test, also one that crashes or is
+        // stopped by its watchdog: left running, it would keep the test's
+        // output open and its runner waiting.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+            _exit(127);
+        dup2(out[1], STDOUT_FILENO);
+        execve(QIVSIM_PATH, argv.data(), environ);
+        _exit(127);
+    }
     ::close(out[1]);
     out_ = out[0];
     text_.clear();

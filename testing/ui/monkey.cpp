@@ -26,6 +26,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <random>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -73,6 +74,20 @@ std::int64_t nowMs() {
         .count();
 }
 
+// How long the thread has waited for a processor while ready to run (the
+// second figure of its schedstat, in ns), 0 where the kernel does not tell.
+std::int64_t runQueueWaitMs(pid_t tid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/schedstat", static_cast<int>(tid));
+    unsigned long long running = 0, waiting = 0;
+    FILE *f = std::fopen(path, "r");
+    if (!f)
+        return 0;
+    int read = std::fscanf(f, "%llu %llu", &running, &waiting);
+    std::fclose(f);
+    return read == 2 ? static_cast<std::int64_t>(waiting / 1000000) : 0;
+}
+
 // A stalled loop is shown where it stands: the main thread prints its own
 // stack and ends the process.
 void printStackAndAbort(int) {
@@ -88,16 +103,20 @@ void printStackAndAbort(int) {
 }
 
 // Beats from a timer in whatever loop runs (a box's included); a thread of
-// its own looks at the beat and ends the run when it stops too long.
+// its own looks at the beat and ends the run when it stops too long. Its
+// clock leaves out the time the main thread stood ready while other
+// processes had the machine: a loaded machine slows the loop without the
+// program making it wait.
 class Watchdog {
 public:
-    explicit Watchdog(std::uint32_t limitMs) : limitMs_(limitMs), main_(pthread_self()) {
-        beat_ = nowMs();
+    explicit Watchdog(std::uint32_t limitMs)
+        : limitMs_(limitMs), main_(pthread_self()), mainTid_(static_cast<pid_t>(syscall(SYS_gettid))) {
+        beat_ = loopClockMs();
         timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { beat_ = nowMs(); });
+        QObject::connect(&timer_, &QTimer::timeout, [this] { beat_ = loopClockMs(); });
         timer_.start();
         // A wait that lets the windows paint keeps them alive too.
-        hooks::windowsPainted = [this] { beat_ = nowMs(); };
+        hooks::windowsPainted = [this] { beat_ = loopClockMs(); };
         std::signal(SIGUSR2, printStackAndAbort);
         thread_ = std::thread([this] { watch(); });
     }
@@ -116,7 +135,7 @@ private:
     void watch() {
         std::unique_lock lock(mutex_);
         while (!wake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return done_; })) {
-            std::int64_t stalled = nowMs() - beat_;
+            std::int64_t stalled = loopClockMs() - beat_;
             if (stalled > std::int64_t(limitMs_)) {
                 std::fprintf(stderr, "monkey: the event loop stopped for %lld ms (at most %u ms allowed)\n",
                              static_cast<long long>(stalled), limitMs_);
@@ -127,8 +146,11 @@ private:
         }
     }
 
+    std::int64_t loopClockMs() const { return nowMs() - runQueueWaitMs(mainTid_); }
+
     std::uint32_t limitMs_;
     pthread_t main_;
+    pid_t mainTid_;
     std::atomic<std::int64_t> beat_{0};
     QTimer timer_;
     std::thread thread_;
