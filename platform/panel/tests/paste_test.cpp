@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <chrono>
 #include <gmock/gmock.h>
 
 namespace {
@@ -50,12 +49,9 @@ enum { COUNT = 2, SCALE = 3, LINE = 4, NOTES = 5 };
 
 TEST_F(PanelPaste, AVeryLargeClipboardIsBoundedWhereTypingIs) {
     holdText(QString(10 * 1024 * 1024, QLatin1Char('7')));
-    for (int control : {COUNT, SCALE}) {
-        const auto began = std::chrono::steady_clock::now();
+    // How long such a paste takes is paste_bench's to measure.
+    for (int control : {COUNT, SCALE})
         pasteAllWays(control);
-        // A field that holds a few digits checks a few, not the clipboard.
-        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(1500)) << control;
-    }
     EXPECT_EQ(shown(COUNT), "5") << "no number of the range: as refused as typing it";
     pasteAllWays(LINE);
     EXPECT_EQ(shown(LINE), "abc777777777") << "the field's length, as typed";
