@@ -31,7 +31,8 @@ bool controller_silent() {
 }
 
 // Scans addresses 0 to 31; false when the controller fell silent during the
-// scan, which then ends there (the addresses left are absent).
+// scan, which then ends there with no module held (as for a controller that
+// never answered, the modules found before the silence are not there).
 bool scan_modules() {
     for (int m = 0; m < MODULE_ADDRESSES; ++m) {
         ModuleRecord &r = module[m];
@@ -47,8 +48,8 @@ bool scan_modules() {
         } else if (!controller_silent()) {
             continue;
         }
-        for (int rest = m + 1; rest < MODULE_ADDRESSES; ++rest)
-            module[rest].present = 0;
+        for (ModuleRecord &found : module)
+            found.present = 0;
         return false;
     }
     return true;

@@ -144,7 +144,6 @@ TEST_F(ArmTabTest, MotorButtonsSendTheirFrames) {
 // A joint that does not answer ends the step with the one message that
 // names it; the joints after it are not sent. Not online, nothing is sent.
 TEST_F(ArmTabTest, AMotorStepSaysWhichJointDidNotAnswer) {
-    kyv_timeouts.value = 0.1;
     sim.addFault(sim::Fault::onModule(sim::FaultKind::Silence, 4));
     script.answerBox(ui::IDOK);
     click(armPanel, ARM_ZERO);

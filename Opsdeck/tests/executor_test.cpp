@@ -221,7 +221,7 @@ TEST_F(ExecutorTest, JoystickButtonsDriveTheRun) {
 // message, instead of asking a silent controller again on every tick; Start
 // sends the line again.
 TEST_F(ExecutorTest, NoReplyStopsTheRunOnce) {
-    kyv_timeouts = KyvTimeouts{0.1, 0.1, 0.1, 0.1};
+    kyv_timeouts = KyvTimeouts{REPLY_TIME_OUT, REPLY_TIME_OUT, REPLY_TIME_OUT, REPLY_TIME_OUT};
     struct Case {
         const char *line;
         sim::Fault fault;
@@ -320,7 +320,7 @@ TEST_F(MultiTaskExecutor, SequenceCommandsWaitForTheirTask) {
 }
 
 TEST_F(MultiTaskExecutor, ASilentControllerStopsTheRun) {
-    kyv_timeouts.line = 0.1;
+    kyv_timeouts.line = REPLY_TIME_OUT;
     setRunList({"MOVE X=100", "VER"});
     // A sequence waits for its task, another line for the general status.
     for (int line : {0, 1}) {

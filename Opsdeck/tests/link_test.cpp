@@ -83,8 +83,10 @@ TEST_F(LinkTest, ReplyValuesAndTheirDeadline) {
     EXPECT_EQ(testbusy(3), 0);
 
     // Bytes that come after the deadline: 0 and QIV_error, however many came.
+    // They come long after it, since a loaded machine may let the reader
+    // look again well past its deadline.
     sim::Fault late = sim::Fault::onModule(sim::FaultKind::Late, 3, 0xE0);
-    late.delayMs = 700;
+    late.delayMs = 3000;
     late.times = 1;
     sim.addFault(late);
     put_cmd(3, 0xE0, 1);

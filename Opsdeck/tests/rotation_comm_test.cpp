@@ -70,7 +70,7 @@ TEST_F(RotationTest, AQuarterTurnOfBTurnsTheStagePosition) {
 // A correction that cannot be made sends no move, says why once, and
 // leaves B's turn to the next correction.
 TEST_F(RotationTest, AFailedCorrectionSaysWhichStepFailed) {
-    kyv_timeouts.line = 0.2;
+    kyv_timeouts.line = REPLY_TIME_OUT;
     at(1000, 0, 15000);
     struct Case {
         sim::FaultKind kind;
@@ -178,7 +178,7 @@ TEST_F(RotationTest, BChangeShowsNothingNotRead) {
     at(0, 0, 15000);
     click(rotationPanel, ROTATION_READ);
     EXPECT_EQ(shown(rotationPanel, ROTATION_B_CHANGE), std::to_string(15000.0));
-    kyv_timeouts.line = 0.2;
+    kyv_timeouts.line = REPLY_TIME_OUT;
     sim.addFault(sim::Fault::onLine(sim::FaultKind::Silence, "WHERE B"));
     script.answerBox(ui::IDOK);
     click(rotationPanel, ROTATION_READ);

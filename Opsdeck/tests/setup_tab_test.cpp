@@ -80,7 +80,7 @@ TEST_F(SetupTabTest, SettingAndAddingAnAxis) {
 // Speed and acceleration that were not read for the chosen axis are never
 // added under its letter, whatever the fields still show.
 TEST_F(SetupTabTest, SettingsNotReadAreNeverAdded) {
-    kyv_timeouts.line = 0.2;
+    kyv_timeouts.line = REPLY_TIME_OUT;
     ui::Window &sheet = *panel::test::window(setupPanel);
     showSheet(setupPanel);
     struct Case {
@@ -161,7 +161,7 @@ TEST_F(SetupTabTest, SlideStepsTeachAndGo) {
 // controller (refused, unanswered, or not sent at all) and says which one,
 // once; nothing after it is sent.
 TEST_F(SetupTabTest, EachSlideStepSaysWhichLineFailed) {
-    kyv_timeouts.line = 0.2;
+    kyv_timeouts.line = REPLY_TIME_OUT;
     sim.edit([](sim::Controller &c) {
         c.module(1)->position = 11;
         c.module(6)->position = 3400;

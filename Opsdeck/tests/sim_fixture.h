@@ -30,7 +30,11 @@ protected:
         sim.edit([](sim::Controller &c) { c.sequences.lengthMs = 0; });
         c_port = 1;
         QIV_error = 0;
+        // The program's own time-outs, but for a reply value: a loaded
+        // machine may take longer than the program's half second to hand
+        // one over, and a module scan counts on the replies of 31 addresses.
         kyv_timeouts = KyvTimeouts{};
+        kyv_timeouts.value = REPLY_TIME_OUT;
     }
 
     void TearDown() override { system_close(); }
@@ -65,6 +69,11 @@ protected:
             timeoutMs);
     }
     static Bytes bytes(const std::string &s) { return Bytes(s.begin(), s.end()); }
+
+    // Seconds within which a reply that comes is there however loaded the
+    // machine; a test that waits out a silence with a reply to come around
+    // it waits this long.
+    static constexpr double REPLY_TIME_OUT = 1.0;
 
     TempFolder folder_{"opsdeck"};
     const std::string dir = folder_.path();

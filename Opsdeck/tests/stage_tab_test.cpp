@@ -54,7 +54,6 @@ TEST_F(StageTabTest, XYReadAndStored) {
 // A position that did not come shows none, Get XY says which, and Store XY
 // refuses it by name; the axis after a silent one is not asked.
 TEST_F(StageTabTest, APositionNotReadIsNeverStored) {
-    kyv_timeouts.value = 0.1;
     sim.edit([](sim::Controller &c) {
         c.module(1)->position = 7;
         c.removeModule(2);

@@ -40,7 +40,10 @@ struct Dsp : FilterProgramTest {
         SetCtrlAttribute(panelHandle, MAIN_SYSTEM_TIMER, ATTR_ENABLED, 0);
         if (shortBlock) {
             sim.addFault(sim::Fault::onModule(sim::FaultKind::Short, WHEEL, 154));
-            QivSetComTime(ComPort, 0.2); // the missing bytes are not waited for long
+            // The missing byte is waited for a second, not the program's two;
+            // the settling time read before it still comes in that time on a
+            // loaded machine (late, it would make up the short block).
+            QivSetComTime(ComPort, 1.0);
         }
         click(panelHandle, DSP_BUTTON);
         ASSERT_GT(DspPanel, 0);

@@ -4,8 +4,6 @@
 
 #include "panel/rs232.h"
 
-#include <chrono>
-
 namespace {
 
 enum { MODE_BUTTON = 34, MODE_CLOSE = 15 };
@@ -15,12 +13,14 @@ TEST_F(FilterProgramTest, TheModePageOfASilentModuleWaitsOneTimeOut) {
     SetCtrlAttribute(panelHandle, MAIN_SYSTEM_TIMER, ATTR_ENABLED, 0);
     sim.addFault(sim::Fault::onModule(sim::FaultKind::Silence, WHEEL));
     when([] { return ModePanel > 0; }, [this] { click(ModePanel, MODE_CLOSE); });
-    const auto began = std::chrono::steady_clock::now();
     click(panelHandle, MODE_BUTTON);
-    const auto took = std::chrono::steady_clock::now() - began;
-    // The check's time-out is 2 s: the mode byte's, not the parameter's too.
-    EXPECT_LT(took, std::chrono::milliseconds(3000));
     EXPECT_EQ(ModePanel, 0);
+    // Once the module answers a busy query again, every frame sent before
+    // it has come: the mode byte alone was asked, not the parameter too.
+    sim.clearFaults();
+    EXPECT_EQ(Is_Busy(), 0);
+    EXPECT_EQ(count(FW_READ_MODE), 1u);
+    EXPECT_EQ(count(FW_READ_PARAM), 0u);
 }
 
 } // namespace

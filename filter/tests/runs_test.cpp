@@ -40,13 +40,18 @@ struct Runs : FilterProgramTest {
             ASSERT_GT(TestPanel, 0) << "the set-up panel closed before Start";
             click(TestPanel, TEST_START);
         });
+        // The run's period is read, never run: the system timer waits while
+        // the run starts, as a loaded machine would let a tick of it in
+        // before the test has the ticks back.
+        SetCtrlAttribute(panelHandle, MAIN_SYSTEM_TIMER, ATTR_ENABLED, 0);
         click(panelHandle, MAIN_TEST);
-        if (!TestRunning)
-            return;
         double interval = 0;
         GetCtrlAttribute(panelHandle, MAIN_SYSTEM_TIMER, ATTR_INTERVAL, &interval);
-        EXPECT_DOUBLE_EQ(interval, 0.05);
         SetCtrlAttribute(panelHandle, MAIN_SYSTEM_TIMER, ATTR_INTERVAL, 3600.0);
+        SetCtrlAttribute(panelHandle, MAIN_SYSTEM_TIMER, ATTR_ENABLED, 1);
+        if (TestRunning) {
+            EXPECT_DOUBLE_EQ(interval, 0.05);
+        }
     }
     // Presses "Test run" again: the run ends.
     void stop() {

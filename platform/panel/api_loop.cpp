@@ -74,8 +74,7 @@ int GetUserEvent(int wait, int *panel, int *control) {
         else
             ui::pumpMessages();
     }
-    if (--c.getUserEventDepth == 0)
-        c.commits.clear();
+    --c.getUserEventDepth;
     if (panel)
         *panel = where;
     if (control)

@@ -73,6 +73,7 @@ bool Core::discard(int handle) {
 void Core::deliver(PanelControl &control, int event, int eventData1, int eventData2) {
     int handle = control.panelHandle();
     int id = control.GetDlgCtrlID();
+    dropLeftCommits();
     if (CtrlCallbackPtr callback = control.callback) {
         ++callbackDepth_;
         callback(handle, id, event, control.callbackData, eventData1, eventData2);
@@ -82,6 +83,11 @@ void Core::deliver(PanelControl &control, int event, int eventData1, int eventDa
         commits.push_back({handle, id});
     if (callbackDepth_ == 0)
         retired_.clear();
+}
+
+void Core::dropLeftCommits() {
+    if (getUserEventDepth == 0)
+        commits.clear();
 }
 
 void Core::release() {
@@ -104,6 +110,7 @@ void Core::runDue() {
     while (holds == 0 && !deferred.empty()) {
         auto callback = std::move(deferred.front());
         deferred.pop_front();
+        dropLeftCommits();
         ++callbackDepth_;
         callback();
         --callbackDepth_;

@@ -65,7 +65,12 @@ public:
         int panel;
         int control;
     };
-    std::deque<Commit> commits; // kept only while a GetUserEvent runs
+    // Made while a GetUserEvent runs; one it does not return (two came in
+    // one batch of events) waits for the next, until dropLeftCommits.
+    std::deque<Commit> commits;
+    // Outside a wait, the loop hands an event to a callback: commits left by
+    // the last wait are past, as the loop would have taken them first.
+    void dropLeftCommits();
 
     // The hold on ticks and deferred callbacks (popups, Delay, blocking waits).
     int holds = 0;

@@ -346,8 +346,10 @@ int QuitUserInterface(int code);
 int ProcessSystemEvents(void);
 // Gets the next commit event of any panel: its callback (if any) has run,
 // then *panel and *control tell where it happened and the result is
-// EVENT_COMMIT. Only commits made while a GetUserEvent runs are kept for it
-// (none from before it was called, so no stale one comes back). With `wait` 0 it returns at once with
+// EVENT_COMMIT. Only commits made while a GetUserEvent runs are kept, so no
+// stale one comes back: one that came in the same batch of events as the
+// commit returned waits for the next GetUserEvent, until an event reaches a
+// callback outside a wait (the loop has moved past it). With `wait` 0 it returns at once with
 // EVENT_NONE when no commit is waiting. With `wait` 1 it processes events (timer ticks included) until a
 // commit comes, until a panel is discarded (EVENT_NONE, *panel = the discarded handle, *control = 0) or until
 // QuitUserInterface (EVENT_NONE, *panel = 0, *control = 0; also at once while a quit is in force, before

@@ -432,6 +432,34 @@ TEST_F(Events, GetUserEventWaitsWithTicksRunningUntilACommit) {
     EXPECT_EQ(GetUserEvent(0, &where, &what), EVENT_NONE);
 }
 
+// Two commits in one batch of events (a busy machine takes the user's
+// clicks together) both come out, the second from the next wait; once the
+// loop hands an event to a callback outside a wait, one left over is past.
+TEST_F(Events, ACommitThatCameWithTheOneReturnedWaitsForTheNextGetUserEvent) {
+    int p = load("Sample.uir", 1);
+    int page = load("Sample.uir", 2);
+    DisplayPanel(p);
+    DisplayPanel(page);
+    auto clickBothAtOnce = [&] {
+        QTimer::singleShot(0, [&] {
+            ui::test::click(*panel::test::window(p), 7);
+            ui::test::click(*panel::test::window(page), 3);
+        });
+    };
+    int where = 0, what = 0;
+    clickBothAtOnce();
+    EXPECT_EQ(GetUserEvent(1, &where, &what), EVENT_COMMIT);
+    EXPECT_EQ(std::pair(where, what), std::pair(p, 7));
+    EXPECT_EQ(GetUserEvent(0, &where, &what), EVENT_COMMIT);
+    EXPECT_EQ(std::pair(where, what), std::pair(page, 3));
+    EXPECT_EQ(GetUserEvent(0, &where, &what), EVENT_NONE);
+
+    clickBothAtOnce();
+    EXPECT_EQ(GetUserEvent(1, &where, &what), EVENT_COMMIT);
+    ui::test::click(*panel::test::window(p), 7);
+    EXPECT_EQ(GetUserEvent(0, &where, &what), EVENT_NONE);
+}
+
 TEST_F(Events, GetUserEventsWaitEndsWhenAPanelGoesOrTheProgramQuits) {
     int p = load("Sample.uir", 1);
     int page = load("Sample.uir", 2);
