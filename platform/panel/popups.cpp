@@ -10,7 +10,6 @@
 #include <ui/application.h>
 #include <ui/file_dialog.h>
 #include <ui/message_box.h>
-#include <ui/text_area.h>
 #include <ui/text_codec.h>
 #include <ui/types.h>
 
@@ -59,7 +58,7 @@ panel::hooks::PopupAnswer showPopup(const panel::hooks::PopupRequest &r) {
     box->addWidget(new QLabel(ui::fromBytes(r.message), &dialog));
     QLineEdit *edit = nullptr;
     if (r.input) {
-        edit = new ui::LineField(&dialog);
+        edit = new QLineEdit(&dialog);
         edit->setMaxLength(r.maxLength > 0 ? r.maxLength : 32767);
         box->addWidget(edit);
     }

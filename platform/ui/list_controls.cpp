@@ -1,6 +1,5 @@
 #include "ui/list_controls.h"
 
-#include "ui/text_area.h"
 #include "ui/text_codec.h"
 
 #include <QComboBox>
@@ -43,8 +42,7 @@ static QComboBox *comboOf(const Control *c) {
 
 QWidget *ComboBox::createWidget(QWidget *parent) {
     auto *c = new QComboBox(parent);
-    if (style() & DropDown)
-        c->setLineEdit(new LineField(c));
+    c->setEditable(style() & DropDown);
     c->setInsertPolicy(QComboBox::NoInsert);
     // activated is the user's choice only; the program's SetCurSel stays silent.
     QObject::connect(c, &QComboBox::activated, c,
