@@ -203,7 +203,6 @@ public:
     explicit Run(const Monkey &m) : m_(m), rng_(m.seed) {}
 
     int steps = 0;
-    bool finished = false;
 
     void step() {
         const double t = clock_.elapsed() / 1000.0;
@@ -362,23 +361,31 @@ private:
     }
 
     // Boxes still open at the end are closed as a user would, from inside
-    // their own loops, before the run returns.
+    // their own loops, before the run returns: Escape first, and Return for
+    // a box that stays after its Escape (one that asks before it goes).
     void finish() {
         QWidget *top = QApplication::activePopupWidget();
         if (!top)
             top = QApplication::activeModalWidget();
         if (!top) {
-            finished = true;
             loop_.quit();
             return;
         }
         if (++closing_ > 200) {
-            ADD_FAILURE() << "a box would not close: " << describe(top).toStdString();
-            top->close();
-        } else {
-            QTest::keyClick(keyTarget(top), closing_ % 2 ? Qt::Key_Escape : Qt::Key_Return);
+            theLog.print();
+            std::fprintf(stderr, "monkey: the run cannot end: a box would not close: %s\n",
+                         describe(top).toStdString().c_str());
+            std::abort();
         }
+        // Queued before the key: a key that opens another box runs that
+        // box's loop until the run closes it from there.
         QTimer::singleShot(10, [this] { step(); });
+        const bool stayed = top == escaped_;
+        escaped_ = stayed ? nullptr : top;
+        QWidget *target = keyTarget(top);
+        theLog.add(std::string("closing: key ") + (stayed ? "Enter" : "Escape") + " to " +
+                   describe(target).toStdString());
+        QTest::keyClick(target, stayed ? Qt::Key_Return : Qt::Key_Escape);
     }
 
     const Monkey &m_;
@@ -388,6 +395,7 @@ private:
     double seconds_ = 0;
     int clipboardPhase_ = 0;
     int closing_ = 0;
+    QPointer<QWidget> escaped_;
 };
 
 unsigned fromEnvironment(const char *name, unsigned fallback) {

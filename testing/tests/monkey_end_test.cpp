@@ -1,0 +1,68 @@
+// The end of a random-input run: boxes still open are closed from inside
+// their own loops, a box that asks before it goes included.
+#include "testing/ui/monkey.h"
+#include "ui/application.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Takes no Escape; its default button asks in a box of its own, then
+// closes the dialog.
+class AskingDialog : public QDialog {
+public:
+    AskingDialog() {
+        auto *save = new QPushButton("Save", this);
+        save->setDefault(true);
+        (new QVBoxLayout(this))->addWidget(save);
+        connect(save, &QPushButton::clicked, this, [this] {
+            QMessageBox::information(this, "Saved", "The settings are saved.");
+            accept();
+        });
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override {
+        if (e->key() != Qt::Key_Escape)
+            QDialog::keyPressEvent(e);
+    }
+};
+
+// Closes every box left after the deadline, so that a run that could not
+// end its boxes ends anyway and the test fails instead of hanging.
+void closeBoxesAfter(int ms, bool &late) {
+    QTimer::singleShot(ms, [&late] {
+        late = true;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QDialog *>(w); box && box->isVisible())
+                box->reject();
+    });
+}
+
+TEST(MonkeyEnd, ClosesABoxThatAsksBeforeItGoes) {
+    ui::ensureEventLoop();
+    AskingDialog dialog;
+    ui::test::Monkey monkey;
+    monkey.seconds = 0; // straight to the end of the run
+    bool late = false;
+    int result = -1;
+    // The dialog is up when the run's first step comes, as a program's
+    // setup dialog is at the end of a run.
+    QTimer::singleShot(0, [&] {
+        closeBoxesAfter(10000, late);
+        result = dialog.exec();
+    });
+    ui::test::runMonkey(monkey);
+    EXPECT_FALSE(late) << "the run's end left a box open";
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+} // namespace
