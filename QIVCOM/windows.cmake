@@ -27,6 +27,7 @@ if(TARGET qivcom_tests)
         ${CMAKE_CURRENT_LIST_DIR}/tests/PromptsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/tests/ReadOutTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/tests/SetupDialogTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/tests/SetupPasteTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/tests/SpeedTestTest.cpp)
     target_link_libraries(qivcom_tests PRIVATE qivcom_windows qiv_ui_driver qiv_sim)
 endif()

@@ -10,6 +10,7 @@
 #include <ui/application.h>
 #include <ui/file_dialog.h>
 #include <ui/message_box.h>
+#include <ui/text_area.h>
 #include <ui/text_codec.h>
 #include <ui/types.h>
 
@@ -58,7 +59,7 @@ panel::hooks::PopupAnswer showPopup(const panel::hooks::PopupRequest &r) {
     box->addWidget(new QLabel(ui::fromBytes(r.message), &dialog));
     QLineEdit *edit = nullptr;
     if (r.input) {
-        edit = new QLineEdit(&dialog);
+        edit = new ui::LineField(&dialog);
         edit->setMaxLength(r.maxLength > 0 ? r.maxLength : 32767);
         box->addWidget(edit);
     }

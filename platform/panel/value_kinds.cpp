@@ -40,7 +40,12 @@ bool isColour(const Value &v) {
 // numbers it can show, so that a blank field keeps its place.
 template <class Box> class MaybeUnknownBox : public Box {
 public:
-    using Box::Box;
+    // The box's field takes text by the rule of every single-line field.
+    explicit MaybeUnknownBox(QWidget *parent) : Box(parent) {
+        auto *field = new ui::LineField(this);
+        field->setObjectName(this->lineEdit()->objectName());
+        this->setLineEdit(field);
+    }
     using Number = decltype(std::declval<const Box &>().value());
     void setUnknown(bool unknown) {
         unknown_ = unknown;

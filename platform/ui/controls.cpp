@@ -207,12 +207,12 @@ QWidget *Edit::createWidget(QWidget *parent) {
         auto *e = new TextArea(parent);
         applyScrollStyle(e, style());
         e->setTabChangesFocus(true);
-        e->takePaste = [this](const QString &text) { return pasteTaken(text); };
+        e->takePaste = [this](const QString &text) { return taken(text); };
         QObject::connect(e, &QPlainTextEdit::textChanged, e, [this] { notifyParent(Notify::Changed); });
         return e;
     }
     auto *e = new LineField(parent);
-    e->takePaste = [this](const QString &text) { return pasteTaken(text); };
+    e->takePaste = [this](const QString &text) { return taken(text); };
     if (style() & Password)
         e->setEchoMode(QLineEdit::Password);
     e->setAlignment((style() & Center)  ? Qt::AlignHCenter
@@ -223,13 +223,14 @@ QWidget *Edit::createWidget(QWidget *parent) {
     return e;
 }
 
-QString Edit::pasteTaken(const QString &text) const {
-    QString taken = text;
+QString Edit::taken(const QString &text) const {
+    QString kept = text;
+    // The system's edit refuses anything but digits here.
     if (style() & Number)
-        taken.removeIf([](QChar c) { return c < u'0' || c > u'9'; });
+        kept.removeIf([](QChar c) { return c < u'0' || c > u'9'; });
     if (limit_ > 0)
-        taken.truncate(std::max(0L, long(limit_) - (long(GetWindowText().size()) - selectedLength())));
-    return taken;
+        kept.truncate(std::max(0L, long(limit_) - (long(GetWindowText().size()) - selectedLength())));
+    return kept;
 }
 
 long Edit::selectedLength() const {
@@ -270,12 +271,8 @@ std::string Edit::GetWindowText() const {
 }
 
 void Edit::OnChar(unsigned ch) {
-    if (ch >= 0x20) {
-        if ((style() & Number) && (ch < '0' || ch > '9'))
-            return; // the system's edit refuses anything but digits here
-        if (limit_ > 0 && long(GetWindowText().size()) - selectedLength() >= limit_)
-            return;
-    }
+    if (ch >= 0x20 && taken(fromBytes(std::string(1, char(ch)))).isEmpty())
+        return;
     Control::OnChar(ch);
 }
 

@@ -91,8 +91,9 @@ protected:
     void afterCreate(const std::string &text) override;
 
 private:
-    // What the edit takes of pasted text: what typing it would leave.
-    QString pasteTaken(const QString &text) const;
+    // What the edit takes of text typed or pasted (in typed form): its one
+    // rule for every way text comes in.
+    QString taken(const QString &text) const;
     long selectedLength() const;
     int limit_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "ui/list_controls.h"
 
+#include "ui/text_area.h"
 #include "ui/text_codec.h"
 
 #include <QComboBox>
@@ -42,7 +43,8 @@ static QComboBox *comboOf(const Control *c) {
 
 QWidget *ComboBox::createWidget(QWidget *parent) {
     auto *c = new QComboBox(parent);
-    c->setEditable(style() & DropDown);
+    if (style() & DropDown)
+        c->setLineEdit(new LineField(c));
     c->setInsertPolicy(QComboBox::NoInsert);
     // activated is the user's choice only; the program's SetCurSel stays silent.
     QObject::connect(c, &QComboBox::activated, c,

@@ -3,13 +3,17 @@
 #include "ui/text_codec.h"
 
 #include <QAction>
-#include <QContextMenuEvent>
+#include <QChildEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextDocumentFragment>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -34,21 +38,35 @@ void TextArea::insertFromMimeData(const QMimeData *source) {
     ensureCursorVisible();
 }
 
+void TextArea::inputMethodEvent(QInputMethodEvent *e) {
+    if (isReadOnly()) {
+        e->ignore();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(e);
+}
+
 QMimeData *TextArea::createMimeDataFromSelection() const {
     auto *data = new QMimeData;
     data->setText(textCursor().selection().toPlainText());
     return data;
 }
 
+QString LineField::taken(const QString &text) const {
+    // Only what the field has room for is looked at, up to the first line's end.
+    const qsizetype room =
+        std::max<qsizetype>(0, maxLength() - (this->text().size() - selectedText().size()));
+    QStringView head = QStringView(text).first(std::min(text.size(), room));
+    const auto lineEnd =
+        std::find_if(head.begin(), head.end(), [](QChar c) { return c == u'\n' || c == u'\r'; });
+    QString typed = typedFormOf(head.first(lineEnd - head.begin()).toString());
+    return takePaste ? takePaste(typed) : typed;
+}
+
 void LineField::pasteFrom(QClipboard::Mode mode) {
     if (isReadOnly())
         return;
-    QString text = typedFormOf(QGuiApplication::clipboard()->text(mode));
-    if (qsizetype lineEnd = text.indexOf(u'\n'); lineEnd >= 0)
-        text.truncate(lineEnd);
-    if (takePaste)
-        text = takePaste(text);
-    if (!text.isEmpty())
+    if (QString text = taken(QGuiApplication::clipboard()->text(mode)); !text.isEmpty())
         insert(text);
 }
 
@@ -58,7 +76,20 @@ void LineField::keyPressEvent(QKeyEvent *e) {
         e->accept();
         return;
     }
-    QLineEdit::keyPressEvent(e);
+    const QString text = e->text();
+    const QString typed =
+        text.isEmpty() || text[0].unicode() < 0x20 || text[0].unicode() == 0x7F || isReadOnly() ? text
+                                                                                                : taken(text);
+    if (typed == text) {
+        QLineEdit::keyPressEvent(e);
+    } else if (typed.isEmpty()) {
+        e->accept(); // refused, as a full field refuses a key
+    } else {
+        QKeyEvent key(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                      e->nativeModifiers(), typed, e->isAutoRepeat(), ushort(e->count()), e->device());
+        QLineEdit::keyPressEvent(&key);
+        e->setAccepted(key.isAccepted());
+    }
 }
 
 void LineField::mouseReleaseEvent(QMouseEvent *e) {
@@ -71,14 +102,45 @@ void LineField::mouseReleaseEvent(QMouseEvent *e) {
     QLineEdit::mouseReleaseEvent(e);
 }
 
-void LineField::contextMenuEvent(QContextMenuEvent *e) {
-    QMenu *menu = createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (auto *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
-        QObject::disconnect(paste, &QAction::triggered, nullptr, nullptr);
-        QObject::connect(paste, &QAction::triggered, this, [this] { pasteFrom(QClipboard::Clipboard); });
+void LineField::dropEvent(QDropEvent *e) {
+    // Text moved within the field is the field's already.
+    if (e->source() == this || isReadOnly() || !e->mimeData()->hasText()) {
+        QLineEdit::dropEvent(e);
+        return;
     }
-    menu->popup(e->globalPos());
+    // The drop goes in where it is let go, replacing nothing.
+    setCursorPosition(cursorPositionAt(e->position().toPoint()));
+    QMimeData typed;
+    typed.setText(taken(e->mimeData()->text()));
+    QDropEvent drop(e->position(), e->possibleActions(), &typed, e->buttons(), e->modifiers(), e->type());
+    drop.setDropAction(e->dropAction());
+    QLineEdit::dropEvent(&drop);
+    e->setDropAction(drop.dropAction());
+    e->setAccepted(drop.isAccepted());
+}
+
+void LineField::inputMethodEvent(QInputMethodEvent *e) {
+    if (e->commitString().isEmpty() || isReadOnly()) {
+        QLineEdit::inputMethodEvent(e);
+        return;
+    }
+    QInputMethodEvent typed(e->preeditString(), e->attributes());
+    typed.setCommitString(taken(e->commitString()), e->replacementStart(), e->replacementLength());
+    QLineEdit::inputMethodEvent(&typed);
+    e->setAccepted(typed.isAccepted());
+}
+
+void LineField::childEvent(QChildEvent *e) {
+    // The menu's Paste pastes as the keys do. The menu is complete once it
+    // is polished, before it shows. Qt ties its Paste to paste() by name in
+    // some releases, by pointer in others.
+    if (auto *menu = qobject_cast<QMenu *>(e->child()); menu && e->polished())
+        for (QAction *action : menu->actions())
+            if (QObject::disconnect(action, SIGNAL(triggered()), this, SLOT(paste())) ||
+                QObject::disconnect(action, &QAction::triggered, this, &QLineEdit::paste))
+                QObject::connect(action, &QAction::triggered, this,
+                                 [this] { pasteFrom(QClipboard::Clipboard); });
+    QLineEdit::childEvent(e);
 }
 
 QString typedFormOf(const QString &text) {

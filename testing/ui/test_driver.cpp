@@ -17,14 +17,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFontDatabase>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -34,6 +38,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -121,6 +126,19 @@ QPoint centreOf(const QRect &r) {
     return r.center();
 }
 
+// Where the pointer meets a control: at the centre of its part that takes
+// input (of a control of several fields, the one its focus goes to), as the
+// window system gives it to the innermost widget there.
+QWidget *pointerTarget(QWidget *control, QPoint &at) {
+    QWidget *part = control->focusProxy() ? control->focusProxy() : control;
+    at = centreOf(part->rect());
+    if (QWidget *inner = part->childAt(at)) {
+        at = inner->mapFrom(part, at);
+        part = inner;
+    }
+    return part;
+}
+
 // A double click as the platform delivers it: press, release, press, the
 // double-click event, release.
 void doubleClickAt(QWidget *target, QPoint at) {
@@ -170,10 +188,9 @@ void middleClick(Window &parent, int id) {
     Control *c = reach(parent, id);
     if (!c)
         return;
-    QWidget *target = c->widget();
-    if (auto *area = qobject_cast<QAbstractScrollArea *>(target))
-        target = area->viewport();
-    QTest::mouseClick(target, Qt::MiddleButton, Qt::NoModifier, centreOf(target->rect()));
+    QPoint at;
+    QWidget *target = pointerTarget(c->widget(), at);
+    QTest::mouseClick(target, Qt::MiddleButton, Qt::NoModifier, at);
     pump();
 }
 
@@ -182,8 +199,8 @@ void rightClick(Window &parent, int id, int item) {
     if (!c)
         return;
     QWidget *w = c->widget();
-    QWidget *target = w;
-    QPoint at = centreOf(w->rect());
+    QPoint at;
+    QWidget *target = pointerTarget(w, at);
     if (auto *table = qobject_cast<QTableWidget *>(w)) {
         target = table->viewport();
         if (item >= 0)
@@ -196,6 +213,148 @@ void rightClick(Window &parent, int id, int item) {
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
     QApplication::sendEvent(target, &menuEvent);
     pump();
+}
+
+namespace {
+
+void clickMenuEntry(QMenu &menu, const std::string &entry) {
+    for (QAction *action : menu.actions()) {
+        QString shown = action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+        if (action->isSeparator() || shown != fromBytes(entry))
+            continue;
+        if (!action->isEnabled())
+            break;
+        QTest::mouseClick(&menu, Qt::LeftButton, Qt::NoModifier, centreOf(menu.actionGeometry(action)));
+        return;
+    }
+    ADD_FAILURE() << "the context menu has no \"" << entry << "\" to choose";
+    menu.close();
+}
+
+} // namespace
+
+void chooseFromContextMenu(Window &parent, int id, const std::string &entry) {
+    // Watched for from within the menu's own loop, where a control runs one.
+    bool shown = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        watch.stop();
+        shown = true;
+        clickMenuEntry(*menu, entry);
+    });
+    watch.start();
+    rightClick(parent, id);
+    if (!pumpUntil([&shown] { return shown; }, 2000))
+        ADD_FAILURE() << "no context menu opened on control " << id;
+    pump();
+}
+
+namespace {
+
+void dropText(Control *c, const QString &text) {
+    QPoint at;
+    QWidget *target = pointerTarget(c->widget(), at);
+    // The window system hands a drag to the innermost widget there that takes drops.
+    while (!target->acceptDrops() && !target->isWindow()) {
+        at = target->mapToParent(at);
+        target = target->parentWidget();
+    }
+    if (!target->acceptDrops())
+        return;
+    QMimeData data;
+    data.setText(text);
+    // Dragged in from another program: the control sees it enter, move and
+    // drop, if it takes the drag at all.
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (enter.isAccepted()) {
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    } else {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(target, &leave);
+    }
+    pump();
+}
+
+void commitInput(Control *c, const QString &text) {
+    c->SetFocus();
+    pump();
+    QObject *focus = QApplication::focusObject();
+    auto *focused = qobject_cast<QWidget *>(focus);
+    if (!focused || !(focused == c->widget() || c->widget()->isAncestorOf(focused))) {
+        ADD_FAILURE() << "control " << c->GetDlgCtrlID() << " takes no focus for an input method";
+        return;
+    }
+    // An input method sends text only where the focus takes it.
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QApplication::sendEvent(focus, &query);
+    if (!query.value(Qt::ImEnabled).toBool())
+        return;
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(focus, &commit);
+    pump();
+}
+
+} // namespace
+
+const char *nameOf(TextWay way) {
+    switch (way) {
+    case TextWay::CtrlV:
+        return "Ctrl+V";
+    case TextWay::ShiftInsert:
+        return "Shift+Insert";
+    case TextWay::MiddleButton:
+        return "the middle button";
+    case TextWay::ContextMenu:
+        return "the context menu's Paste";
+    case TextWay::Drop:
+        return "a drop";
+    case TextWay::InputMethod:
+        return "an input method";
+    }
+    return "?";
+}
+
+void bringText(Window &parent, int id, TextWay way, const QString &text) {
+    QApplication::clipboard()->setText(text);
+    QApplication::clipboard()->setText(text, QClipboard::Selection);
+    switch (way) {
+    case TextWay::CtrlV:
+    case TextWay::ShiftInsert:
+        // A click into the control's field first, where the pointer meets it.
+        if (Control *c = reach(parent, id)) {
+            QPoint at;
+            QTest::mouseClick(pointerTarget(c->widget(), at), Qt::LeftButton, Qt::NoModifier, at);
+            pump();
+            if (way == TextWay::CtrlV)
+                pressKey(parent, 'V', ModCtrl);
+            else
+                pressKey(parent, VK_INSERT, ModShift);
+        }
+        break;
+    case TextWay::MiddleButton:
+        middleClick(parent, id);
+        break;
+    case TextWay::ContextMenu:
+        chooseFromContextMenu(parent, id, "Paste");
+        break;
+    case TextWay::Drop:
+        if (Control *c = reach(parent, id))
+            dropText(c, text);
+        break;
+    case TextWay::InputMethod:
+        if (Control *c = reach(parent, id))
+            commitInput(c, text);
+        break;
+    }
 }
 
 void type(Window &parent, int id, const std::string &text) {
@@ -316,7 +475,13 @@ void pressKey(Window &window, unsigned virtualKey, unsigned modifiers) {
         m |= Qt::ControlModifier;
     if (modifiers & ModAlt)
         m |= Qt::AltModifier;
-    QTest::keyClick(target, Qt::Key(qtKeyOf(virtualKey)), m);
+    const auto key = Qt::Key(qtKeyOf(virtualKey));
+    // Ctrl and a letter give the letter's control character, as the window
+    // system's keyboard does, not the letter.
+    if ((modifiers & (ModCtrl | ModAlt)) == ModCtrl && key >= Qt::Key_A && key <= Qt::Key_Z)
+        QTest::sendKeyEvent(QTest::Click, target, key, QString(QChar(key - Qt::Key_A + 1)), m);
+    else
+        QTest::keyClick(target, key, m);
     pump();
 }
 

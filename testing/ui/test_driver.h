@@ -22,6 +22,7 @@
 #include "ui/rich_edit.h"
 #include "ui/window.h"
 
+#include <QString>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -135,6 +136,9 @@ template <class T> T *findWindow() {
 void click(Window &parent, int id);                      // button, check box, radio, clickable static
 void doubleClick(Window &parent, int id, int item = -1); // list box / list control row, static
 void rightClick(Window &parent, int id, int item = -1);
+// A right click on the control, then a click on `entry` (its text without
+// '&' and shortcut) of the context menu that opens.
+void chooseFromContextMenu(Window &parent, int id, const std::string &entry);
 void middleClick(Window &parent, int id);                   // in a text control: pastes the selection (X11)
 void type(Window &parent, int id, const std::string &text); // focus the edit, type each character
 void setText(Window &parent, int id, const std::string &text); // replace an edit's text as the user does
@@ -145,6 +149,16 @@ void command(Frame &frame, int id);         // a menu item or toolbar button, if
 void systemCommand(Dialog &dialog, int id); // an entry of the dialog's system menu
 void closeWindow(Window &window);           // the title bar's close button
 void clickTray(Handle window, std::uint32_t iconId, bool right = false);
+
+// The ways text comes into a control other than typing it. bringText puts
+// `text` on the clipboard and the X selection, then brings it in by `way`: a
+// paste by keys, the middle button or the context menu; dragged in from
+// another program; committed by an input method where the focus takes one.
+enum class TextWay { CtrlV, ShiftInsert, MiddleButton, ContextMenu, Drop, InputMethod };
+inline constexpr TextWay kTextWays[] = {TextWay::CtrlV,       TextWay::ShiftInsert, TextWay::MiddleButton,
+                                        TextWay::ContextMenu, TextWay::Drop,        TextWay::InputMethod};
+void bringText(Window &parent, int id, TextWay way, const QString &text);
+const char *nameOf(TextWay way);
 
 // Reading back.
 std::string text(Window &parent, int id);

@@ -1,13 +1,15 @@
 // A paste into the panels' fields as a user makes it on a real X display:
-// Ctrl+V, Shift+Insert and the middle button into numeric fields, string
-// fields and text boxes, from an empty clipboard, a text one and a very
-// large one. Each test runs alone on its own X server.
+// Ctrl+V, Shift+Insert, the middle button and the context menu into numeric
+// fields, string fields and text boxes, from a text clipboard and a very
+// large one; and the other ways text comes in, a drop and an input method.
+// Each test runs alone on its own X server.
 #include "fixture.h"
 
 #include "testing/ui/test_display.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -53,6 +55,32 @@ TEST_F(PanelPaste, AVeryLargeClipboardIsBoundedWhereTypingIs) {
     EXPECT_EQ(shown(COUNT), "5") << "no number of the range: as refused as typing it";
     pasteAllWays(LINE);
     EXPECT_EQ(shown(LINE), "abc777777777") << "the field's length, as typed";
+}
+
+// Whichever way text comes in, a field takes its first line in typed form,
+// then checks it as it checks what is typed; a text box takes all of it.
+TEST_F(PanelPaste, EveryWayInTakesWhatTypingWould) {
+    using ui::test::TextWay;
+    for (TextWay way : ui::test::kTextWays) {
+        SCOPED_TRACE(ui::test::nameOf(way));
+        SetCtrlVal(handle, LINE, "abc");
+        ResetTextBox(handle, NOTES, "");
+        ui::test::bringText(win(), LINE, way, QStringLiteral("12\u4e2dab\r\nLINE2 def\n"));
+        EXPECT_EQ(shown(LINE), "abc12?ab");
+        // Wherever the digit goes in, the number is in the field's range.
+        SetCtrlVal(handle, COUNT, 1);
+        ui::test::bringText(win(), COUNT, way, QStringLiteral("2\nLINE2 def\n"));
+        if (way == TextWay::Drop) {
+            EXPECT_EQ(shown(COUNT), "1") << "a numeric field takes no drop";
+        } else {
+            ui::test::pressKey(win(), ui::VK_RETURN);
+            EXPECT_THAT(shown(COUNT), testing::AnyOf("12", "21"));
+        }
+        if (way == TextWay::InputMethod)
+            continue; // a text box's input is its own
+        ui::test::bringText(win(), NOTES, way, QStringLiteral("12ab\r\nLINE2 def\n"));
+        EXPECT_EQ(shown(NOTES), "12ab\nLINE2 def\n");
+    }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // A paste as a user makes it on a real X display, where a clipboard that
-// nobody owns offers no format at all: Ctrl+V, Shift+Insert and the middle
-// button into every kind of text control, from an empty clipboard, a text
-// one and a very large one. Each test runs alone on its own X server.
+// nobody owns offers no format at all: Ctrl+V, Shift+Insert, the middle
+// button and the context menu into every kind of text control, from an empty
+// clipboard, a text one and a very large one; and the other ways text comes
+// in, a drop and an input method. Each test runs alone on its own X server.
 #include "ui/controls.h"
 #include "ui/frame.h"
 #include "ui/rich_edit.h"
@@ -44,6 +45,10 @@ protected:
         ui::test::middleClick(frame, id);
     }
     std::string text(int id) { return ui::test::text(frame, id); }
+
+    void enter(ui::test::TextWay way, int id, const QString &text) {
+        ui::test::bringText(frame, id, way, text);
+    }
 
     ui::Frame frame;
     ui::RichEdit rich, limited;
@@ -116,6 +121,38 @@ TEST_F(PasteOnX11, ASelectionOrACopyIsPlainTextOnly) {
             EXPECT_EQ(data->formats().join(QLatin1Char(',')).toStdString(), "text/plain") << "control " << id;
             EXPECT_EQ(data->text(), id == kRich ? "line one\nline two" : "first\nsecond");
         }
+    }
+}
+
+// Whichever way text comes in, a field takes what typing it would leave:
+// the first line, in typed form, only digits where typing takes only digits,
+// and no more than the field's limit; a text area takes all of it, in typed
+// form, within its limit.
+TEST_F(PasteOnX11, EveryWayInTakesWhatTypingWould) {
+    const QString lines = QStringLiteral("12ab\r\n34\u4e2d\nLINE3 def\n");
+    using ui::test::TextWay;
+    for (TextWay way : ui::test::kTextWays) {
+        SCOPED_TRACE(ui::test::nameOf(way));
+        for (ui::Edit *field : {&line, &number})
+            field->SetWindowText("");
+        rich.SetWindowText("");
+        limited.SetWindowText("");
+        enter(way, kLine, QStringLiteral("1\u4e2d2ab\r\nLINE2 def\n"));
+        EXPECT_EQ(text(kLine), "1?2ab");
+        enter(way, kNumber, lines);
+        EXPECT_EQ(text(kNumber), "12");
+        enter(way, kNumber, lines);
+        enter(way, kNumber, lines);
+        EXPECT_EQ(text(kNumber), "1212") << "bounded as typing is";
+        if (way != TextWay::ContextMenu) // whose Paste a read-only control leaves out
+            enter(way, kReadOnly, lines);
+        EXPECT_EQ(text(kReadOnly), "kept");
+        if (way == TextWay::InputMethod)
+            continue; // a text area's input is its own
+        enter(way, kRich, lines);
+        EXPECT_EQ(text(kRich), "12ab\r34?\rLINE3 def\r");
+        enter(way, kLimited, lines);
+        EXPECT_EQ(text(kLimited), "12ab\r34?");
     }
 }
 

@@ -1,0 +1,51 @@
+// The setup dialog's fields take a paste as they take typing, on a real X
+// display and by every way text comes in: a time-out or port field its first
+// line. Each test runs alone on its own X server.
+#include "WindowsFixture.h"
+
+#include "testing/ui/test_display.h"
+
+#include <QString>
+
+using namespace qivtest;
+using ui::test::TextWay;
+
+namespace {
+
+enum : int { MODE_TCPIP = 1004, IP_PORT = 1015, RX_TIMEOUT = 1016, TX_TIMEOUT = 1018 };
+
+class SetupPasteOnX11 : public WindowsTest {
+protected:
+    // Before the fixture's script makes the application.
+    static void SetUpTestSuite() { whyNoXServer = ui::test::useOwnXServer(); }
+    void SetUp() override {
+        if (!whyNoXServer.empty())
+            GTEST_SKIP() << whyNoXServer;
+        makeWindows();
+    }
+    // Opens the dialog in TCP/IP mode, whose fields all take input, runs
+    // `driver` in it and closes it.
+    void inSetup(const std::function<void(ui::Dialog &)> &driver) {
+        script_.onModal([&](ui::Dialog &d) {
+            ui::test::click(d, MODE_TCPIP);
+            driver(d);
+            ui::test::click(d, ui::IDCANCEL);
+        });
+        com_->ShowSetup();
+    }
+    static inline std::string whyNoXServer;
+};
+
+TEST_F(SetupPasteOnX11, ATimeOutOrPortFieldTakesTheFirstLine) {
+    inSetup([](ui::Dialog &d) {
+        for (int id : {RX_TIMEOUT, TX_TIMEOUT, IP_PORT})
+            for (TextWay way : ui::test::kTextWays) {
+                SCOPED_TRACE(std::to_string(id) + " by " + ui::test::nameOf(way));
+                d.SetDlgItemText(id, "");
+                ui::test::bringText(d, id, way, QStringLiteral("12ab\nLINE2 def\n"));
+                EXPECT_EQ(ui::test::text(d, id), "12ab");
+            }
+    });
+}
+
+} // namespace
