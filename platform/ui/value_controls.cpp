@@ -1,5 +1,6 @@
 #include "ui/value_controls.h"
 
+#include "ui/text_area.h"
 #include "ui/text_codec.h"
 
 #include <QDateEdit>
@@ -146,7 +147,7 @@ QWidget *IpAddress::createWidget(QWidget *parent) {
             dot->setFixedWidth(dot->fontMetrics().horizontalAdvance(dot->text()) + 1);
             layout->addWidget(dot);
         }
-        auto *field = new QLineEdit(box);
+        auto *field = new LineField(box);
         field->setFrame(false);
         field->setTextMargins(0, 0, 0, 0);
         field->setObjectName(QStringLiteral("field%1").arg(i));
