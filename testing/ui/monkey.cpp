@@ -362,13 +362,18 @@ private:
 
     // Boxes still open at the end are closed as a user would, from inside
     // their own loops, before the run returns: Escape first, and Return for
-    // a box that stays after its Escape (one that asks before it goes).
+    // a box that stays after its Escape (one that asks before it goes). A
+    // program that the run started in its own loop goes on until that loop
+    // ends, and may open more on its way there (a command of the last steps
+    // still running on a loaded machine): those are closed too, for as long
+    // as the run lives.
     void finish() {
         QWidget *top = QApplication::activePopupWidget();
         if (!top)
             top = QApplication::activeModalWidget();
         if (!top) {
             loop_.quit();
+            QTimer::singleShot(10, &afterEnd_, [this] { finish(); });
             return;
         }
         if (++closing_ > 200) {
@@ -379,7 +384,7 @@ private:
         }
         // Queued before the key: a key that opens another box runs that
         // box's loop until the run closes it from there.
-        QTimer::singleShot(10, [this] { step(); });
+        QTimer::singleShot(10, &afterEnd_, [this] { step(); });
         const bool stayed = top == escaped_;
         escaped_ = stayed ? nullptr : top;
         QWidget *target = keyTarget(top);
@@ -392,6 +397,7 @@ private:
     std::mt19937 rng_;
     QElapsedTimer clock_;
     QEventLoop loop_;
+    QObject afterEnd_; // the end's timers go with the run
     double seconds_ = 0;
     int clipboardPhase_ = 0;
     int closing_ = 0;
