@@ -6,6 +6,7 @@
 #include "sim_fixture.h"
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -30,12 +31,20 @@ constexpr int MOTOR = 4, WURAK = 10, FILTER = 15, IO = 16;
 struct CommandSetTest : SimLinkTest {
     void SetUp() override {
         SimLinkTest::SetUp();
-        ASSERT_EQ(system_ok(1), 1);
+        // A link that does not come up says why.
+        static std::string told;
+        told.clear();
+        kyv_popup = [](const char *title, const char *message) { told = std::string(title) + ": " + message; };
+        ASSERT_EQ(system_ok(1), 1) << told;
         for (auto &r : motor)
             r = MotorRecord{};
         for (auto &d : DSP_data)
             d = DspRecord{};
         sim.clearTranscript();
+    }
+    void TearDown() override {
+        kyv_popup = nullptr;
+        SimLinkTest::TearDown();
     }
     // What an action put on the wire: the frames it sent, or nothing when
     // `frames` is empty (a busy query behind it shows nothing went before).

@@ -65,10 +65,10 @@ private:
 
 class LoginTest : public LibraryTest {
 protected:
-    CQivCom &tcpTo(uint16_t port) {
+    CQivCom &tcpTo(uint16_t port, uint32_t rxTimeOut = 300) {
         store("Type", 3);
         store("AutoDetect", 0);
-        store("RxTimeOut", 300);
+        store("RxTimeOut", rxTimeOut);
         store("IPAddress", 0x7F000001);
         store("IPPort", port);
         return makeCom();
@@ -146,13 +146,15 @@ TEST_F(LoginTest, TextsWithoutTheRightPromptSendNothing) {
     }
 }
 
-// The windows stay drawn while a silent peer is awaited.
+// The windows stay drawn while a silent peer is awaited: every 50 ms, so
+// that a wait of a second and a half paints them three times at the least
+// even on a loaded machine, whose slices of the wait run long.
 TEST_F(LoginTest, SilentPeerStillGivesAnOpenLinkAfterTheBound) {
-    ScriptedPeer peer([](ScriptedPeer &p) { p.receive(1, 2000); });
-    CQivCom &com = tcpTo(peer.port());
+    ScriptedPeer peer([](ScriptedPeer &p) { p.receive(1, 4000); });
+    CQivCom &com = tcpTo(peer.port(), 1500);
     ASSERT_EQ(com.Open(), 1);
     EXPECT_TRUE(terminal().logged("Rcd Characters:[0]\r\n"));
-    EXPECT_GE(host().paints, 3) << "a 300 ms wait lets the windows paint every 50 ms";
+    EXPECT_GE(host().paints, 3);
     EXPECT_EQ(com.Write("Z", 1), 1);
 }
 

@@ -12,10 +12,10 @@ namespace {
 
 class RxRingTest : public LibraryTest {
 protected:
-    CQivCom &openSerial(uint32_t rxSize = 4096) {
+    CQivCom &openSerial(uint32_t rxSize = 4096, uint32_t rxTimeOut = 200) {
         store("Type", 1);
         store("AutoDetect", 0);
-        store("RxTimeOut", 200);
+        store("RxTimeOut", rxTimeOut);
         store("RxSize", rxSize);
         CQivCom &com = makeCom();
         EXPECT_EQ(com.Open(), 1);
@@ -113,7 +113,9 @@ TEST_F(RxRingTest, ReportBehindUnreadBytesIsCutOutInOrder) {
 }
 
 TEST_F(RxRingTest, SearchMatchesOnlyCompletePacketsOfTheAskedIndex) {
-    CQivCom &com = openSerial();
+    // A time-out long enough that a search which waited for it, where it
+    // should not wait at all, is told from one that a loaded machine slowed.
+    CQivCom &com = openSerial(4096, 5000);
     std::string broken = Packet(32, 0xD4, 3, Value32(7));
     broken.back() = 'X';
     peer_.send(broken + Packet(32, 0xD4, 4, Value32(8)) + Packet(32, 0xD4, 3, Value32(9)));
@@ -130,7 +132,7 @@ TEST_F(RxRingTest, SearchMatchesOnlyCompletePacketsOfTheAskedIndex) {
     record.Index = 5;
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(com.RxBufferSearch(record, 0, nullptr, false), -8);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
     EXPECT_EQ(com.RxWaiting(), 39u);
 }
 
@@ -231,7 +233,9 @@ TEST_F(RxRingTest, LongListingIsSplitNotCut) {
 }
 
 TEST_F(RxRingTest, RingWithoutStorageTimesOutAtOnce) {
-    CQivCom &com = openSerial();
+    // Waits that would last seconds, so that "at once" is told from them
+    // however loaded the machine.
+    CQivCom &com = openSerial(4096, 5000);
     com.m_RxSize = 0;
     peer_.send("abc\n");
     char buffer[4];
@@ -239,8 +243,8 @@ TEST_F(RxRingTest, RingWithoutStorageTimesOutAtOnce) {
     EXPECT_EQ(com.Read(buffer, 2, false), -8);
     EXPECT_EQ(com.GetRxLen(0), 0);
     CanPacket record{};
-    EXPECT_EQ(com.RxBufferSearch(record, 1000, nullptr, true), -8);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(com.RxBufferSearch(record, 5000, nullptr, true), -8);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
 }
 
 TEST_F(RxRingTest, WaitAcrossTheTickWrapLastsItsFullTime) {

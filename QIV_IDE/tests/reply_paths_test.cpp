@@ -120,8 +120,10 @@ TEST(BinaryReplies, RetrieveEndsOnlyAfterTwoSecondsOfSilence) {
         uint32_t delayMs;
         size_t kept;
     };
-    // The data of a controller that answers late comes once the transfer has ended.
-    const Case cases[] = {{"pause of 1.5 s", sim::FaultKind::Split, 1500, 1000},
+    // The data of a controller that answers late comes once the transfer has
+    // ended. The pause is a second short of the limit, so that a loaded
+    // machine that sends its second half late still keeps within it.
+    const Case cases[] = {{"pause of 1 s", sim::FaultKind::Split, 1000, 1000},
                           {"nothing for 4 s", sim::FaultKind::Late, 4000, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

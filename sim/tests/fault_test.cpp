@@ -2,6 +2,7 @@
 #include "pty_fixture.h"
 #include "sim/packets.h"
 #include "sim/simulator.h"
+#include "sys/sys.h"
 
 #include <gtest/gtest.h>
 
@@ -67,19 +68,21 @@ TEST_F(FaultTest, SilenceForAGivenNumberOfTimes) {
     EXPECT_TRUE(sim.waitFor([](const auto &t) { return t.size() >= 3; }, 10000));
 }
 
+// Told by the time it took, which a loaded machine only makes longer.
 TEST_F(FaultTest, LateReplyComesAfterTheGivenDelay) {
     Fault f = onModule(FaultKind::Late, 3, 'a');
     f.delayMs = 300;
     sim.addFault(f);
+    const uint32_t asked = sys::GetTickCount();
     c.send(Bytes{3, 'a', 3, ':'});
-    EXPECT_TRUE(c.drain(30).empty());
     EXPECT_EQ(c.read(3).size(), 3u);
+    EXPECT_GE(sys::ticksSince(asked), 300u);
 }
 
 TEST_F(FaultTest, SplitReplyArrivesInPieces) {
     Fault f = onLine(FaultKind::Split, "VER");
     f.bytes = 12;
-    f.delayMs = 250; // long enough that a busy machine still reads the first piece alone
+    f.delayMs = 1000; // long enough that a loaded machine still reads the first piece alone
     sim.addFault(f);
     c.send("VER\r");
     Bytes first = c.next();
