@@ -83,8 +83,11 @@ FileDialog::BoxSettings FileDialog::boxSettings() const {
             std::size_t semicolon = e.patterns.find(';', start);
             std::string pattern = e.patterns.substr(
                 start, semicolon == std::string::npos ? std::string::npos : semicolon - start);
-            if (!pattern.empty())
-                patterns += (patterns.empty() ? "" : " ") + (pattern == "*.*" ? std::string("*") : pattern);
+            if (!pattern.empty()) {
+                if (!patterns.empty())
+                    patterns += ' ';
+                patterns += pattern == "*.*" ? std::string("*") : pattern;
+            }
             if (semicolon == std::string::npos)
                 break;
             start = semicolon + 1;
