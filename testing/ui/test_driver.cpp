@@ -324,22 +324,24 @@ const char *nameOf(TextWay way) {
 }
 
 void bringText(Window &parent, int id, TextWay way, const QString &text) {
+    Control *c = reach(parent, id);
+    if (!c)
+        return;
     QApplication::clipboard()->setText(text);
     QApplication::clipboard()->setText(text, QClipboard::Selection);
     switch (way) {
     case TextWay::CtrlV:
-    case TextWay::ShiftInsert:
+    case TextWay::ShiftInsert: {
         // A click into the control's field first, where the pointer meets it.
-        if (Control *c = reach(parent, id)) {
-            QPoint at;
-            QTest::mouseClick(pointerTarget(c->widget(), at), Qt::LeftButton, Qt::NoModifier, at);
-            pump();
-            if (way == TextWay::CtrlV)
-                pressKey(parent, 'V', ModCtrl);
-            else
-                pressKey(parent, VK_INSERT, ModShift);
-        }
+        QPoint at;
+        QTest::mouseClick(pointerTarget(c->widget(), at), Qt::LeftButton, Qt::NoModifier, at);
+        pump();
+        if (way == TextWay::CtrlV)
+            pressKey(parent, 'V', ModCtrl);
+        else
+            pressKey(parent, VK_INSERT, ModShift);
         break;
+    }
     case TextWay::MiddleButton:
         middleClick(parent, id);
         break;
@@ -347,12 +349,10 @@ void bringText(Window &parent, int id, TextWay way, const QString &text) {
         chooseFromContextMenu(parent, id, "Paste");
         break;
     case TextWay::Drop:
-        if (Control *c = reach(parent, id))
-            dropText(c, text);
+        dropText(c, text);
         break;
     case TextWay::InputMethod:
-        if (Control *c = reach(parent, id))
-            commitInput(c, text);
+        commitInput(c, text);
         break;
     }
 }
