@@ -52,9 +52,15 @@ bool parse(int argc, char **argv, Options &o) {
             o.tcpPort = std::atoi(v.c_str());
         else if (a == "--baud" && value(v))
             o.baud = static_cast<uint32_t>(std::atoi(v.c_str()));
-        else if (a == "--usb" && value(v))
+        else if (a == "--usb" && value(v)) {
+            // An unset shell variable gives an empty folder, which would put
+            // the device in the root folder.
+            if (v.empty()) {
+                std::fprintf(stderr, "qivsim: --usb needs a folder, and the one given is empty\n");
+                return false;
+            }
             o.usbDir = v;
-        else if (a == "--profile" && value(v))
+        } else if (a == "--profile" && value(v))
             o.profile = v;
         else if (a == "--user" && value(v))
             o.user = v;

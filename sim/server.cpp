@@ -172,7 +172,15 @@ uint16_t Server::listenTcp(uint16_t port) {
 std::string Server::listenUsb(const std::string &dir, const std::string &node,
                               const std::string &driverVersion) {
     requireRunning();
-    ::mkdir(dir.c_str(), 0700);
+    // The folder is made when its parent is there; one that cannot be made,
+    // or a file in its place, is named as the fault rather than the device.
+    struct stat folder {};
+    if ((::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) || ::stat(dir.c_str(), &folder) != 0)
+        fail("USB folder " + dir);
+    if (!S_ISDIR(folder.st_mode)) {
+        errno = ENOTDIR;
+        fail("USB folder " + dir);
+    }
     std::string path = dir + "/" + node;
     sockaddr_un a{};
     a.sun_family = AF_UNIX;

@@ -1,7 +1,7 @@
 // The qivsim program: where it listens, serving, and a clean stop.
 #include "client.h"
-#include "testing/qivsim_process.h"
 #include "sys/sys.h"
+#include "testing/qivsim_process.h"
 #include "transport_fixture.h"
 
 #include <gtest/gtest.h>
@@ -50,15 +50,34 @@ TEST_P(ProgramTest, ServesEveryTransportAndStopsCleanlyOnTheSignal) {
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramTest, ::testing::Values(SIGINT, SIGTERM),
                          [](const auto &info) { return info.param == SIGINT ? "sigint" : "sigterm"; });
 
-TEST(ProgramArgumentsTest, BadArgumentsAndUnknownProfilesFail) {
+// A bad command line ends with the usage (2), a controller that cannot be
+// served with the reason (1), and either way the text says what was wrong.
+TEST(ProgramArgumentsTest, BadArgumentsAndUnservableFoldersFailSayingWhy) {
+    TempFolder usb("simusb");
+    const std::string file = usb.write("file", "");
+    const std::string missing = usb.path("no/such");
     struct Case {
         std::vector<std::string> args;
         int status;
+        std::string says;
     };
-    for (const Case &k : {Case{{}, 2}, Case{{"--tcp"}, 2}, Case{{"--bogus"}, 2},
-                          Case{{"--tcp", "0", "--profile", "nosuch"}, 1}}) {
-        Program p(k.args);
-        EXPECT_EQ(p.wait(), k.status) << (k.args.empty() ? "(none)" : k.args.back());
+    const Case cases[] = {
+        {{}, 2, "usage: qivsim"},
+        {{"--tcp"}, 2, "usage: qivsim"},
+        {{"--bogus"}, 2, "usage: qivsim"},
+        {{"--tcp", "0", "--profile", "nosuch"}, 1, "qivsim: unknown profile: nosuch\n"},
+        {{"--usb", ""}, 2, "qivsim: --usb needs a folder, and the one given is empty\nusage: qivsim"},
+        {{"--usb", missing}, 1, "qivsim: USB folder " + missing + ": No such file or directory\n"},
+        {{"--usb", file}, 1, "qivsim: USB folder " + file + ": Not a directory\n"},
+    };
+    for (const Case &k : cases) {
+        // The program writes to the test's standard error, which it inherits.
+        ::testing::internal::CaptureStderr();
+        const int status = Program(k.args).wait();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        const std::string args = k.args.empty() ? "(none)" : k.args.back();
+        EXPECT_EQ(status, k.status) << args;
+        EXPECT_NE(said.find(k.says), std::string::npos) << args << " said: " << said;
     }
 }
 
