@@ -103,23 +103,30 @@ TEST_F(LinesTest, AsciiLinesAndTheirReplies) {
 }
 
 // The traces of every exchange stay out of the shell that started the
-// program unless the logging rules ask for them; the debug output has them
-// either way.
-TEST_F(LinesTest, TracesReachStandardErrorOnlyWhenAsked) {
+// program unless the logging rules ask for them, and there the line's CR is
+// shown as \r (a raw one would send the cursor back over the trace); the
+// debug output has them as they are either way.
+TEST_F(LinesTest, TracesReachStandardErrorOnlyWhenAskedWithTheirLineEndsEscaped) {
     const struct {
         const char *rules;
         bool shown;
     } cases[] = {{"", false}, {"qiv.panel.debug=true", true}, {"qiv.panel.debug=false", false}};
+    const struct {
+        const char *debug;
+        const char *shell;
+    } traces[] = {{"SEND [WHERE X\r]", "SEND [WHERE X\\r]"},
+                  {"high level command: WHERE X\r\n", "high level command: WHERE X\\r\n"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rules);
         QLoggingCategory::setFilterRules(c.rules);
         ::testing::internal::CaptureStderr();
         send("WHERE X");
         const std::string shell = ::testing::internal::GetCapturedStderr();
-        for (const char *trace : {"SEND [WHERE X\r]", "high level command: WHERE X\r"}) {
-            EXPECT_EQ(shell.find(trace) != std::string::npos, c.shown) << trace << " in: " << shell;
-            EXPECT_NE(script.debug().find(trace), std::string::npos) << trace;
+        for (const auto &t : traces) {
+            EXPECT_EQ(shell.find(t.shell) != std::string::npos, c.shown) << t.shell << " in: " << shell;
+            EXPECT_NE(script.debug().find(t.debug), std::string::npos) << t.debug;
         }
+        EXPECT_EQ(shell.find('\r'), std::string::npos) << shell;
     }
     QLoggingCategory::setFilterRules({});
 }

@@ -439,9 +439,11 @@ enum { STDIO_WINDOW_LINES = 10000 };
 int StdioPrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Empties the standard I/O window.
 void Cls(void);
-// Traces: to the test driver's capture, not to the window; to Qt's message
-// handler (standard error) only when the logging category "qiv.panel" has
-// its debug messages enabled, as by QT_LOGGING_RULES="qiv.panel.debug=true".
+// Traces: to the test driver's capture as they are, not to the window; to
+// Qt's message handler (standard error) only when the logging category
+// "qiv.panel" has its debug messages enabled, as by
+// QT_LOGGING_RULES="qiv.panel.debug=true", there without the trace's last LF
+// and with its control bytes escaped (CR as \r, LF as \n, see trace_text.h).
 int DebugPrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // ---------------------------------------------------------------- tab control

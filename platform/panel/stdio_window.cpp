@@ -3,6 +3,7 @@
 #include "panel/core.h"
 #include "panel/panel.h"
 #include "panel/placement.h"
+#include "panel/trace_text.h"
 
 #include <ui/application.h>
 #include <ui/text_codec.h>
@@ -88,11 +89,13 @@ int DebugPrintf(const char *fmt, ...) {
     std::string text = format(fmt, args);
     va_end(args);
     if (debugOutput().isDebugEnabled()) {
-        // The message handler ends each message with its own line end.
+        // The message handler ends each message with its own line end. The
+        // line ends of a command or reply inside a trace are shown escaped: a
+        // raw CR would send the terminal's cursor back over the trace.
         std::string_view message(text);
         if (message.ends_with('\n'))
             message.remove_suffix(1);
-        qCDebug(debugOutput).noquote() << ui::fromBytes(std::string(message));
+        qCDebug(debugOutput).noquote() << ui::fromBytes(panel::traceText(message));
     }
     if (core().debugCapture)
         core().debugCapture(text);
