@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -77,9 +78,9 @@ private:
     }
 };
 
-// A field takes a number from 0 to 255. A dot, typed after a number or
-// within a pasted address, leaves the field as an intermediate text that the
-// control then spreads over this field and the ones after it.
+// A field takes a number from 0 to 255. A dot within pasted text leaves the
+// field as an intermediate text that the control then spreads over this
+// field and the ones after it (a typed dot never gets here: see IpField).
 class IpFieldValidator : public QValidator {
 public:
     using QValidator::QValidator;
@@ -125,6 +126,33 @@ void spreadDotted(const QList<QLineEdit *> &fields, int from) {
         fields[last]->end(false);
 }
 
+// A typed dot ends the field wherever the caret is, so that a dot typed in
+// the middle of a number cannot split it: it replaces a selection, as any
+// typed character does, then moves the focus on to the next field with its
+// number selected, as a dot typed after the number does. In an empty field
+// or the last one it goes nowhere.
+class IpField : public LineField {
+public:
+    using LineField::LineField;
+    QLineEdit *next = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override {
+        if (e->text() != QLatin1String(".") ||
+            (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            LineField::keyPressEvent(e);
+            return;
+        }
+        e->accept();
+        if (hasSelectedText())
+            del();
+        if (text().isEmpty() || !next)
+            return;
+        next->setFocus(Qt::TabFocusReason);
+        next->selectAll();
+    }
+};
+
 } // namespace
 
 // --- IpAddress
@@ -141,13 +169,17 @@ QWidget *IpAddress::createWidget(QWidget *parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     QList<QLineEdit *> fields;
+    IpField *previous = nullptr;
     for (int i = 0; i < 4; ++i) {
         if (i > 0) {
             auto *dot = new QLabel(QStringLiteral("."), box);
             dot->setFixedWidth(dot->fontMetrics().horizontalAdvance(dot->text()) + 1);
             layout->addWidget(dot);
         }
-        auto *field = new LineField(box);
+        auto *field = new IpField(box);
+        if (previous)
+            previous->next = field;
+        previous = field;
         field->setFrame(false);
         field->setTextMargins(0, 0, 0, 0);
         field->setObjectName(QStringLiteral("field%1").arg(i));

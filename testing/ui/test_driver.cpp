@@ -100,16 +100,22 @@ QWidget *keyTarget(QWidget *w) {
     return proxy ? proxy : w;
 }
 
+// The part of `control` that has the focus (in a window that is not active,
+// the one that gets it when the window is), or null.
+QWidget *focusWithin(QWidget *control) {
+    auto within = [control](QWidget *w) { return w && (w == control || control->isAncestorOf(w)); };
+    QWidget *focused = QApplication::focusWidget();
+    if (!within(focused))
+        focused = control->window()->focusWidget();
+    return within(focused) ? focused : nullptr;
+}
+
 // Each key goes where the focus is when it is pressed, as long as the focus
 // stays within the control (a control of several fields moves it on).
 void typeInto(QWidget *first, QWidget *control, const std::string &text) {
     for (unsigned char ch : text) {
-        auto within = [control](QWidget *w) { return w && (w == control || control->isAncestorOf(w)); };
-        // In a window that is not active, the focus it gives when it is.
-        QWidget *focused = QApplication::focusWidget();
-        if (!within(focused))
-            focused = control->window()->focusWidget();
-        QWidget *target = within(focused) ? focused : first;
+        QWidget *focused = focusWithin(control);
+        QWidget *target = focused ? focused : first;
         if (ch == '\r' || ch == '\n')
             QTest::keyClick(target, Qt::Key_Return);
         else if (ch == '\b')
@@ -191,6 +197,38 @@ void middleClick(Window &parent, int id) {
     QPoint at;
     QWidget *target = pointerTarget(c->widget(), at);
     QTest::mouseClick(target, Qt::MiddleButton, Qt::NoModifier, at);
+    pump();
+}
+
+void clickInText(Window &parent, int id, int position, int field) {
+    Control *c = reach(parent, id);
+    if (!c)
+        return;
+    auto *line = qobject_cast<QLineEdit *>(c->widget());
+    if (!line) {
+        QList<QLineEdit *> fields = c->widget()->findChildren<QLineEdit *>();
+        line = field < fields.size() ? fields[field] : nullptr;
+    }
+    if (!line) {
+        ADD_FAILURE() << "control " << id << " has no text field " << field;
+        return;
+    }
+    // The middle of the pixels that the field itself maps to that place, so
+    // that the click lands there whatever the font, alignment and scrolling.
+    const int y = line->height() / 2;
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < line->width(); ++x)
+        if (line->cursorPositionAt(QPoint(x, y)) == position) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    if (first < 0) {
+        ADD_FAILURE() << "no place in control " << id << " puts the caret at " << position;
+        return;
+    }
+    QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, QPoint((first + last) / 2, y));
     pump();
 }
 
@@ -361,8 +399,11 @@ void type(Window &parent, int id, const std::string &text) {
     Control *c = reach(parent, id);
     if (!c)
         return;
-    c->SetFocus();
-    typeInto(keyTarget(c->widget()), c->widget(), text);
+    // Typing goes on where the user left the caret, in whichever field.
+    QWidget *w = c->widget();
+    if (!focusWithin(w))
+        c->SetFocus();
+    typeInto(keyTarget(w), w, text);
     pump();
 }
 

@@ -139,8 +139,13 @@ void rightClick(Window &parent, int id, int item = -1);
 // A right click on the control, then a click on `entry` (its text without
 // '&' and shortcut) of the context menu that opens.
 void chooseFromContextMenu(Window &parent, int id, const std::string &entry);
-void middleClick(Window &parent, int id);                   // in a text control: pastes the selection (X11)
-void type(Window &parent, int id, const std::string &text); // focus the edit, type each character
+void middleClick(Window &parent, int id); // in a text control: pastes the selection (X11)
+// A click into a single-line text, where it puts the caret before the
+// character at `position` (0: before the first); in a control of several
+// fields, into field `field`.
+void clickInText(Window &parent, int id, int position, int field = 0);
+// Focuses the edit, unless the focus is in it already, and types each character.
+void type(Window &parent, int id, const std::string &text);
 void setText(Window &parent, int id, const std::string &text); // replace an edit's text as the user does
 void choose(Window &parent, int id, int index);                // combo, list box, list control row, tab
 void chooseText(Window &parent, int id, const std::string &text);

@@ -2,11 +2,11 @@
 // up-down, date, progress and slider controls, edit styles, clickable and
 // owner-drawn statics.
 #include "testing/temp_folder.h"
+#include "testing/ui/test_driver.h"
 #include "ui/canvas.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
 #include "ui/list_controls.h"
-#include "testing/ui/test_driver.h"
 #include "ui/value_controls.h"
 
 #include <QApplication>
@@ -270,6 +270,44 @@ TEST_F(ControlsTest, IpAddressTakesADottedAddressTypedOrPasted) {
     ip->SetFocus();
     ui::test::pressKey(dialog, 'V', ui::ModCtrl);
     EXPECT_TRUE(ip->IsBlank());
+}
+
+// A dot typed where the user clicked into a field ends that field: the
+// focus moves on to the next one, whose number is selected so that a digit
+// typed next replaces it, and no number is split or lost. In the last field
+// the dot does nothing.
+TEST_F(ControlsTest, IpAddressDotTypedWithinAFieldMovesOnAndKeepsEveryNumber) {
+    auto *ip = dialog.item<ui::IpAddress>(IDC_IP);
+    dialog.ShowWindow(ui::SW_SHOW);
+    QList<QLineEdit *> fields = ip->widget()->findChildren<QLineEdit *>();
+    ASSERT_EQ(fields.size(), 4);
+    struct Case {
+        int field;
+        int position;
+        const char *typed;
+        std::uint32_t after;
+        int focus;
+        const char *selected;
+        int caret;
+    };
+    // Each starts from 192.168.0.200.
+    for (const Case &c : {Case{0, 1, ".", 0xC0A800C8, 1, "168", 3}, Case{0, 0, ".", 0xC0A800C8, 1, "168", 3},
+                          Case{0, 1, ".9", 0xC00900C8, 1, "", 1}, Case{1, 2, ".5", 0xC0A805C8, 2, "", 1},
+                          Case{2, 0, ".", 0xC0A800C8, 3, "200", 3}, Case{3, 1, ".", 0xC0A800C8, 3, "", 1}}) {
+        SCOPED_TRACE(std::string("field ") + std::to_string(c.field) + " before character " +
+                     std::to_string(c.position) + ", typed \"" + c.typed + "\"");
+        ip->SetAddress(0xC0A800C8);
+        ui::test::clickInText(dialog, IDC_IP, c.position, c.field);
+        ASSERT_EQ(fields[c.field]->cursorPosition(), c.position) << "the click put the caret there";
+        ui::test::type(dialog, IDC_IP, c.typed);
+        std::uint32_t address = 0;
+        EXPECT_EQ(ip->GetAddress(address), 4);
+        EXPECT_EQ(address, c.after) << std::hex << address;
+        QLineEdit *focused = fields[c.focus];
+        EXPECT_EQ(dialog.widget()->focusWidget(), focused);
+        EXPECT_EQ(focused->selectedText().toStdString(), c.selected);
+        EXPECT_EQ(focused->cursorPosition(), c.caret);
+    }
 }
 
 TEST_F(ControlsTest, UpDownReportsMinusOneForTheUpArrowOnTheDefaultRange) {
