@@ -230,7 +230,7 @@ TEST(Program, RandomInputMonkey) {
             pointCom1();
     };
     monkey.whenNoWindow = [] { RunProgram("/v"); };
-    EXPECT_GT(ui::test::runMonkey(monkey), 500);
+    ui::test::runMonkeyThroughout(monkey);
     ASSERT_EQ(chdir("/"), 0);
 }
 

@@ -61,7 +61,7 @@ TEST(IdeMonkey, RandomInputWithAControllerThatComesAndGoes) {
     monkey.schedule = [&](double t) { sim.follow(t); };
     monkey.avoid = [](QWidget *, const QString &label) { return label == QLatin1String("Exit"); };
     monkey.whenNoWindow = open;
-    EXPECT_GT(ui::test::runMonkey(monkey), 500);
+    ui::test::runMonkeyThroughout(monkey);
 
     frame->DestroyWindow();
     ui::test::pump();

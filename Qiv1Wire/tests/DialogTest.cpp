@@ -9,9 +9,9 @@
 #include "UsbFixture.h"
 
 #include "sim/controller.h"
+#include "testing/ui/test_driver.h"
 #include "ui/controls.h"
 #include "ui/list_controls.h"
-#include "testing/ui/test_driver.h"
 #include "ui/test_hooks.h"
 
 #include <QAbstractButton>
@@ -673,6 +673,19 @@ TEST_F(DialogTest, TextsFitInAnyFontAndDialogsOpenCentred) {
         }
         main.DestroyWindow();
     }
+}
+
+TEST_F(DialogTest, AFailureAfterTheDialogIsGoneShowsNoBoxOnIt) {
+    {
+        CQiv1WireDlg gone(port);
+        script.onModal([&](ui::Dialog &d) { ui::test::pressKey(d, ui::VK_RETURN); });
+        EXPECT_EQ(gone.DoModal(), ui::IDOK);
+    }
+    const size_t shown = script.boxes().size();
+    // The port, still in the program's hands, fails to open: the box of a
+    // dialog that is gone would be a call on a dead object.
+    EXPECT_FALSE(port.Open(dir + "/no-such-node"));
+    EXPECT_EQ(script.boxes().size(), shown);
 }
 
 TEST_F(DialogTest, EnterEndsTheProgramAndClosesTheDevice) {

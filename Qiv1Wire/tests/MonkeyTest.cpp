@@ -25,10 +25,7 @@ TEST_F(Qiv1WireMonkey, RandomInputWithAControllerThatComesAndGoes) {
         CQiv1WireDlg dialog(port);
         dialog.DoModal();
     };
-    // Enter ends the dialog, and each start asks the version and scans the
-    // bus, waiting out the controller while it is paused: fewer steps than
-    // in a program that stays open.
-    EXPECT_GT(ui::test::runMonkey(monkey), 150);
+    ui::test::runMonkeyThroughout(monkey);
     EXPECT_GE(runs, 1);
 }
 

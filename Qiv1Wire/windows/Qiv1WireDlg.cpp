@@ -138,6 +138,9 @@ bool CQiv1WireDlg::OnInitDialog() {
 
 void CQiv1WireDlg::OnDestroy() {
     m_Port.Close();
+    // The port outlives the dialog: its boxes must not come to a dialog
+    // that is gone.
+    m_Port.SetMessageBox(nullptr);
     ui::Dialog::OnDestroy();
 }
 

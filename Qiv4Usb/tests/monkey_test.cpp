@@ -21,7 +21,7 @@ TEST_F(Qiv4UsbMonkey, RandomInputWithAControllerThatComesAndGoes) {
         CQiv4UsbDlg dialog;
         dialog.DoModal();
     };
-    EXPECT_GT(ui::test::runMonkey(monkey), 500);
+    ui::test::runMonkeyThroughout(monkey);
     EXPECT_GE(runs, 1);
 }
 

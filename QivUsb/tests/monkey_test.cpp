@@ -33,7 +33,7 @@ TEST_F(UsbTerminalMonkey, RandomInputWithAControllerThatComesAndGoes) {
     monkey.lines = {"VER", "WHERE X", "MACRO", "ECHO ON", "HELP", "LIST"};
     monkey.avoid = [](QWidget *, const QString &label) { return label == QLatin1String("Exit"); };
     monkey.whenNoWindow = start;
-    EXPECT_GT(ui::test::runMonkey(monkey), 500);
+    ui::test::runMonkeyThroughout(monkey);
     ASSERT_TRUE(frame);
     frame->DestroyWindow();
 }

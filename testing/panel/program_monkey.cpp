@@ -4,8 +4,8 @@
 #include "panel/panel_files.h"
 #include "panel/rs232.h"
 
-#include <ui/application.h>
 #include "testing/ui/test_display.h"
+#include <ui/application.h>
 
 #include "testing/qivsim_process.h"
 
@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -37,9 +38,6 @@ namespace {
 
 // The exit code of a start that found no X server.
 constexpr int NO_DISPLAY = 77;
-// Fewer steps than these in a run say that the monkey hardly reached the
-// program (its waits on a silent controller take much of a run).
-constexpr int MINIMUM_STEPS = 200;
 // How long a start may overrun the run's time before it counts as stuck:
 // closing what is open at the end, and the program's own ending, take a
 // few seconds at most.
@@ -85,7 +83,10 @@ void endNow(int status, void *) {
 // The program's process: its own X server, the monkey's run with the
 // program started on the first step (no window is shown yet), and its end
 // as the program's main returns.
-[[noreturn]] void runStart(const ProgramMonkey &program, unsigned seed, double seconds, int *steps) {
+// `steps` counts the run's steps in each third of its `runSeconds`; this
+// start begins `seconds` before the run's end.
+[[noreturn]] void runStart(const ProgramMonkey &program, unsigned seed, double seconds, double runSeconds,
+                           int *steps) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (chdir(program.folder.c_str()) != 0) {
         std::fprintf(stderr, "monkey: cannot work in %s\n", program.folder.c_str());
@@ -105,7 +106,9 @@ void endNow(int status, void *) {
     ui::test::Monkey m = program.monkey;
     m.seed = seed;
     m.seconds = seconds;
-    m.schedule = [steps](double) { ++*steps; };
+    m.schedule = [steps, begun = runSeconds - seconds, runSeconds](double t) {
+        ++steps[ui::test::thirdOfRun(begun + t, runSeconds)];
+    };
     bool started = false;
     m.whenNoWindow = [&] {
         // Between two windows of a running program there is nothing to do.
@@ -183,14 +186,16 @@ std::string runProgramMonkey(const ProgramMonkey &program) {
                  "monkey: seed %u for %g s, each start of the program in a process of its own "
                  "(QIV_MONKEY_SEED=%u QIV_MONKEY_SECONDS=%g replays it)\n",
                  seed, seconds, seed, seconds);
-    // The steps of every start, counted where the test's process reads them.
-    void *shared = mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    // The steps of every start in each third of the run, counted where the
+    // test's process reads them.
+    constexpr size_t stepsSize = 3 * sizeof(int);
+    void *shared = mmap(nullptr, stepsSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
         ADD_FAILURE() << "no shared page for the step count";
         return {};
     }
-    int *steps = static_cast<int *>(shared);
-    *steps = 0;
+    int(&steps)[3] = *static_cast<int(*)[3]>(shared);
+    std::fill(std::begin(steps), std::end(steps), 0);
     const auto began = std::chrono::steady_clock::now();
     std::string whyNot;
     for (int start = 0;; ++start) {
@@ -210,7 +215,7 @@ std::string runProgramMonkey(const ProgramMonkey &program) {
             break;
         }
         if (pid == 0)
-            runStart(program, startSeed, left, steps);
+            runStart(program, startSeed, left, seconds, steps);
         // The controller's schedule runs while the program's process lives;
         // one that overruns the run's time is asked for its stack and ended.
         int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
@@ -241,12 +246,11 @@ std::string runProgramMonkey(const ProgramMonkey &program) {
             break;
         }
     }
-    const int taken = *steps;
-    munmap(shared, sizeof(int));
-    std::fprintf(stderr, "monkey: %d steps\n", taken);
-    if (whyNot.empty()) {
-        EXPECT_GE(taken, MINIMUM_STEPS) << "the monkey hardly reached the program";
-    }
+    const int taken[3] = {steps[0], steps[1], steps[2]};
+    munmap(shared, stepsSize);
+    std::fprintf(stderr, "monkey: %d steps\n", taken[0] + taken[1] + taken[2]);
+    if (whyNot.empty())
+        ui::test::expectAliveInEveryThird(taken);
     return whyNot;
 }
 

@@ -51,7 +51,7 @@ struct ProgramMonkey {
 
 // Runs the program start after start until the run's time is up. Fails the
 // test on a start that ended otherwise than the program may end, and on a
-// run of fewer than a few hundred steps. Returns why the program could not
+// third of the run without a step. Returns why the program could not
 // run at all (no X server), for the test to skip; empty when it ran.
 std::string runProgramMonkey(const ProgramMonkey &program);
 

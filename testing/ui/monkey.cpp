@@ -5,15 +5,19 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -52,6 +56,10 @@ struct EventLog {
 
     void add(std::string event) {
         std::lock_guard lock(mutex);
+        // A long run watched as it goes (QIV_MONKEY_LOG=1) prints every event.
+        static const bool logAll = std::getenv("QIV_MONKEY_LOG") != nullptr;
+        if (logAll)
+            std::fprintf(stderr, "monkey: %s\n", event.c_str());
         events.push_back(std::move(event));
         if (events.size() > 40)
             events.pop_front();
@@ -109,14 +117,18 @@ void printStackAndAbort(int) {
 // program making it wait.
 class Watchdog {
 public:
-    explicit Watchdog(std::uint32_t limitMs)
+    // `painted` is told of each wait that kept the windows painted.
+    Watchdog(std::uint32_t limitMs, std::function<void()> painted)
         : limitMs_(limitMs), main_(pthread_self()), mainTid_(static_cast<pid_t>(syscall(SYS_gettid))) {
         beat_ = loopClockMs();
         timer_.setInterval(20);
         QObject::connect(&timer_, &QTimer::timeout, [this] { beat_ = loopClockMs(); });
         timer_.start();
         // A wait that lets the windows paint keeps them alive too.
-        hooks::windowsPainted = [this] { beat_ = loopClockMs(); };
+        hooks::windowsPainted = [this, painted = std::move(painted)] {
+            beat_ = loopClockMs();
+            painted();
+        };
         std::signal(SIGUSR2, printStackAndAbort);
         thread_ = std::thread([this] { watch(); });
     }
@@ -198,11 +210,27 @@ QString describe(QWidget *w) {
     return what + QStringLiteral(" in '%1'").arg(w->window()->windowTitle());
 }
 
+// What the last run saw of the program in each third of its time.
+int lastAliveInThird[3] = {};
+
+// The working folder when it lies in the system's temporary folder (a
+// test's own), else empty.
+QString runFolder() {
+    const QString here = QDir::current().canonicalPath();
+    const QString temp = QFileInfo(QDir::tempPath()).canonicalFilePath();
+    return !temp.isEmpty() && here.startsWith(temp + QLatin1Char('/')) ? here : QString();
+}
+
 class Run {
 public:
     explicit Run(const Monkey &m) : m_(m), rng_(m.seed) {}
 
     int steps = 0;
+    // The steps, and the waits that kept the program's windows painted, in
+    // each third of the run.
+    int aliveInThird[3] = {};
+
+    void painted() { ++aliveInThird[thirdOfRun(clock_.elapsed() / 1000.0, seconds_)]; }
 
     void step() {
         const double t = clock_.elapsed() / 1000.0;
@@ -222,24 +250,24 @@ public:
             return;
         }
         ++steps;
+        ++aliveInThird[thirdOfRun(t, seconds_)];
+        const bool fileBoxes = holdFileBoxes();
         const unsigned roll = rng_() % 100;
-        // Qt's file box lists the real folders: keys only, and none that goes
-        // up a folder, so that what the program writes stays in its folder.
-        bool fileBox = qobject_cast<QFileDialog *>(window);
-        if (roll < 50 && !fileBox)
+        if (roll < 50 && (fileBoxes || !qobject_cast<QFileDialog *>(window)))
             click(t, window,
                   roll < 40   ? Qt::LeftButton
                   : roll < 45 ? Qt::RightButton
                               : Qt::MiddleButton,
                   roll >= 38 && roll < 40);
         else if (roll < 92 || m_.lines.empty())
-            key(t, window, fileBox);
+            key(t, window, fileBoxes);
         else
             typeLine(t, window);
     }
 
     void start(double seconds) {
         seconds_ = seconds;
+        home_ = runFolder();
         clock_.start();
         QTimer::singleShot(0, [this] { step(); });
         loop_.exec();
@@ -287,7 +315,7 @@ private:
             label = plain(bar->actionAt(local)->text());
         if (auto *tool = qobject_cast<QToolButton *>(target); tool && tool->defaultAction())
             label = plain(tool->defaultAction()->text());
-        if (m_.avoid && m_.avoid(target, label))
+        if ((m_.avoid && m_.avoid(target, label)) || leavesHome(target))
             return;
         if (button == Qt::MiddleButton && pasteTooLong(QClipboard::Selection))
             button = Qt::LeftButton;
@@ -299,10 +327,54 @@ private:
                    std::to_string(local.x()) + "," + std::to_string(local.y()));
         if (!QApplication::activePopupWidget() && window != QApplication::activeWindow())
             window->activateWindow();
-        QPointer<QWidget> alive(target);
-        QTest::mouseClick(target, button, Qt::NoModifier, local);
-        if (twice && alive)
-            QTest::mouseDClick(target, button, Qt::NoModifier, local);
+        // Through the window, as the display gives a click: Qt finds the
+        // widget under the pointer, a right button brings its context menu,
+        // and a popup or a box takes or refuses the click as for a user.
+        QPointer<QWindow> handle(window->windowHandle());
+        if (!handle)
+            return;
+        QTest::mouseClick(handle, button, Qt::NoModifier, at);
+        if (twice && handle)
+            QTest::mouseDClick(handle, button, Qt::NoModifier, at);
+    }
+
+    // Qt's file box lists the real folders, and renames and deletes in them
+    // (a folder with all it holds, after one question). Every box the run
+    // meets is made read-only before it gets an event, so that nothing the
+    // run does in it removes or renames a file. It is used as a user would
+    // (clicks, its own context menus, keys) only while the run works in a
+    // temporary folder, and it is kept there: a box that went elsewhere (a
+    // place, a parent folder, the history) is brought back before the next
+    // step. Elsewhere it gets keys only, none that goes up a folder. True
+    // when file boxes are in the run's hands.
+    bool holdFileBoxes() {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QFileDialog *>(w);
+            if (!box || !box->isVisible())
+                continue;
+            box->setOption(QFileDialog::ReadOnly);
+            if (!home_.isEmpty() && !insideHome(box->directory().absolutePath()))
+                box->setDirectory(home_);
+        }
+        return !home_.isEmpty();
+    }
+
+    bool insideHome(const QString &folder) const {
+        const QString real = QFileInfo(folder).canonicalFilePath();
+        return !real.isEmpty() && (real == home_ || real.startsWith(home_ + QLatin1Char('/')));
+    }
+
+    // The ways out of the folder are left alone in a file box.
+    bool leavesHome(QWidget *target) const {
+        QWidget *box = target->window();
+        if (!qobject_cast<QFileDialog *>(box))
+            return false;
+        static const QStringList ways = {"sidebar", "lookInCombo", "backButton", "forwardButton",
+                                         "toParentButton"};
+        for (QWidget *w = target; w && w != box; w = w->parentWidget())
+            if (ways.contains(w->objectName()))
+                return true;
+        return false;
     }
 
     QWidget *keyTarget(QWidget *window) {
@@ -312,7 +384,8 @@ private:
         return window->focusWidget() ? window->focusWidget() : window;
     }
 
-    void key(double t, QWidget *window, bool fileBox) {
+    void key(double t, QWidget *window, bool fileBoxesHeld) {
+        const bool fileBox = !fileBoxesHeld && qobject_cast<QFileDialog *>(window);
         QWidget *target = keyTarget(window);
         const unsigned pick = rng_() % 100;
         if (pick < 30) {
@@ -399,6 +472,7 @@ private:
     QEventLoop loop_;
     QObject afterEnd_; // the end's timers go with the run
     double seconds_ = 0;
+    QString home_; // the run's temporary working folder; empty: none
     int clipboardPhase_ = 0;
     int closing_ = 0;
     QPointer<QWidget> escaped_;
@@ -410,6 +484,22 @@ unsigned fromEnvironment(const char *name, unsigned fallback) {
 }
 
 } // namespace
+
+void runMonkeyThroughout(const Monkey &monkey) {
+    runMonkey(monkey);
+    expectAliveInEveryThird(lastAliveInThird);
+}
+
+int thirdOfRun(double t, double seconds) {
+    return seconds > 0 ? std::clamp(int(3 * t / seconds), 0, 2) : 0;
+}
+
+void expectAliveInEveryThird(const int (&alive)[3]) {
+    static const char *const names[] = {"first", "middle", "last"};
+    for (int third = 0; third < 3; ++third)
+        EXPECT_GT(alive[third], 0) << "the program's windows took no step and drew nothing in the "
+                                   << names[third] << " third of the run";
+}
 
 double runSeconds(const Monkey &monkey) {
     const char *text = std::getenv("QIV_MONKEY_SECONDS");
@@ -445,13 +535,14 @@ int runMonkey(const Monkey &monkey) {
     } real;
     Run run(m);
     {
-        Watchdog watchdog(m.stallLimitMs ? m.stallLimitMs : 5000);
+        Watchdog watchdog(m.stallLimitMs ? m.stallLimitMs : 5000, [&run] { run.painted(); });
         run.start(seconds);
     }
 #ifdef QIV_SANITIZED
     __sanitizer_set_death_callback(nullptr);
 #endif
     std::fprintf(stderr, "monkey: %d steps\n", run.steps);
+    std::copy(std::begin(run.aliveInThird), std::end(run.aliveInThird), std::begin(lastAliveInThird));
     if (::testing::Test::HasFailure())
         theLog.print();
     return run.steps;

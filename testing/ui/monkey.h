@@ -43,4 +43,17 @@ double runSeconds(const Monkey &monkey);
 // loop runs throughout (boxes are answered from inside their own loops).
 int runMonkey(const Monkey &monkey);
 
+// Runs `monkey` on a program and fails the test when a third of the run
+// passed without a step on the program's windows or a wait that kept them
+// painted: each third has its own clipboard and its part of the
+// controller's schedule, and a run that missed one did not do its work,
+// however fast or slow the machine is.
+void runMonkeyThroughout(const Monkey &monkey);
+
+// Which third of a run of `seconds` the time `t` falls in (0..2).
+int thirdOfRun(double t, double seconds);
+// Fails the test for each third of a run in which nothing was seen of the
+// program (`alive` counts steps and painted waits).
+void expectAliveInEveryThird(const int (&alive)[3]);
+
 } // namespace ui::test
