@@ -1,14 +1,17 @@
 // The random-input runner's watchdog: a program that keeps its event loop
 // waiting ends the run, while a loop that other work on the machine slows
-// down does not.
+// down does not. And what shows that a run did its work: something of the
+// program in every third of the run, however few steps a slow machine takes.
 #include "testing/ui/monkey.h"
 #include "ui/application.h"
 
 #include <QWidget>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <ctime>
+#include <functional>
 #include <poll.h>
 #include <pthread.h>
 #include <sched.h>
@@ -17,9 +20,10 @@
 
 namespace {
 
-// A short run over one small window; `once` runs in the loop a little
-// after the start.
-void runWith(std::uint32_t stallLimitMs, const std::function<void()> &once) {
+// A short run over one small window; `each` runs before every step, with
+// the run's time.
+void runOverAWindow(std::uint32_t stallLimitMs, const std::function<void(double, QWidget &)> &each,
+                    bool throughout = false) {
     ui::ensureEventLoop();
     QWidget window;
     window.resize(200, 100);
@@ -27,14 +31,35 @@ void runWith(std::uint32_t stallLimitMs, const std::function<void()> &once) {
     ui::test::Monkey monkey;
     monkey.seconds = 1.5;
     monkey.stallLimitMs = stallLimitMs;
+    monkey.schedule = [&](double t) { each(t, window); };
+    if (throughout)
+        ui::test::runMonkeyThroughout(monkey);
+    else
+        ui::test::runMonkey(monkey);
+}
+
+// `once` runs in the loop a little after the start.
+void runWith(std::uint32_t stallLimitMs, const std::function<void()> &once) {
     bool done = false;
-    monkey.schedule = [&](double t) {
+    runOverAWindow(stallLimitMs, [&](double t, QWidget &) {
         if (t > 0.2 && !done) {
             done = true;
             once();
         }
-    };
-    ui::test::runMonkey(monkey);
+    });
+}
+
+// Each step costs `stepMs` (a machine loaded far beyond its processors);
+// the window goes away for good at `hiddenFrom` seconds.
+void runOver(int stepMs, double hiddenFrom) {
+    runOverAWindow(
+        2000,
+        [&](double t, QWidget &window) {
+            poll(nullptr, 0, stepMs);
+            if (t >= hiddenFrom)
+                window.hide();
+        },
+        true);
 }
 
 double threadCpuSeconds() {
@@ -81,4 +106,12 @@ TEST(MonkeyWatchdog, ALoopSlowedByABusyMachineIsNoStall) {
     stop = true;
     for (std::thread &t : busy)
         t.join();
+}
+
+TEST(MonkeyThroughout, AFewSlowStepsInEveryThirdAreARun) {
+    runOver(100, 99); // some fifteen steps in all
+}
+
+TEST(MonkeyThroughout, AThirdWithoutTheProgramFailsTheRun) {
+    EXPECT_NONFATAL_FAILURE(runOver(0, 0.9), "in the last third of the run");
 }
