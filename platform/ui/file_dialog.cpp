@@ -3,11 +3,15 @@
 #include "ui/application.h"
 #include "ui/placement.h"
 #include "ui/test_hooks.h"
+#include "ui/text_area.h"
 #include "ui/text_codec.h"
 #include "ui/types.h"
 #include "ui/window.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
+
+#include <climits>
 
 #include <sys/stat.h>
 
@@ -127,6 +131,13 @@ std::optional<std::string> FileDialog::runBox() const {
         box.setNameFilters(filters);
     if (!settings.selectedName.empty())
         box.selectFile(fromBytes(settings.selectedName));
+    // A name is one line, and no path is longer than the system takes: a
+    // long clipboard pasted whole would cost seconds in the field's undo
+    // steps and the box's completion, for a name no file can have.
+    if (auto *name = box.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+        name->setMaxLength(PATH_MAX);
+        takeFirstLineOfPastes(*name);
+    }
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return std::nullopt;
     return toBytes(box.selectedFiles().constFirst());

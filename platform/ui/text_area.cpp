@@ -52,14 +52,77 @@ QMimeData *TextArea::createMimeDataFromSelection() const {
     return data;
 }
 
-QString LineField::taken(const QString &text) const {
+namespace {
+
+// The first line of `text`, in typed form, as far as `field` has room.
+QString firstLineFor(const QLineEdit &field, const QString &text) {
     // Only what the field has room for is looked at, up to the first line's end.
     const qsizetype room =
-        std::max<qsizetype>(0, maxLength() - (this->text().size() - selectedText().size()));
+        std::max<qsizetype>(0, field.maxLength() - (field.text().size() - field.selectedText().size()));
     QStringView head = QStringView(text).first(std::min(text.size(), room));
     const auto lineEnd =
         std::find_if(head.begin(), head.end(), [](QChar c) { return c == u'\n' || c == u'\r'; });
-    QString typed = typedFormOf(head.first(lineEnd - head.begin()).toString());
+    return typedFormOf(head.first(lineEnd - head.begin()).toString());
+}
+
+// The context menu's Paste of `field` calls `paste` instead of Qt's own.
+// The menu is complete once it is polished, before it shows. Qt ties its
+// Paste to paste() by name in some releases, by pointer in others.
+void routeMenuPaste(QMenu &menu, QLineEdit &field, const std::function<void()> &paste) {
+    for (QAction *action : menu.actions())
+        if (QObject::disconnect(action, SIGNAL(triggered()), &field, SLOT(paste())) ||
+            QObject::disconnect(action, &QAction::triggered, &field, &QLineEdit::paste))
+            QObject::connect(action, &QAction::triggered, &field, paste);
+}
+
+// The first line of a paste into a line edit made by Qt itself.
+class FirstLinePaste : public QObject {
+public:
+    explicit FirstLinePaste(QLineEdit &field) : QObject(&field), field_(field) {
+        field.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (watched != &field_)
+            return false;
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->matches(QKeySequence::Paste)) {
+            paste(QClipboard::Clipboard);
+            return true;
+        }
+        if (e->type() == QEvent::MouseButtonRelease) {
+            auto *m = static_cast<QMouseEvent *>(e);
+            if (m->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
+                field_.rect().contains(m->position().toPoint())) {
+                paste(QClipboard::Selection);
+                return true;
+            }
+        }
+        if (e->type() == QEvent::ChildPolished)
+            if (auto *menu = qobject_cast<QMenu *>(static_cast<QChildEvent *>(e)->child()))
+                routeMenuPaste(*menu, field_, [this] { paste(QClipboard::Clipboard); });
+        return false;
+    }
+
+private:
+    void paste(QClipboard::Mode mode) {
+        if (field_.isReadOnly())
+            return;
+        if (QString text = firstLineFor(field_, QGuiApplication::clipboard()->text(mode)); !text.isEmpty())
+            field_.insert(text);
+    }
+
+    QLineEdit &field_;
+};
+
+} // namespace
+
+void takeFirstLineOfPastes(QLineEdit &field) {
+    new FirstLinePaste(field);
+}
+
+QString LineField::taken(const QString &text) const {
+    QString typed = firstLineFor(*this, text);
     return takePaste ? takePaste(typed) : typed;
 }
 
@@ -131,15 +194,9 @@ void LineField::inputMethodEvent(QInputMethodEvent *e) {
 }
 
 void LineField::childEvent(QChildEvent *e) {
-    // The menu's Paste pastes as the keys do. The menu is complete once it
-    // is polished, before it shows. Qt ties its Paste to paste() by name in
-    // some releases, by pointer in others.
+    // The menu's Paste pastes as the keys do.
     if (auto *menu = qobject_cast<QMenu *>(e->child()); menu && e->polished())
-        for (QAction *action : menu->actions())
-            if (QObject::disconnect(action, SIGNAL(triggered()), this, SLOT(paste())) ||
-                QObject::disconnect(action, &QAction::triggered, this, &QLineEdit::paste))
-                QObject::connect(action, &QAction::triggered, this,
-                                 [this] { pasteFrom(QClipboard::Clipboard); });
+        routeMenuPaste(*menu, *this, [this] { pasteFrom(QClipboard::Clipboard); });
     QLineEdit::childEvent(e);
 }
 

@@ -67,6 +67,12 @@ private:
     void pasteFrom(QClipboard::Mode mode);
 };
 
+// Gives a line edit that Qt makes itself (the name field of its file box)
+// the rule of our single-line fields for what a key, the middle button or
+// the context menu pastes: the first line, in typed form, as far as the
+// field has room.
+void takeFirstLineOfPastes(QLineEdit &field);
+
 // Pasted text as the keyboard would give it: CR LF and CR become LF, the
 // characters that have no Windows-1252 byte become '?', and control
 // characters other than LF and Tab go.

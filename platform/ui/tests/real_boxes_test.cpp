@@ -1,15 +1,16 @@
 // Message boxes and file boxes as Qt shows them, without a script: where
 // they open, what they list and what they return, driven by real keys and
 // clicks.
+#include "testing/ui/test_driver.h"
 #include "ui/file_dialog.h"
 #include "ui/frame.h"
 #include "ui/message_box.h"
-#include "testing/ui/test_driver.h"
 
 #include "testing/temp_folder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <climits>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -127,6 +129,41 @@ TEST(RealBoxes, AFileBoxOpensInTheLastFolderAndListsEveryFile) {
     });
     ASSERT_EQ(save.DoModal(), ui::IDOK);
     EXPECT_EQ(save.GetPathName(), folder.path("stage.owi"));
+}
+
+// The name field of the file box takes a paste as our own fields do: its
+// first line, and no more than a path can hold, however long the clipboard.
+TEST(RealBoxes, AFileBoxNameTakesTheFirstLineOfAPaste) {
+    ui::test::RealBoxes real;
+    TempFolder folder("filebox-paste");
+    ui::FileDialog open(false, "owi", folder.path("stage.owi"), "All Files (*.*)|*.*||", nullptr);
+    whenShown<QFileDialog>([&](QFileDialog &box) {
+        auto *name = box.findChild<QLineEdit *>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        const struct {
+            QString clipboard;
+            QKeySequence::StandardKey way;
+            QString taken;
+        } cases[] = {
+            {"record.owi\nsecond line\n", QKeySequence::Paste, "record.owi"},
+            {"tab\there\r\nnext", QKeySequence::Paste, "tab\there"},
+            {QString(10000, QLatin1Char('n')), QKeySequence::Paste, QString(PATH_MAX, QLatin1Char('n'))},
+        };
+        for (const auto &c : cases) {
+            name->selectAll();
+            QApplication::clipboard()->setText(c.clipboard);
+            QTest::keySequence(name, QKeySequence(c.way));
+            EXPECT_EQ(name->text(), c.taken);
+        }
+        // Shift+Insert is a paste too.
+        name->selectAll();
+        QApplication::clipboard()->setText("shifted.owi\nmore");
+        QTest::keyClick(name, Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(name->text(), "shifted.owi");
+        QTest::keyClick(name, Qt::Key_Escape);
+    });
+    EXPECT_EQ(open.DoModal(), ui::IDCANCEL);
 }
 
 } // namespace
