@@ -47,8 +47,10 @@ protected:
 
     // Starts the controller with `profile` and a monkey from `seed` that
     // follows its schedule. The programs wait on a reply at most the
-    // driver's read time-out (none of them sets a shorter one), and a second
-    // more is what the run allows.
+    // driver's read time-out (none of them sets a shorter one); two seconds
+    // more are what the run allows, for the work around that wait (a start
+    // that makes its windows and its box under the sanitizers on a machine
+    // loaded beyond its processors took 1.1 s).
     ui::test::Monkey monkeyWith(const std::string &profile, unsigned seed) {
         controller = std::make_unique<sim::QivsimProcess>(
             std::vector<std::string>{"--usb", usbDir, "--profile", profile});
@@ -56,7 +58,7 @@ protected:
         EXPECT_EQ(controller->endpoints().count("usb"), 1u);
         ui::test::Monkey monkey;
         monkey.seed = seed;
-        monkey.stallLimitMs = usb::Device::defaultTimeoutMs + 1000;
+        monkey.stallLimitMs = usb::Device::defaultTimeoutMs + 2000;
         monkey.schedule = [this](double t) { controller->follow(t); };
         return monkey;
     }
