@@ -3,7 +3,9 @@
 // program starting on COM1 and on the USB device in turn. The program ends
 // itself when the module stops answering, as it should; it is started again
 // for the rest of the run. Fails on a crash, a sanitizer report or an event
-// loop that stops for longer than one time-out of the link.
+// loop that stops for longer than two time-outs of the link (the DSP page
+// reads the settle time and then the block, each of which may wait its
+// time-out on a silent controller).
 #include "cvi-usb.h"
 #include "filter.h"
 
@@ -42,7 +44,7 @@ TEST(FilterMonkey, RandomInputWithAControllerThatComesAndGoes) {
 
     panel::test::ProgramMonkey program;
     program.monkey.seed = 4711;
-    program.monkey.stallLimitMs = kTimeOutMs + 1000;
+    program.monkey.stallLimitMs = 2 * kTimeOutMs + 1000;
     program.monkey.lines = {"1", "17", "99", "3", "250", "0", "12345"};
     program.monkey.avoid = [](QWidget *, const QString &label) { return label == QLatin1String("Quit"); };
     program.name = "filter";
