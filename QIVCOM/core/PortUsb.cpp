@@ -29,7 +29,10 @@ int CQivCom::OpenUSB(const std::string &path) {
         Box(sys::errorText(error), "Failed to open Device");
         return 0;
     }
-    SetUsbTimeOut(m_Settings.RxTimeOut);
+    // An RxTimeOut of 0 lets serial and TCP/IP reads return at once; the USB
+    // driver takes 0 as "wait for ever", which would hold the program on a
+    // silent controller, so its shortest wait stands in.
+    SetUsbTimeOut(std::max<uint32_t>(m_Settings.RxTimeOut, 1));
     float version = static_cast<float>(GetUsbDriverVersion(false));
     if (version < 3.0f)
         LogFormat(LogColour::Blue, "Warning: Older USB Driver version %.2f installed.\r\n", version);

@@ -240,6 +240,20 @@ TEST_F(SimLink, CurrentUsbDriverGivesNoWarning) {
     EXPECT_FALSE(terminal().logged("Older USB Driver"));
 }
 
+// The driver's time-out follows RxTimeOut; 0, which lets the other links
+// return at once, must not become the driver's "wait for ever".
+TEST_F(SimLink, UsbReadsWaitRxTimeOutAndNeverForEver) {
+    serve(Link::Usb, "v7.9");
+    store("AutoDetect", 0);
+    for (uint32_t rxTimeOut : {250u, 0u}) {
+        store("RxTimeOut", rxTimeOut);
+        CQivCom &com = makeCom();
+        ASSERT_EQ(com.Open(), 1);
+        EXPECT_EQ(com.m_Usb.timeout(), std::max(rxTimeOut, 1u));
+        com.Close();
+    }
+}
+
 TEST_F(SimLink, SecondCloseOfAFramedInterfaceSendsNothing) {
     serve(Link::Serial);
     CQivCom &com = makeCom();
