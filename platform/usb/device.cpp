@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <termios.h>
 #include <unistd.h>
@@ -49,7 +50,11 @@ int lockError() {
     return errno == EWOULDBLOCK ? EBUSY : errno;
 }
 
-int connectSocket(const std::string &path) {
+// Connects to the socket at `path`. A server that has stopped taking
+// connections (a paused simulated controller whose queue is full) would hold
+// a plain connect for as long as it stays so: the wait is bounded by
+// `timeoutMs`, after which the open fails as timed out.
+int connectSocket(const std::string &path, uint32_t timeoutMs) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path) {
@@ -60,9 +65,13 @@ int connectSocket(const std::string &path) {
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
-    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+    const timeval bound{static_cast<time_t>(timeoutMs / 1000),
+                        static_cast<suseconds_t>(timeoutMs % 1000 * 1000)};
+    if (::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound) != 0 ||
+        ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
         ::fcntl(fd, F_SETFL, O_NONBLOCK) != 0) {
-        int error = errno;
+        // A connect that met its bound reports EAGAIN.
+        int error = errno == EAGAIN ? ETIMEDOUT : errno;
         ::close(fd);
         errno = error;
         return -1;
@@ -142,7 +151,7 @@ int Device::open(const std::string &path, bool shared) {
             return refuse(errno);
         if (::flock(lockFd_, lockMode(shared)) != 0)
             return refuse(lockError());
-        fd = connectSocket(path);
+        fd = connectSocket(path, timeoutMs_);
     } else if (S_ISCHR(st.st_mode)) {
         fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0 && ::flock(fd, lockMode(shared)) != 0) {

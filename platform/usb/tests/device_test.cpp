@@ -4,9 +4,12 @@
 #include "usb_fixture.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
@@ -269,6 +272,26 @@ TEST_F(DeviceTest, OpenFailsOnWhatIsNoDevice) {
         EXPECT_FALSE(d.isOpen());
         EXPECT_EQ(d.lastError(), c.error);
     }
+}
+
+// A server that takes no more connections (its queue full, as a paused
+// simulated controller's) holds an open no longer than the driver's time-out.
+TEST_F(UsbFolderTest, AServerThatTakesNoConnectionsFailsTheOpenInTime) {
+    serve("full");
+    for (int queued = 0;; ++queued) {
+        int fd = keep(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, node("full").c_str(), sizeof address.sun_path - 1);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            ASSERT_EQ(errno, EAGAIN);
+            break;
+        }
+        ASSERT_LT(queued, 1000);
+    }
+    usb::Device d;
+    EXPECT_EQ(d.open(node("full"), false), ETIMEDOUT);
+    EXPECT_FALSE(d.isOpen());
 }
 
 // A controller reached through a character device (here a pseudo-terminal's
