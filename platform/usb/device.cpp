@@ -94,12 +94,20 @@ void makeRaw(int fd) {
 // The driver's version text: NODE.version when it exists, else our own.
 // Returns 0 or the errno value of a version file that cannot be read.
 int versionText(const std::string &nodePath, std::string &text) {
-    int fd = ::open((nodePath + ".version").c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a pipe in its place would hold the open until
+    // someone wrote to it; only a plain file is read.
+    int fd = ::open((nodePath + ".version").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno != ENOENT)
             return errno;
         text = layerVersion;
         return 0;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return error;
     }
     text.clear();
     char chunk[4096];

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -162,12 +163,24 @@ TEST_F(DeviceTest, VersionTextComesFromTheNodesFileOrTheLayer) {
 }
 
 TEST_F(DeviceTest, UnreadableVersionFileFailsTheRequest) {
-    std::filesystem::create_directory(node("qiv0.version"));
-    char text[64];
-    uint32_t returned = 99;
-    EXPECT_FALSE(device_.ioctl(usb::IOCTL_USB_GET_DRIVER_VERSION, nullptr, 0, text, sizeof text, returned));
-    EXPECT_EQ(device_.lastError(), EISDIR);
-    EXPECT_EQ(returned, 0u);
+    // A folder, and a pipe that nobody writes (which once held the request).
+    const struct {
+        bool pipe;
+        int error;
+    } cases[] = {{false, EISDIR}, {true, EINVAL}};
+    for (const auto &c : cases) {
+        std::filesystem::remove(node("qiv0.version"));
+        if (c.pipe)
+            ASSERT_EQ(::mkfifo(node("qiv0.version").c_str(), 0600), 0);
+        else
+            std::filesystem::create_directory(node("qiv0.version"));
+        char text[64];
+        uint32_t returned = 99;
+        EXPECT_FALSE(
+            device_.ioctl(usb::IOCTL_USB_GET_DRIVER_VERSION, nullptr, 0, text, sizeof text, returned));
+        EXPECT_EQ(device_.lastError(), c.error);
+        EXPECT_EQ(returned, 0u);
+    }
 }
 
 TEST_F(DeviceTest, InjectedControlFaultsFailTheirCodeOnly) {
