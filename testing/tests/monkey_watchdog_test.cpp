@@ -82,6 +82,19 @@ TEST(MonkeyWatchdogDeathTest, ALoopKeptWaitingEndsTheRun) {
     EXPECT_DEATH(runWith(500, [] { poll(nullptr, 0, 1500); }), "the event loop stopped for");
 }
 
+// Two steps in a row that each wait most of the limit: the loop ran between
+// them, so neither is a stall.
+TEST(MonkeyWatchdog, TwoLongStepsInARowAreTwoWaits) {
+    int longSteps = 0;
+    runOverAWindow(1000, [&](double t, QWidget &) {
+        if (t > 0.2 && longSteps < 2) {
+            ++longSteps;
+            poll(nullptr, 0, 700);
+        }
+    });
+    EXPECT_EQ(longSteps, 2);
+}
+
 // The loop's 400 ms of work share one processor with three busy threads, so
 // they take about four times as long by the clock: longer than the limit,
 // but the program made nothing wait.

@@ -122,7 +122,7 @@ public:
         : limitMs_(limitMs), main_(pthread_self()), mainTid_(static_cast<pid_t>(syscall(SYS_gettid))) {
         beat_ = loopClockMs();
         timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { beat_ = loopClockMs(); });
+        QObject::connect(&timer_, &QTimer::timeout, [this] { beat(); });
         timer_.start();
         // A wait that lets the windows paint keeps them alive too.
         hooks::windowsPainted = [this, painted = std::move(painted)] {
@@ -132,6 +132,9 @@ public:
         std::signal(SIGUSR2, printStackAndAbort);
         thread_ = std::thread([this] { watch(); });
     }
+    // The loop is running now: a step it calls counts as much as the timer.
+    void beat() { beat_ = loopClockMs(); }
+
     ~Watchdog() {
         {
             std::lock_guard lock(mutex_);
@@ -232,7 +235,14 @@ public:
 
     void painted() { ++aliveInThird[thirdOfRun(clock_.elapsed() / 1000.0, seconds_)]; }
 
+    // Told each time the loop calls a step: the wait of one step and that of
+    // the next are two waits, not one (the loop may call the next step
+    // before the watchdog's timer after a long one).
+    std::function<void()> loopAlive;
+
     void step() {
+        if (loopAlive)
+            loopAlive();
         const double t = clock_.elapsed() / 1000.0;
         if (t >= seconds_) {
             finish();
@@ -536,7 +546,9 @@ int runMonkey(const Monkey &monkey) {
     Run run(m);
     {
         Watchdog watchdog(m.stallLimitMs ? m.stallLimitMs : 5000, [&run] { run.painted(); });
+        run.loopAlive = [&watchdog] { watchdog.beat(); };
         run.start(seconds);
+        run.loopAlive = nullptr;
     }
 #ifdef QIV_SANITIZED
     __sanitizer_set_death_callback(nullptr);
