@@ -1,12 +1,17 @@
-// Qt's file box under random input: it lists, renames and deletes real
-// files, so the run makes it read-only and keeps it in the run's folder.
+// What the random-input run keeps out of its own hands: Qt's file box lists,
+// renames and deletes real files, so the run makes it read-only and keeps it
+// in the run's folder; a context menu's Paste of a clipboard longer than the
+// run pastes is greyed, as the paste keys are held back.
 #include "testing/temp_folder.h"
 #include "testing/ui/monkey.h"
 #include "ui/application.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,6 +40,19 @@ TEST(MonkeyFileBox, IsReadOnlyAndStaysInTheRunsFolder) {
     const QString home = QFileInfo(QString::fromStdString(folder.path())).canonicalFilePath();
     EXPECT_TRUE(box.directory().canonicalPath().startsWith(home)) << box.directory().path().toStdString();
     EXPECT_TRUE(std::filesystem::exists(folder.path("keep/inner.txt")));
+}
+
+TEST(MonkeyPaste, AContextMenusPasteOfALongClipboardIsGreyed) {
+    ui::ensureEventLoop();
+    QApplication::clipboard()->setText(QString(64 * 1024, QLatin1Char('x')));
+    QMenu menu;
+    int pasted = 0;
+    QObject::connect(menu.addAction("&Paste"), &QAction::triggered, [&] { ++pasted; });
+    menu.popup(QPoint(10, 10));
+    ui::test::Monkey monkey;
+    monkey.seconds = 1;
+    ui::test::runMonkey(monkey);
+    EXPECT_EQ(pasted, 0);
 }
 
 } // namespace

@@ -262,6 +262,7 @@ public:
         ++steps;
         ++aliveInThird[thirdOfRun(t, seconds_)];
         const bool fileBoxes = holdFileBoxes();
+        holdLongPastes(window);
         const unsigned roll = rng_() % 100;
         if (roll < 50 && (fileBoxes || !qobject_cast<QFileDialog *>(window)))
             click(t, window,
@@ -372,6 +373,15 @@ private:
     bool insideHome(const QString &folder) const {
         const QString real = QFileInfo(folder).canonicalFilePath();
         return !real.isEmpty() && (real == home_ || real.startsWith(home_ + QLatin1Char('/')));
+    }
+
+    // A context menu's Paste takes the clipboard whole, as the keys do: it
+    // is greyed while the clipboard holds more than the run pastes.
+    void holdLongPastes(QWidget *window) {
+        if (auto *menu = qobject_cast<QMenu *>(window); menu && pasteTooLong(QClipboard::Clipboard))
+            for (QAction *action : menu->actions())
+                if (plain(action->text()) == QLatin1String("Paste"))
+                    action->setEnabled(false);
     }
 
     // The ways out of the folder are left alone in a file box.
