@@ -126,7 +126,7 @@ public:
         timer_.start();
         // A wait that lets the windows paint keeps them alive too.
         hooks::windowsPainted = [this, painted = std::move(painted)] {
-            beat_ = loopClockMs();
+            beat();
             painted();
         };
         std::signal(SIGUSR2, printStackAndAbort);
@@ -212,9 +212,6 @@ QString describe(QWidget *w) {
         what += QStringLiteral(" '%1'").arg(plain(b->text()));
     return what + QStringLiteral(" in '%1'").arg(w->window()->windowTitle());
 }
-
-// What the last run saw of the program in each third of its time.
-int lastAliveInThird[3] = {};
 
 // The working folder when it lies in the system's temporary folder (a
 // test's own), else empty.
@@ -505,11 +502,6 @@ unsigned fromEnvironment(const char *name, unsigned fallback) {
 
 } // namespace
 
-void runMonkeyThroughout(const Monkey &monkey) {
-    runMonkey(monkey);
-    expectAliveInEveryThird(lastAliveInThird);
-}
-
 int thirdOfRun(double t, double seconds) {
     return seconds > 0 ? std::clamp(int(3 * t / seconds), 0, 2) : 0;
 }
@@ -526,7 +518,9 @@ double runSeconds(const Monkey &monkey) {
     return text && *text ? std::strtod(text, nullptr) : monkey.seconds;
 }
 
-int runMonkey(const Monkey &monkey) {
+// Runs `monkey`; `alive` receives what the run saw of the program in each
+// third of its time.
+static int runCounting(const Monkey &monkey, int (&alive)[3]) {
     const unsigned seed = fromEnvironment("QIV_MONKEY_SEED", monkey.seed);
     const double seconds = runSeconds(monkey);
     Monkey m = monkey;
@@ -564,10 +558,21 @@ int runMonkey(const Monkey &monkey) {
     __sanitizer_set_death_callback(nullptr);
 #endif
     std::fprintf(stderr, "monkey: %d steps\n", run.steps);
-    std::copy(std::begin(run.aliveInThird), std::end(run.aliveInThird), std::begin(lastAliveInThird));
+    std::copy(std::begin(run.aliveInThird), std::end(run.aliveInThird), std::begin(alive));
     if (::testing::Test::HasFailure())
         theLog.print();
     return run.steps;
+}
+
+int runMonkey(const Monkey &monkey) {
+    int alive[3] = {};
+    return runCounting(monkey, alive);
+}
+
+void runMonkeyThroughout(const Monkey &monkey) {
+    int alive[3] = {};
+    runCounting(monkey, alive);
+    expectAliveInEveryThird(alive);
 }
 
 } // namespace ui::test
