@@ -8,8 +8,12 @@
 #include "ui/types.h"
 #include "ui/window.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QLineEdit>
+#include <QMimeDatabase>
+#include <QStyle>
 
 #include <climits>
 
@@ -28,6 +32,38 @@ std::string folderOf(const std::string &path) {
     std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : slash == 0 ? "/" : path.substr(0, slash);
 }
+
+// What the box shows of a file it lists, from the file's name alone. Qt's own
+// provider opens each listed file to read its head, on the thread that draws
+// the box: one file whose read never returns (the kernel's log as /proc
+// shows it to root, a file under another program's lease, one on a stalled
+// network mount) held the box unpainted, and the program with it, for good.
+class NameOnlyIcons : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo &info) const override {
+        // Folders, devices, pipes and sockets are told apart by their status alone.
+        if (!info.isFile())
+            return QFileIconProvider::icon(info);
+        const QMimeType type = typeOf(info);
+        for (const QString &name : {type.iconName(), type.genericIconName()})
+            if (QIcon themed = name.isEmpty() ? QIcon() : QIcon::fromTheme(name); !themed.isNull())
+                return themed;
+        return QApplication::style()->standardIcon(info.isSymLink() ? QStyle::SP_FileLinkIcon
+                                                                    : QStyle::SP_FileIcon);
+    }
+    QString type(const QFileInfo &info) const override {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType type = typeOf(info);
+        return type.comment().isEmpty() ? type.name() : type.comment();
+    }
+
+private:
+    QMimeType typeOf(const QFileInfo &info) const {
+        return types_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    }
+    QMimeDatabase types_;
+};
 
 } // namespace
 
@@ -120,11 +156,15 @@ std::optional<std::string> FileDialog::runBox() const {
     for (const std::string &f : settings.nameFilters)
         filters << fromBytes(f);
     QWidget *owner = parent_ && parent_->widget() ? parent_->widget()->window() : nullptr;
+    NameOnlyIcons icons;
     CentredBox<QFileDialog> box(owner, fromBytes(title_), fromBytes(settings.folder));
     // Qt's own box on every desktop: it shows the labels as given and
     // filters as set here.
     box.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
                    QFileDialog::DontConfirmOverwrite);
+    // Once the box has its own widgets, and before it names a file: those of
+    // the folder it opens in are described when its loop runs.
+    box.setIconProvider(&icons);
     box.setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     box.setFileMode(open_ ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!filters.isEmpty())

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
@@ -23,6 +24,9 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -164,6 +168,45 @@ TEST(RealBoxes, AFileBoxNameTakesTheFirstLineOfAPaste) {
         QTest::keyClick(name, Qt::Key_Escape);
     });
     EXPECT_EQ(open.DoModal(), ui::IDCANCEL);
+}
+
+// The box tells what it lists by name and status and opens none of it: a
+// file whose read never returns (the kernel's log under /proc, a file under
+// another program's lease) would otherwise hold the box, never drawn, for good.
+TEST(RealBoxes, AFileBoxOpensNoFileItLists) {
+    ui::test::RealBoxes real;
+    TempFolder folder("filebox-unread");
+    // Names that say nothing of their content, which Qt would read to tell it.
+    folder.write("notes", "plain words\n");
+    folder.write("stage.owi", std::string(40, 'x'));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, folder.path().c_str(), IN_OPEN | IN_ACCESS), 0);
+
+    ui::FileDialog open(true, "owi", folder.path("stage.owi"), "All Files (*.*)|*.*||", nullptr);
+    whenShown<QFileDialog>([&](QFileDialog &box) {
+        auto *model = box.findChild<QFileSystemModel *>();
+        ASSERT_NE(model, nullptr);
+        // Each file's row is described, as the box shows it in its details.
+        for (const char *name : {"notes", "stage.owi"})
+            EXPECT_TRUE(ui::test::pumpUntil([&] {
+                return !model->type(model->index(QString::fromStdString(folder.path(name)))).isEmpty();
+            })) << name;
+        QTest::keyClick(box.focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(open.DoModal(), ui::IDCANCEL);
+
+    std::vector<std::string> opened;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;)
+        for (ssize_t at = 0; at < got;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+            if (event->len > 0)
+                opened.emplace_back(event->name);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    close(watch);
+    EXPECT_EQ(opened, std::vector<std::string>{});
 }
 
 } // namespace
