@@ -10,6 +10,7 @@
 #include <ui/application.h>
 #include <ui/file_dialog.h>
 #include <ui/message_box.h>
+#include <ui/owned_box.h>
 #include <ui/text_area.h>
 #include <ui/text_codec.h>
 #include <ui/types.h>
@@ -53,36 +54,38 @@ panel::hooks::PopupAnswer showPopup(const panel::hooks::PopupRequest &r) {
         return {dismissal, {}};
     }
     ui::Window *o = owner();
-    QDialog dialog(o && o->widget() ? o->widget()->window() : nullptr);
-    dialog.setWindowTitle(ui::fromBytes(r.title));
-    auto *box = new QVBoxLayout(&dialog);
-    box->addWidget(new QLabel(ui::fromBytes(r.message), &dialog));
+    ui::OwnedBox<QDialog> box(o && o->widget() ? o->widget()->window() : nullptr);
+    QDialog *dialog = &*box;
+    dialog->setWindowTitle(ui::fromBytes(r.title));
+    auto *column = new QVBoxLayout(dialog);
+    column->addWidget(new QLabel(ui::fromBytes(r.message), dialog));
     QLineEdit *edit = nullptr;
     if (r.input) {
-        edit = new ui::LineField(&dialog);
+        edit = new ui::LineField(dialog);
         edit->setMaxLength(r.maxLength > 0 ? r.maxLength : 32767);
-        box->addWidget(edit);
+        column->addWidget(edit);
     }
     auto *row = new QHBoxLayout;
     row->addStretch();
     int chosen = dismissal;
     for (std::size_t i = 0; i < r.buttons.size(); ++i) {
-        auto *b = new QPushButton(ui::fromBytes(r.buttons[i]), &dialog);
+        auto *b = new QPushButton(ui::fromBytes(r.buttons[i]), dialog);
         int number = int(i) + 1;
         b->setAutoDefault(false);
         b->setDefault(number == r.enterButton);
-        QObject::connect(b, &QPushButton::clicked, &dialog, [&dialog, &chosen, number] {
+        QObject::connect(b, &QPushButton::clicked, dialog, [dialog, &chosen, number] {
             chosen = number;
-            dialog.done(number);
+            dialog->done(number);
         });
         row->addWidget(b);
     }
-    box->addLayout(row);
+    column->addLayout(row);
     if (edit)
         edit->setFocus();
     // Escape: the escape button (QDialog rejects; the result stays the dismissal).
-    dialog.exec();
-    return {chosen, edit ? ui::toBytes(edit->text()) : std::string()};
+    dialog->exec();
+    // Gone with its owner: dismissed, its field with it.
+    return {chosen, edit && box ? ui::toBytes(edit->text()) : std::string()};
 }
 
 void copyOut(char *buffer, int maxLength, const std::string &text) {

@@ -1,6 +1,7 @@
 #include "ui/file_dialog.h"
 
 #include "ui/application.h"
+#include "ui/owned_box.h"
 #include "ui/placement.h"
 #include "ui/test_hooks.h"
 #include "ui/text_area.h"
@@ -157,30 +158,31 @@ std::optional<std::string> FileDialog::runBox() const {
         filters << fromBytes(f);
     QWidget *owner = parent_ && parent_->widget() ? parent_->widget()->window() : nullptr;
     NameOnlyIcons icons;
-    CentredBox<QFileDialog> box(owner, fromBytes(title_), fromBytes(settings.folder));
+    OwnedBox<CentredBox<QFileDialog>> box(owner, fromBytes(title_), fromBytes(settings.folder));
     // Qt's own box on every desktop: it shows the labels as given and
     // filters as set here.
-    box.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
+    box->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
                    QFileDialog::DontConfirmOverwrite);
     // Once the box has its own widgets, and before it names a file: those of
     // the folder it opens in are described when its loop runs.
-    box.setIconProvider(&icons);
-    box.setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    box.setFileMode(open_ ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    box->setIconProvider(&icons);
+    box->setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    box->setFileMode(open_ ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!filters.isEmpty())
-        box.setNameFilters(filters);
+        box->setNameFilters(filters);
     if (!settings.selectedName.empty())
-        box.selectFile(fromBytes(settings.selectedName));
+        box->selectFile(fromBytes(settings.selectedName));
     // A name is one line, and no path is longer than the system takes: a
     // long clipboard pasted whole would cost seconds in the field's undo
     // steps and the box's completion, for a name no file can have.
-    if (auto *name = box.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+    if (auto *name = box->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
         name->setMaxLength(PATH_MAX);
         takeFirstLineOfPastes(*name);
     }
-    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+    // A box gone with its owner returns as cancelled.
+    if (box->exec() != QDialog::Accepted || !box || box->selectedFiles().isEmpty())
         return std::nullopt;
-    return toBytes(box.selectedFiles().constFirst());
+    return toBytes(box->selectedFiles().constFirst());
 }
 
 int FileDialog::DoModal() {

@@ -1,6 +1,7 @@
 #include "ui/message_box.h"
 
 #include "ui/application.h"
+#include "ui/owned_box.h"
 #include "ui/placement.h"
 #include "ui/test_hooks.h"
 #include "ui/text_codec.h"
@@ -34,24 +35,24 @@ int MessageBox(Window *owner, const std::string &text, const std::string &captio
         return dismissalOf(type);
     }
 
-    CentredBox<QMessageBox> box(owner && owner->widget() ? owner->widget()->window() : nullptr);
-    box.setWindowTitle(fromBytes(title));
-    box.setText(fromBytes(text));
+    OwnedBox<CentredBox<QMessageBox>> box(owner && owner->widget() ? owner->widget()->window() : nullptr);
+    box->setWindowTitle(fromBytes(title));
+    box->setText(fromBytes(text));
     switch (type & MB_ICONMASK) {
     case MB_ICONERROR:
-        box.setIcon(QMessageBox::Critical);
+        box->setIcon(QMessageBox::Critical);
         break;
     case MB_ICONQUESTION:
-        box.setIcon(QMessageBox::Question);
+        box->setIcon(QMessageBox::Question);
         break;
     case MB_ICONWARNING:
-        box.setIcon(QMessageBox::Warning);
+        box->setIcon(QMessageBox::Warning);
         break;
     case MB_ICONINFORMATION:
-        box.setIcon(QMessageBox::Information);
+        box->setIcon(QMessageBox::Information);
         break;
     default:
-        box.setIcon(QMessageBox::NoIcon);
+        box->setIcon(QMessageBox::NoIcon);
         break;
     }
     struct Choice {
@@ -76,15 +77,16 @@ int MessageBox(Window *owner, const std::string &text, const std::string &captio
     QMessageBox::StandardButtons buttons;
     for (const Choice &c : choices)
         buttons |= c.button;
-    box.setStandardButtons(buttons);
-    box.setDefaultButton(choices.front().button);
+    box->setStandardButtons(buttons);
+    box->setDefaultButton(choices.front().button);
     // Closing a Yes/No box with the title bar is not possible there; elsewhere it is Cancel (or OK).
     if ((type & MB_TYPEMASK) != MB_YESNO)
-        box.setEscapeButton(choices.back().button);
-    box.exec();
-    QAbstractButton *clicked = box.clickedButton();
+        box->setEscapeButton(choices.back().button);
+    box->exec();
+    // Gone with its owner: dismissed.
+    QAbstractButton *clicked = box ? box->clickedButton() : nullptr;
     for (const Choice &c : choices)
-        if (clicked == box.button(c.button))
+        if (clicked && clicked == box->button(c.button))
             return c.result;
     return choices.back().result;
 }

@@ -108,6 +108,26 @@ TEST_F(Popups, TheGenericPopupAnswersEnterAndEscape) {
     EXPECT_TRUE(QPixmap(QString::fromStdString(png)).width() > 0);
 }
 
+// A popup whose panel goes while it is open (a callback of the program
+// discards it) goes with the panel's window and answers as its Escape
+// button; it was freed twice.
+TEST_F(Popups, APopupWhosePanelGoesWhileItIsOpenGoesWithIt) {
+    auto scripted = panel::hooks::popup;
+    panel::hooks::popup = nullptr;
+    int main = LoadPanel(0, "Sample.uir", 3);
+    ASSERT_GT(main, 0);
+    DisplayPanel(main);
+    bool discarded = false;
+    QTimer::singleShot(0, [&] { discarded = DiscardPanel(main) == 0; });
+    char typed[8] = "old";
+    EXPECT_EQ(GenericMessagePopup("Home Filter Wheel", "Select wheel to home", "Home Main", "Home Aux",
+                                  "Cancel", typed, 4, 0, VAL_GENERIC_POPUP_BTN1, VAL_GENERIC_POPUP_BTN1,
+                                  VAL_GENERIC_POPUP_BTN3),
+              3);
+    EXPECT_TRUE(discarded);
+    panel::hooks::popup = scripted;
+}
+
 TEST_F(Popups, PromptKeepsToItsLengthAndCancelLeavesNothing) {
     char answer[8] = "old";
     script.answerPopup(1, "123456789");

@@ -214,6 +214,26 @@ TEST(Dialog, ModalRunsUntilEndDialogAndReturnsItsResult) {
     EXPECT_FALSE(dialog.IsWindow());
 }
 
+// A dialog whose owner's window goes while it runs goes with it, and its
+// loop ends: it ran on for ever with no window of its own.
+TEST(Dialog, AModalDialogWhoseOwnerGoesEndsWithIt) {
+    ui::test::Script script;
+    struct Owned : ui::Dialog {
+        explicit Owned(ui::Window *owner) : ui::Dialog(101, "Owned", {100, 40}, owner) {}
+    };
+    SampleDialog owner;
+    ASSERT_TRUE(owner.Create(nullptr, true));
+    Owned dialog(&owner);
+    script.onModal([&](ui::Dialog &) {
+        owner.DestroyWindow();
+        // The owner's window goes once the loop runs again, taking the dialog's.
+        EXPECT_TRUE(ui::test::pumpUntil([&] { return !dialog.IsWindow(); }));
+    });
+    EXPECT_EQ(dialog.DoModal(), -1);
+    EXPECT_FALSE(dialog.IsWindow());
+    EXPECT_FALSE(owner.IsWindow());
+}
+
 // Escape and the title bar's close button are Cancel: a dialog that binds
 // IDCANCEL gets its own handler from both.
 TEST(Dialog, EscapeAndTheCloseButtonGoThroughTheCancelBinding) {

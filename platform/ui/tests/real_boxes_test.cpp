@@ -170,6 +170,38 @@ TEST(RealBoxes, AFileBoxNameTakesTheFirstLineOfAPaste) {
     EXPECT_EQ(open.DoModal(), ui::IDCANCEL);
 }
 
+// A box whose owner goes while it runs (a second command, answered in a box
+// opened over it, ended the program) goes with the owner's window and
+// returns as dismissed; it was freed twice.
+TEST(RealBoxes, ABoxWhoseOwnerGoesWhileItRunsGoesWithIt) {
+    ui::test::RealBoxes real;
+    const struct {
+        const char *what;
+        std::function<int(ui::Window &)> run;
+        int dismissed;
+    } cases[] = {
+        {"message box", [](ui::Window &owner) { return ui::MessageBox(&owner, "Exit the program", "Confirm", ui::MB_YESNO); },
+         ui::IDNO},
+        {"file box", [](ui::Window &owner) { return ui::FileDialog(true, "owi", {}, {}, &owner).DoModal(); },
+         ui::IDCANCEL},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::Frame owner;
+        ASSERT_TRUE(owner.Create("Owner"));
+        owner.ShowWindow(ui::SW_SHOW);
+        bool shown = false;
+        ui::test::whenModalShown([&](QWidget &) {
+            shown = true;
+            owner.DestroyWindow();
+            return true;
+        });
+        EXPECT_EQ(c.run(owner), c.dismissed);
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(owner.IsWindow());
+    }
+}
+
 // The box tells what it lists by name and status and opens none of it: a
 // file whose read never returns (the kernel's log under /proc, a file under
 // another program's lease) would otherwise hold the box, never drawn, for good.
