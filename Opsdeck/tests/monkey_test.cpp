@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // The program's main with the link opened first, as a session begins.
@@ -32,8 +34,12 @@ TEST(OpsdeckMonkey, RandomInputWithAControllerThatComesAndGoes) {
     TempFolder dir("opsdeck-monkey");
     panel::test::ProgramMonkey program;
     program.monkey.seed = 4711;
-    // The probe of '*com' waits longest.
-    program.monkey.stallLimitMs = static_cast<std::uint32_t>(KyvTimeouts{}.port * 1000) + 1000;
+    // The longest waits: the probe of '*com', and a change on the setup
+    // sheet, which sends the speed line and then the acceleration line and
+    // may wait a line's time-out for each.
+    const KyvTimeouts waits;
+    program.monkey.stallLimitMs =
+        static_cast<std::uint32_t>(std::max(waits.port, 2 * waits.line) * 1000) + 1000;
     program.monkey.lines = {"*com 1",  "VER",        "WHERE X",   "!3 71",  "!3,97,3", "$VER",
                             "*beep 2", "*sleep 0.5", "*close",    "*print", "STATUS",  "MOVE X=100",
                             "*end",    "*label a",   "SPEED X=5", "*goto a"};
