@@ -162,7 +162,7 @@ std::optional<std::string> FileDialog::runBox() const {
     // Qt's own box on every desktop: it shows the labels as given and
     // filters as set here.
     box->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
-                   QFileDialog::DontConfirmOverwrite);
+                    QFileDialog::DontConfirmOverwrite);
     // Once the box has its own widgets, and before it names a file: those of
     // the folder it opens in are described when its loop runs.
     box->setIconProvider(&icons);
@@ -179,8 +179,8 @@ std::optional<std::string> FileDialog::runBox() const {
         name->setMaxLength(PATH_MAX);
         takeFirstLineOfPastes(*name);
     }
-    // A box gone with its owner returns as cancelled.
-    if (box->exec() != QDialog::Accepted || !box || box->selectedFiles().isEmpty())
+    // A box gone with its owner returns Rejected from exec(), so no call below reaches it.
+    if (box->exec() != QDialog::Accepted || box->selectedFiles().isEmpty())
         return std::nullopt;
     return toBytes(box->selectedFiles().constFirst());
 }

@@ -180,7 +180,10 @@ TEST(RealBoxes, ABoxWhoseOwnerGoesWhileItRunsGoesWithIt) {
         std::function<int(ui::Window &)> run;
         int dismissed;
     } cases[] = {
-        {"message box", [](ui::Window &owner) { return ui::MessageBox(&owner, "Exit the program", "Confirm", ui::MB_YESNO); },
+        {"message box",
+         [](ui::Window &owner) {
+             return ui::MessageBox(&owner, "Exit the program", "Confirm", ui::MB_YESNO);
+         },
          ui::IDNO},
         {"file box", [](ui::Window &owner) { return ui::FileDialog(true, "owi", {}, {}, &owner).DoModal(); },
          ui::IDCANCEL},
