@@ -11,6 +11,7 @@
 #include <ui/file_dialog.h>
 #include <ui/message_box.h>
 #include <ui/owned_box.h>
+#include <ui/placement.h>
 #include <ui/text_area.h>
 #include <ui/text_codec.h>
 #include <ui/types.h>
@@ -54,7 +55,8 @@ panel::hooks::PopupAnswer showPopup(const panel::hooks::PopupRequest &r) {
         return {dismissal, {}};
     }
     ui::Window *o = owner();
-    ui::OwnedBox<QDialog> box(o && o->widget() ? o->widget()->window() : nullptr);
+    // Centred on its owner once its size is final, as the message boxes are.
+    ui::OwnedBox<ui::CentredBox<QDialog>> box(o && o->widget() ? o->widget()->window() : nullptr);
     QDialog *dialog = &*box;
     dialog->setWindowTitle(ui::fromBytes(r.title));
     auto *column = new QVBoxLayout(dialog);

@@ -44,6 +44,23 @@ TEST_F(Popups, PanelsAndPopupsOpenCentredOnTheMainPanel) {
     EXPECT_TRUE(near(centre(child), centre(page))) << centre(child).x() << "," << centre(child).y() << " "
                                                    << centre(page).x() << "," << centre(page).y();
 
+    // The popup of our own too, as Qt shows it.
+    auto scripted = panel::hooks::popup;
+    panel::hooks::popup = nullptr;
+    QPoint popupCentre;
+    QTimer::singleShot(0, [&] {
+        QWidget *popup = QApplication::activeModalWidget();
+        ASSERT_TRUE(popup);
+        popupCentre = popup->frameGeometry().center();
+        QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+    });
+    EXPECT_EQ(GenericMessagePopup("Home Filter Wheel", "Select wheel to home", "Home Main", "Home Aux",
+                                  "Cancel", nullptr, 0, 0, VAL_GENERIC_POPUP_BTN1, VAL_GENERIC_POPUP_BTN1,
+                                  VAL_GENERIC_POPUP_BTN3),
+              3);
+    panel::hooks::popup = scripted;
+    EXPECT_TRUE(near(popupCentre, centre(main))) << popupCentre.x() << "," << popupCentre.y();
+
     script.answerBox(ui::IDOK);
     MessagePopup("Seq Status", "Sequence Error !!!");
     ASSERT_EQ(script.boxes().size(), 1u);
