@@ -48,9 +48,9 @@ protected:
     // Starts the controller with `profile` and a monkey from `seed` that
     // follows its schedule. The programs wait on a reply at most the
     // driver's read time-out (none of them sets a shorter one); two seconds
-    // more are what the run allows, for the work around that wait (a start
-    // that makes its windows and its box under the sanitizers on a machine
-    // loaded beyond its processors took 1.1 s).
+    // more cover the work around that wait: a start makes its windows and
+    // its box, which under the sanitizers on a machine busier than its
+    // processors takes more than a second.
     ui::test::Monkey monkeyWith(const std::string &profile, unsigned seed) {
         controller = std::make_unique<sim::QivsimProcess>(
             std::vector<std::string>{"--usb", usbDir, "--profile", profile});
