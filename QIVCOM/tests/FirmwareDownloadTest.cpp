@@ -391,8 +391,7 @@ TEST_F(FirmwareTest, StatusLineShowsProgressTimeLeftAndRetries) {
 }
 
 // A word's line waits for the bar: both are shown when the tick ends, at
-// most twenty times a second (a line every few milliseconds was painted at
-// nearly every tick). A step's or failure's text is shown at once and is
+// most twenty times a second, however many lines come in between. A step's or failure's text is shown at once and is
 // not covered afterwards by a word's line that was still waiting.
 TEST_F(FirmwareTest, WordLinesAreShownWithTheBarAndAStepTextIsNotCovered) {
     struct Probe : CDownLoadDialog {
