@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -94,6 +95,8 @@ void Server::stop() {
             ::unlink(l.versionFile.c_str());
     }
     listeners_.clear();
+    if (!ptyFolder_.empty())
+        ::rmdir(ptyFolder_.c_str());
     ::close(wakeRead_);
     ::close(wakeWrite_);
 }
@@ -113,34 +116,61 @@ void Server::requireRunning() const {
         throw std::runtime_error("the simulated controller has stopped");
 }
 
+// The system hands a freed pseudo-terminal, and so its /dev/pts name, to
+// whoever asks next, in any process. A client that kept the name after this
+// terminal closed (a program reopening a lost link) would then open someone
+// else's line: it would take that line's replies and set its rate. Clients
+// get a link in a folder of this server instead, which goes when the
+// terminal closes, so that a late open finds nothing.
 std::string Server::openPty(uint32_t baud) {
     requireRunning();
-    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    std::lock_guard lock(mutex_);
+    if (ptyFolder_.empty()) {
+        const char *tmp = std::getenv("TMPDIR");
+        std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/qivsim-XXXXXX";
+        if (!::mkdtemp(folder.data()))
+            fail("pseudo-terminal folder " + folder);
+        ptyFolder_ = folder;
+    }
+    int master = -1, slave = -1;
+    auto abandon = [&](const std::string &what) {
+        int e = errno;
+        if (slave >= 0)
+            ::close(slave);
+        if (master >= 0)
+            ::close(master);
+        errno = e;
+        fail(what);
+    };
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
-        fail("pseudo-terminal");
-    std::string path = ptsname(master);
+        abandon("pseudo-terminal");
+    std::string terminal = ptsname(master);
     // Holding the slave open keeps the line up between client opens, and
     // lets the simulator read the rate the client set.
-    int slave = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    slave = ::open(terminal.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave < 0)
-        fail("pseudo-terminal slave");
+        abandon("pseudo-terminal slave");
     termios t{};
     tcgetattr(slave, &t);
     cfmakeraw(&t);
     cfsetspeed(&t, speedOf(baud) == B0 ? B9600 : speedOf(baud));
     tcsetattr(slave, TCSANOW, &t);
     setNonBlocking(master);
+    std::string link = ptyFolder_ + "/tty" + std::to_string(nextId_);
+    if (::symlink(terminal.c_str(), link.c_str()) != 0)
+        abandon("pseudo-terminal link " + link);
 
-    std::lock_guard lock(mutex_);
     auto c = std::make_unique<Connection>();
     c->fd = master;
     c->transport = TransportKind::Serial;
     c->ptySlave = slave;
+    c->ptyLink = link;
     c->baud = baud;
     c->session = std::make_unique<Session>(shared_, nextId_++, TransportKind::Serial);
     connections_.push_back(std::move(c));
     wake();
-    return path;
+    return link;
 }
 
 uint16_t Server::listenTcp(uint16_t port) {
@@ -360,6 +390,10 @@ void Server::close(Connection &c, const char *why) {
     if (c.closed)
         return;
     c.session->note(EntryKind::Event, {}, why);
+    // The link goes first, so that no client opens it once the terminal
+    // can be handed out again.
+    if (!c.ptyLink.empty())
+        ::unlink(c.ptyLink.c_str());
     ::close(c.fd);
     if (c.ptySlave >= 0)
         ::close(c.ptySlave);

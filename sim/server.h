@@ -24,7 +24,8 @@ public:
     Server &operator=(const Server &) = delete;
 
     // Each returns where clients reach it, or throws std::runtime_error
-    // (also once stopped).
+    // (also once stopped). A terminal is reached through a link of this
+    // server's own, removed when the terminal closes.
     std::string openPty(uint32_t baud);
     uint16_t listenTcp(uint16_t port);
     std::string listenUsb(const std::string &dir, const std::string &node, const std::string &driverVersion);
@@ -55,7 +56,8 @@ private:
         size_t written = 0;
         bool dropAfterWriting = false;
         bool closed = false;
-        int ptySlave = -1; // the simulator's own hold on the terminal
+        int ptySlave = -1;   // the simulator's own hold on the terminal
+        std::string ptyLink; // the path clients open, gone with the terminal
         uint32_t baud = 0;
     };
     struct Listener {
@@ -80,6 +82,7 @@ private:
     Login login_{"admin", "wox"};
     std::vector<Listener> listeners_;
     std::vector<std::unique_ptr<Connection>> connections_;
+    std::string ptyFolder_; // holds the links to the terminals, made on first use
     int nextId_ = 1;
     uint32_t lastAdvance_ = 0;
     int wakeRead_ = -1, wakeWrite_ = -1;

@@ -30,9 +30,11 @@ public:
     Simulator(const Simulator &) = delete;
     Simulator &operator=(const Simulator &) = delete;
 
-    // Serves a pseudo-terminal whose line runs at `baud`; returns the
-    // slave's path for the client to open. A client that sets another rate
-    // gets garbage.
+    // Serves a pseudo-terminal whose line runs at `baud`; returns the path
+    // for the client to open: a link to the terminal in a temporary folder
+    // of this simulator's, which goes when the terminal closes (the system
+    // hands the terminal itself to the next who asks). A client that sets
+    // another rate gets garbage.
     std::string servePty(uint32_t baud = 9600);
     // Listens on 127.0.0.1:`port` (0 picks a free one); returns the port.
     uint16_t serveTcp(uint16_t port = 0);

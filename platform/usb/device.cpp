@@ -53,7 +53,7 @@ int lockError() {
 // Connects to the socket at `path`. A server that has stopped taking
 // connections (a paused simulated controller whose queue is full) would hold
 // a plain connect for as long as it stays so: the wait is bounded by
-// `timeoutMs`, after which the open fails as timed out.
+// `timeoutMs` (0: no bound), after which the open fails as timed out.
 int connectSocket(const std::string &path, uint32_t timeoutMs) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -91,21 +91,37 @@ void makeRaw(int fd) {
     ::tcsetattr(fd, TCSANOW, &t);
 }
 
+// Whether `st` is a plain file, the only kind of version file that is read:
+// 0, or the error that refuses it.
+int plainFile(const struct stat &st) {
+    if (S_ISREG(st.st_mode))
+        return 0;
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+}
+
 // The driver's version text: NODE.version when it exists, else our own.
 // Returns 0 or the errno value of a version file that cannot be read.
+// Opening what is not a plain file can wait for a writer (a pipe), make a
+// terminal the process's controlling terminal, or set a device going, so
+// its kind is checked before the open. The open itself can neither wait nor
+// take a terminal, and what it opened is checked again, as the name may
+// have been given to something else in between.
 int versionText(const std::string &nodePath, std::string &text) {
-    // Without O_NONBLOCK a pipe in its place would hold the open until
-    // someone wrote to it; only a plain file is read.
-    int fd = ::open((nodePath + ".version").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            return errno;
+    const std::string path = nodePath + ".version";
+    auto missing = [&text] {
         text = layerVersion;
         return 0;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    };
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0)
+        return errno == ENOENT ? missing() : errno;
+    if (int error = plainFile(named))
+        return error;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? missing() : errno;
+    struct stat opened {};
+    if (int error = ::fstat(fd, &opened) != 0 ? errno : plainFile(opened)) {
         ::close(fd);
         return error;
     }
@@ -188,7 +204,6 @@ int Device::close() {
         ::close(lockFd_);
     fd_ = lockFd_ = -1;
     socket_ = gone_ = false;
-    timeoutMs_ = defaultTimeoutMs;
     path_.clear();
     pending_.clear();
     if (error)

@@ -50,7 +50,7 @@ public:
     Device(const Device &) = delete;
     Device &operator=(const Device &) = delete;
 
-    // The driver's read time-out until IOCTL_USB_SET_TIMEOUT sets another.
+    // The driver's time-out until IOCTL_USB_SET_TIMEOUT sets another.
     static constexpr uint32_t defaultTimeoutMs = 5000;
     // The most received bytes the driver holds; more stay in the link until
     // they are read.
@@ -59,7 +59,8 @@ public:
     // Opens the device; `shared` allows other shared opens, otherwise any
     // second open, in this process or another, fails with EBUSY (as does an
     // exclusive open while a shared one is held). Opening an open Device
-    // closes it first. Returns 0 or an errno value.
+    // closes it first. The connect to a socket node waits no longer than
+    // timeout() and then fails with ETIMEDOUT. Returns 0 or an errno value.
     int open(const std::string &path, bool shared);
     bool isOpen() const { return fd_ >= 0; }
     // Closes the device; it is closed afterwards whatever the result. Returns
@@ -85,14 +86,19 @@ public:
     //                  out: UsbRxStatus (EINVAL when shorter than 16 bytes).
     //                  Fails with ENODEV once the peer has gone.
     //  GET_DRIVER_VERSION  out: the text, cut to the buffer, no NUL; fails
-    //                  with the read's error when NODE.version cannot be read.
+    //                  with the read's error when NODE.version cannot be read,
+    //                  EISDIR for a folder and EINVAL for anything else that is
+    //                  not a plain file (a pipe, a terminal, a device), which
+    //                  is never opened.
     //  FLUSH_RX        no buffers; drops what the driver holds.
     // Any other code fails with ENOTTY. `returned` is the output length.
     bool ioctl(uint32_t code, const void *in, uint32_t inLength, void *out, uint32_t outLength,
                uint32_t &returned);
     int lastError() const { return error_; }
 
-    // The driver's read time-out in ms (0 means wait forever).
+    // The driver's time-out in ms (0 means wait forever): it bounds reads,
+    // writes and the connect of an open. It belongs to this Device, not to
+    // one open of it, so a close keeps it for the next open.
     uint32_t timeout() const { return timeoutMs_; }
 
 private:

@@ -1,11 +1,14 @@
 // Connections: the TCP login, several clients at once, the USB device's one
-// client, and the serial line's rate.
+// client, and the serial line's rate and path.
+#include "serial/port.h"
 #include "transport_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -145,6 +148,44 @@ TEST(ConnectionTest, ASerialClientAtAnotherRateGetsGarbage) {
     ASSERT_TRUE(c.openPty(tty, 9600));
     c.send("VER\r");
     EXPECT_EQ(c.reply(), "OXU Interface V11.50\n:A\n");
+}
+
+// The system hands a freed pseudo-terminal out again to whoever asks next,
+// in this process or another. A program that kept the path of a controller
+// that has stopped (one reopening its lost link, at the boot code's rate)
+// must reach nothing then, not the line of the controller that got the
+// terminal next: that controller would answer its own client with garbage
+// at the other rate, and the other reader would take its replies.
+TEST(ConnectionTest, AStoppedControllersPathReachesNoLaterControllersLine) {
+    std::string stale;
+    std::filesystem::path terminal;
+    {
+        sim::Simulator gone{"demo"};
+        stale = gone.servePty();
+        terminal = std::filesystem::canonical(stale);
+    }
+    sim::Simulator sim{"demo"};
+    std::string path = sim.servePty();
+    for (int i = 0; i < 64 && std::filesystem::canonical(path) != terminal; ++i)
+        path = sim.servePty();
+    if (std::filesystem::canonical(path) != terminal)
+        GTEST_SKIP() << "another process holds " << terminal << " now";
+    Client c;
+    ASSERT_TRUE(c.openPty(path));
+
+    serial::Port late;
+    int opened = late.open(stale);
+    if (opened == 0) {
+        serial::Settings boot;
+        boot.baud = 57600;
+        late.configure(boot);
+    }
+    EXPECT_EQ(opened, ENOENT) << stale << " reached " << terminal;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(stale).parent_path())) << stale;
+    c.send(Bytes{3, 0x99, 2, 7, 7, ':'}); // no reply
+    EXPECT_TRUE(c.drain(50).empty());
+    c.send(Bytes{3, '?', ':'});
+    EXPECT_EQ(c.read(1), Bytes{'b'});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -163,24 +164,61 @@ TEST_F(DeviceTest, VersionTextComesFromTheNodesFileOrTheLayer) {
 }
 
 TEST_F(DeviceTest, UnreadableVersionFileFailsTheRequest) {
-    // A folder, and a pipe that nobody writes (which once held the request).
+    // A folder, a pipe that nobody writes (an open of it for reading would
+    // wait for a writer) and a name whose lookup fails.
+    std::ofstream(node("plain"));
+    enum class Kind { Folder, Pipe, Unreachable };
     const struct {
-        bool pipe;
+        Kind kind;
         int error;
-    } cases[] = {{false, EISDIR}, {true, EINVAL}};
+    } cases[] = {{Kind::Folder, EISDIR}, {Kind::Pipe, EINVAL}, {Kind::Unreachable, ENOTDIR}};
     for (const auto &c : cases) {
         std::filesystem::remove(node("qiv0.version"));
-        if (c.pipe)
+        if (c.kind == Kind::Pipe)
             ASSERT_EQ(::mkfifo(node("qiv0.version").c_str(), 0600), 0);
-        else
+        else if (c.kind == Kind::Folder)
             std::filesystem::create_directory(node("qiv0.version"));
+        else
+            std::filesystem::create_symlink(node("plain") + "/version", node("qiv0.version"));
         char text[64];
         uint32_t returned = 99;
         EXPECT_FALSE(
             device_.ioctl(usb::IOCTL_USB_GET_DRIVER_VERSION, nullptr, 0, text, sizeof text, returned));
-        EXPECT_EQ(device_.lastError(), c.error);
+        EXPECT_EQ(device_.lastError(), c.error) << static_cast<int>(c.kind);
         EXPECT_EQ(returned, 0u);
     }
+}
+
+// A terminal in the version file's place is refused without being opened:
+// a process that has no controlling terminal (a session leader started
+// without one, as a program started by a service is) must not take it as
+// its own, and no open of it may happen at all.
+TEST_F(DeviceTest, ATerminalInTheVersionFilesPlaceIsRefusedAndNeverOpened) {
+    int master = linkTerminal("qiv0.version");
+    ASSERT_GE(master, 0);
+    int opens = keep(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    ASSERT_GE(::inotify_add_watch(opens, ptsname(master), IN_OPEN), 0);
+
+    // The child reports through its exit status: the request's error, or
+    // 255 when it found the terminal had become its own.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setsid() < 0)
+            _exit(254);
+        char text[64];
+        uint32_t returned = 0;
+        bool ok = device_.ioctl(usb::IOCTL_USB_GET_DRIVER_VERSION, nullptr, 0, text, sizeof text, returned);
+        int controlling = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        _exit(controlling >= 0 ? 255 : ok ? 0 : device_.lastError());
+    }
+    int result = 0;
+    ASSERT_EQ(waitpid(child, &result, 0), child);
+    ASSERT_TRUE(WIFEXITED(result));
+    EXPECT_NE(WEXITSTATUS(result), 255) << "the version file's terminal became the process's own";
+    EXPECT_EQ(WEXITSTATUS(result), EINVAL);
+    char events[256];
+    EXPECT_LT(::read(opens, events, sizeof events), 0) << "the version file's terminal was opened";
 }
 
 TEST_F(DeviceTest, InjectedControlFaultsFailTheirCodeOnly) {
@@ -288,8 +326,11 @@ TEST_F(DeviceTest, OpenFailsOnWhatIsNoDevice) {
 }
 
 // A server that takes no more connections (its queue full, as a paused
-// simulated controller's) holds an open no longer than the driver's time-out.
-TEST_F(UsbFolderTest, AServerThatTakesNoConnectionsFailsTheOpenInTime) {
+// simulated controller's) holds an open no longer than the time-out set on
+// the device, which a close keeps for the next open. The default is fifty
+// times as long, so the bound checked below cannot be met by it.
+TEST_F(UsbFolderTest, AServerThatTakesNoConnectionsFailsTheOpenWithinTheDevicesTimeOut) {
+    serve("qiv0");
     serve("full");
     for (int queued = 0;; ++queued) {
         int fd = keep(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
@@ -302,19 +343,30 @@ TEST_F(UsbFolderTest, AServerThatTakesNoConnectionsFailsTheOpenInTime) {
         }
         ASSERT_LT(queued, 1000);
     }
+    constexpr uint32_t asked = 100;
+    static_assert(usb::Device::defaultTimeoutMs >= 50 * asked);
     usb::Device d;
+    ASSERT_EQ(d.open(node("qiv0"), false), 0);
+    uint32_t returned = 0;
+    uint32_t ms = asked;
+    ASSERT_TRUE(d.ioctl(usb::IOCTL_USB_SET_TIMEOUT, &ms, sizeof ms, nullptr, 0, returned));
+    ASSERT_EQ(d.close(), 0);
+    EXPECT_EQ(d.timeout(), asked);
+
+    uint32_t start = sys::GetTickCount();
     EXPECT_EQ(d.open(node("full"), false), ETIMEDOUT);
+    uint32_t took = sys::ticksSince(start);
     EXPECT_FALSE(d.isOpen());
+    EXPECT_GE(took + 10, asked); // the clock's granularity aside
+    EXPECT_LT(took, usb::Device::defaultTimeoutMs / 2);
+    EXPECT_EQ(d.timeout(), asked);
 }
 
 // A controller reached through a character device (here a pseudo-terminal's
 // slave, linked into the folder) goes through the same buffer and codes.
 TEST_F(UsbFolderTest, CharacterDeviceNodePassesBytesUntouched) {
-    int master = keep(posix_openpt(O_RDWR | O_NOCTTY));
+    int master = linkTerminal("qiv0");
     ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    std::filesystem::create_symlink(ptsname(master), node("qiv0"));
 
     usb::Device device;
     ASSERT_EQ(device.open(node("qiv0"), false), 0);

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/socket.h>
@@ -36,6 +37,18 @@ protected:
         EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
         EXPECT_EQ(::listen(fd, 16), 0);
         return keep(fd);
+    }
+
+    // A pseudo-terminal whose slave is linked into the folder as `name`;
+    // returns its master, or -1 after a failed assertion.
+    int linkTerminal(const std::string &name) {
+        int master = keep(posix_openpt(O_RDWR | O_NOCTTY));
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+            ADD_FAILURE() << "no pseudo-terminal";
+            return -1;
+        }
+        std::filesystem::create_symlink(ptsname(master), node(name));
+        return master;
     }
 
     int acceptPeer(int listener) { return keep(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)); }
