@@ -49,7 +49,7 @@ void closeBoxesAfter(int ms, QObject *owner, bool &late) {
     });
 }
 
-TEST(MonkeyEnd, ClosesABoxThatAsksBeforeItGoes) {
+TEST(RandomInputEnd, ClosesABoxThatAsksBeforeItGoes) {
     ui::ensureEventLoop();
     AskingDialog dialog;
     ui::test::Monkey monkey;
@@ -70,7 +70,7 @@ TEST(MonkeyEnd, ClosesABoxThatAsksBeforeItGoes) {
 
 // A program that the run started in its own loop (a command of the last
 // steps still running on a loaded machine) opens a box after the run's time.
-TEST(MonkeyEnd, ABoxAProgramOpensAfterTheRunsTimeIsClosed) {
+TEST(RandomInputEnd, ABoxAProgramOpensAfterTheRunsTimeIsClosed) {
     ui::ensureEventLoop();
     ui::test::Monkey monkey;
     monkey.seconds = 0.5;

@@ -20,7 +20,7 @@
 
 namespace {
 
-TEST(MonkeyFileBox, IsReadOnlyAndStaysInTheRunsFolder) {
+TEST(RandomInputFileBox, IsReadOnlyAndStaysInTheRunsFolder) {
     ui::ensureEventLoop();
     TempFolder folder("qiv-monkey-box");
     std::filesystem::create_directories(folder.path("keep"));
@@ -42,7 +42,7 @@ TEST(MonkeyFileBox, IsReadOnlyAndStaysInTheRunsFolder) {
     EXPECT_TRUE(std::filesystem::exists(folder.path("keep/inner.txt")));
 }
 
-TEST(MonkeyPaste, AContextMenusPasteOfALongClipboardIsGreyed) {
+TEST(RandomInputPaste, AContextMenusPasteOfALongClipboardIsGreyed) {
     ui::ensureEventLoop();
     QApplication::clipboard()->setText(QString(64 * 1024, QLatin1Char('x')));
     QMenu menu;
