@@ -30,6 +30,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <random>
+#include <string_view>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -53,12 +54,12 @@ struct EventLog {
     std::mutex mutex;
     std::deque<std::string> events;
     unsigned seed = 0;
+    // A long run watched as it goes prints every event.
+    bool printAll = false;
 
     void add(std::string event) {
         std::lock_guard lock(mutex);
-        // A long run watched as it goes (QIV_MONKEY_LOG=1) prints every event.
-        static const bool logAll = std::getenv("QIV_MONKEY_LOG") != nullptr;
-        if (logAll)
+        if (printAll)
             std::fprintf(stderr, "monkey: %s\n", event.c_str());
         events.push_back(std::move(event));
         if (events.size() > 40)
@@ -526,6 +527,8 @@ static int runCounting(const Monkey &monkey, int (&alive)[3]) {
     Monkey m = monkey;
     m.seed = seed;
     theLog.seed = seed;
+    const char *printAll = std::getenv("QIV_MONKEY_LOG");
+    theLog.printAll = printAll && *printAll && std::string_view(printAll) != "0";
     std::fprintf(stderr, "monkey: seed %u for %g s (QIV_MONKEY_SEED=%u QIV_MONKEY_SECONDS=%g replays it)\n",
                  seed, seconds, seed, seconds);
 #ifdef QIV_SANITIZED
