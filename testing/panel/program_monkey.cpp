@@ -83,8 +83,9 @@ void endNow(int status, void *) {
 // The program's process: its own X server, the monkey's run with the
 // program started on the first step (no window is shown yet), and its end
 // as the program's main returns.
-// `steps` counts the run's steps in each third of its `runSeconds`; this
-// start begins `seconds` before the run's end.
+// `steps` counts the steps on the program's windows (and the waits that
+// kept them painted) in each third of the run's `runSeconds`; this start
+// begins `seconds` before the run's end.
 [[noreturn]] void runStart(const ProgramMonkey &program, unsigned seed, double seconds, double runSeconds,
                            int *steps) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -106,7 +107,7 @@ void endNow(int status, void *) {
     ui::test::Monkey m = program.monkey;
     m.seed = seed;
     m.seconds = seconds;
-    m.schedule = [steps, begun = runSeconds - seconds, runSeconds](double t) {
+    m.alive = [steps, begun = runSeconds - seconds, runSeconds](double t) {
         ++steps[ui::test::thirdOfRun(begun + t, runSeconds)];
     };
     bool started = false;
@@ -186,8 +187,8 @@ std::string runProgramMonkey(const ProgramMonkey &program) {
                  "monkey: seed %u for %g s, each start of the program in a process of its own "
                  "(QIV_MONKEY_SEED=%u QIV_MONKEY_SECONDS=%g replays it)\n",
                  seed, seconds, seed, seconds);
-    // The steps of every start in each third of the run, counted where the
-    // test's process reads them.
+    // The steps of every start on the program's windows in each third of
+    // the run, counted where the test's process reads them.
     constexpr size_t stepsSize = 3 * sizeof(int);
     void *shared = mmap(nullptr, stepsSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
@@ -248,7 +249,9 @@ std::string runProgramMonkey(const ProgramMonkey &program) {
     }
     const int taken[3] = {steps[0], steps[1], steps[2]};
     munmap(shared, stepsSize);
-    std::fprintf(stderr, "monkey: %d steps\n", taken[0] + taken[1] + taken[2]);
+    std::fprintf(stderr,
+                 "monkey: %d steps on the program's windows (%d, %d and %d in the thirds of the run)\n",
+                 taken[0] + taken[1] + taken[2], taken[0], taken[1], taken[2]);
     if (whyNot.empty())
         ui::test::expectAliveInEveryThird(taken);
     return whyNot;

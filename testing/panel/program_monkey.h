@@ -51,8 +51,9 @@ struct ProgramMonkey {
 
 // Runs the program start after start until the run's time is up. Fails the
 // test on a start that ended otherwise than the program may end, and on a
-// third of the run without a step. Returns why the program could not
-// run at all (no X server), for the test to skip; empty when it ran.
+// third of the run without a step on the program's windows. Returns why the
+// program could not run at all (no X server), for the test to skip; empty
+// when it ran.
 std::string runProgramMonkey(const ProgramMonkey &program);
 
 } // namespace panel::test

@@ -227,11 +227,8 @@ public:
     explicit Run(const Monkey &m) : m_(m), rng_(m.seed) {}
 
     int steps = 0;
-    // The steps, and the waits that kept the program's windows painted, in
-    // each third of the run.
-    int aliveInThird[3] = {};
 
-    void painted() { ++aliveInThird[thirdOfRun(clock_.elapsed() / 1000.0, seconds_)]; }
+    void painted() { seen(clock_.elapsed() / 1000.0); }
 
     // Told each time the loop calls a step: the wait of one step and that of
     // the next are two waits, not one (the loop may call the next step
@@ -258,7 +255,7 @@ public:
             return;
         }
         ++steps;
-        ++aliveInThird[thirdOfRun(t, seconds_)];
+        seen(t);
         const bool fileBoxes = holdFileBoxes();
         holdLongPastes(window);
         const unsigned roll = rng_() % 100;
@@ -283,6 +280,11 @@ public:
     }
 
 private:
+    void seen(double t) const {
+        if (m_.alive)
+            m_.alive(t);
+    }
+
     std::string stamp(double t) const {
         char text[48];
         std::snprintf(text, sizeof text, "step %d t=%.2fs: ", steps, t);
@@ -519,9 +521,7 @@ double runSeconds(const Monkey &monkey) {
     return text && *text ? std::strtod(text, nullptr) : monkey.seconds;
 }
 
-// Runs `monkey`; `alive` receives what the run saw of the program in each
-// third of its time.
-static int runCounting(const Monkey &monkey, int (&alive)[3]) {
+int runMonkey(const Monkey &monkey) {
     const unsigned seed = fromEnvironment("QIV_MONKEY_SEED", monkey.seed);
     const double seconds = runSeconds(monkey);
     Monkey m = monkey;
@@ -561,20 +561,21 @@ static int runCounting(const Monkey &monkey, int (&alive)[3]) {
     __sanitizer_set_death_callback(nullptr);
 #endif
     std::fprintf(stderr, "monkey: %d steps\n", run.steps);
-    std::copy(std::begin(run.aliveInThird), std::end(run.aliveInThird), std::begin(alive));
     if (::testing::Test::HasFailure())
         theLog.print();
     return run.steps;
 }
 
-int runMonkey(const Monkey &monkey) {
-    int alive[3] = {};
-    return runCounting(monkey, alive);
-}
-
 void runMonkeyThroughout(const Monkey &monkey) {
+    const double seconds = runSeconds(monkey);
     int alive[3] = {};
-    runCounting(monkey, alive);
+    Monkey counted = monkey;
+    counted.alive = [&](double t) {
+        ++alive[thirdOfRun(t, seconds)];
+        if (monkey.alive)
+            monkey.alive(t);
+    };
+    runMonkey(counted);
     expectAliveInEveryThird(alive);
 }
 

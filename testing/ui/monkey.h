@@ -34,6 +34,9 @@ struct Monkey {
     // Called when no window of the program is shown any more (a dialog
     // program ended by Escape): the test starts the program again.
     std::function<void()> whenNoWindow;
+    // Told of each step on one of the program's windows and each wait that
+    // kept them painted, with the seconds since the run's start.
+    std::function<void(double)> alive;
 };
 
 // The seconds a run of `monkey` lasts: QIV_MONKEY_SECONDS, else its own.
