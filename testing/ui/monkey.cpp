@@ -99,7 +99,7 @@ std::int64_t runQueueWaitMs(pid_t tid) {
 
 // A stalled loop is shown where it stands: the main thread prints its own
 // stack and ends the process.
-void printStackAndAbort(int) {
+[[noreturn]] void printStackAndAbort(int) {
     const char heading[] = "monkey: the main thread stands here:\n";
     (void)!write(2, heading, sizeof heading - 1);
 #ifdef QIV_SANITIZED
@@ -453,28 +453,36 @@ private:
         theLog.add(stamp(t) + "clipboard holds " + std::to_string(text.size()) + " characters");
     }
 
-    // Boxes still open at the end are closed as a user would, from inside
-    // their own loops, before the run returns: Escape first, and Return for
-    // a box that stays after its Escape (one that asks before it goes). A
-    // program that the run started in its own loop goes on until that loop
-    // ends, and may open more on its way there (a command of the last steps
-    // still running on a loaded machine): those are closed too, for as long
-    // as the run lives.
+    // When the run's time is up, a program that the run started in its own
+    // loop is asked to quit, and the boxes still open are closed as a user
+    // would, from inside their own loops: Escape first, and Return for a box
+    // that stays after its Escape (one that asks before it goes). The
+    // program goes on until its loop returns, and may open more boxes on its
+    // way there (a command of the last steps still running on a loaded
+    // machine): those are closed too, for as long as the run lives, up to
+    // the end's time.
     void finish() {
+        const double t = clock_.elapsed() / 1000.0;
+        if (!ending_) {
+            ending_ = true;
+            endedAt_ = t;
+            if (m_.quit) {
+                theLog.add(stamp(t) + "the program is asked to quit");
+                m_.quit();
+            }
+        }
         QWidget *top = QApplication::activePopupWidget();
         if (!top)
             top = QApplication::activeModalWidget();
+        if (t - endedAt_ > m_.endSeconds)
+            cannotEnd(t - endedAt_, top);
         if (!top) {
             loop_.quit();
             QTimer::singleShot(10, &afterEnd_, [this] { finish(); });
             return;
         }
-        if (++closing_ > 200) {
-            theLog.print();
-            std::fprintf(stderr, "monkey: the run cannot end: a box would not close: %s\n",
-                         describe(top).toStdString().c_str());
-            std::abort();
-        }
+        keysToFront_ = top == front_ ? keysToFront_ + 1 : 1;
+        front_ = top;
         // Queued before the key: a key that opens another box runs that
         // box's loop until the run closes it from there.
         QTimer::singleShot(10, &afterEnd_, [this] { step(); });
@@ -486,6 +494,23 @@ private:
         QTest::keyClick(target, stayed ? Qt::Key_Return : Qt::Key_Escape);
     }
 
+    // Says why the run cannot end, and where the main thread stands (this
+    // runs in the innermost loop, on top of whatever keeps the others from
+    // returning), and ends the process.
+    [[noreturn]] void cannotEnd(double waited, QWidget *top) {
+        theLog.print();
+        if (top && keysToFront_ > 2)
+            std::fprintf(stderr,
+                         "monkey: the run cannot end: a box would not close: %s took %d Escape and Enter "
+                         "keys in turn and stayed\n",
+                         describe(top).toStdString().c_str(), keysToFront_);
+        else
+            std::fprintf(stderr,
+                         "monkey: the run cannot end: the program's loop did not return %.1f s after %s\n",
+                         waited, m_.quit ? "the program was asked to quit" : "the run's time was up");
+        printStackAndAbort(0);
+    }
+
     const Monkey &m_;
     std::mt19937 rng_;
     QElapsedTimer clock_;
@@ -494,7 +519,10 @@ private:
     double seconds_ = 0;
     QString home_; // the run's temporary working folder; empty: none
     int clipboardPhase_ = 0;
-    int closing_ = 0;
+    bool ending_ = false;
+    double endedAt_ = 0;      // when the run's time was up, in seconds since its start
+    QPointer<QWidget> front_; // the box in front at the end's last key, and how many keys it took
+    int keysToFront_ = 0;
     QPointer<QWidget> escaped_;
 };
 
