@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -38,10 +37,11 @@ namespace {
 
 // The exit code of a start that found no X server.
 constexpr int NO_DISPLAY = 77;
-// How long a start may overrun the run's time before it counts as stuck:
-// closing what is open at the end, and the program's own ending, take a
-// few seconds at most.
-constexpr double OVERRUN_SECONDS = 60;
+// How much longer than the run's time and the end's own time a start may
+// take before it counts as stuck: a start's clock begins once its X server
+// and first windows are up, and the monkey itself reports an end that takes
+// longer than its time; this is for a start that cannot even do that.
+constexpr double STUCK_SECONDS = 30;
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -83,8 +83,9 @@ void endNow(int status, void *) {
 // The program's process: its own X server, the monkey's run with the
 // program started on the first step (no window is shown yet), and its end
 // as the program's main returns.
-// `steps` counts the run's steps in each third of its `runSeconds`; this
-// start begins `seconds` before the run's end.
+// `steps` counts the steps on the program's windows (and the waits that
+// kept them painted) in each third of the run's `runSeconds`; this start
+// begins `seconds` before the run's end.
 [[noreturn]] void runStart(const ProgramMonkey &program, unsigned seed, double seconds, double runSeconds,
                            int *steps) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -106,17 +107,17 @@ void endNow(int status, void *) {
     ui::test::Monkey m = program.monkey;
     m.seed = seed;
     m.seconds = seconds;
-    m.schedule = [steps, begun = runSeconds - seconds, runSeconds](double t) {
+    m.alive = [steps, begun = runSeconds - seconds, runSeconds](double t) {
         ++steps[ui::test::thirdOfRun(begun + t, runSeconds)];
     };
+    // The end of the run's time ends the program's loop as its Quit does.
+    m.quit = [] { QuitUserInterface(0); };
     bool started = false;
     m.whenNoWindow = [&] {
         // Between two windows of a running program there is nothing to do.
         if (started)
             return;
         started = true;
-        // The end of the run's time ends the program's loop as its Quit does.
-        QTimer::singleShot(static_cast<int>(seconds * 1000), [] { QuitUserInterface(0); });
         panel::addPanelFolder(program.panels);
         std::string name = program.name;
         char *argv[] = {name.data(), nullptr};
@@ -186,8 +187,8 @@ std::string runProgramMonkey(const ProgramMonkey &program) {
                  "monkey: seed %u for %g s, each start of the program in a process of its own "
                  "(QIV_MONKEY_SEED=%u QIV_MONKEY_SECONDS=%g replays it)\n",
                  seed, seconds, seed, seconds);
-    // The steps of every start in each third of the run, counted where the
-    // test's process reads them.
+    // The steps of every start on the program's windows in each third of
+    // the run, counted where the test's process reads them.
     constexpr size_t stepsSize = 3 * sizeof(int);
     void *shared = mmap(nullptr, stepsSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
@@ -226,12 +227,12 @@ std::string runProgramMonkey(const ProgramMonkey &program) {
             ::poll(&p, pidfd >= 0 ? 1 : 0, 20);
             const double now = secondsSince(began);
             follow(now);
-            if (!stuck && now > seconds + OVERRUN_SECONDS) {
+            if (!stuck && now > seconds + program.monkey.endSeconds + STUCK_SECONDS) {
                 stuck = true;
                 ADD_FAILURE() << "start " << start << " of the program did not end with the run's time";
                 ::kill(pid, SIGUSR2); // the monkey's report of where the program stands
             }
-            if (stuck && now > seconds + OVERRUN_SECONDS + 10)
+            if (stuck && now > seconds + program.monkey.endSeconds + STUCK_SECONDS + 10)
                 ::kill(pid, SIGKILL);
         }
         if (pidfd >= 0)
@@ -248,7 +249,9 @@ std::string runProgramMonkey(const ProgramMonkey &program) {
     }
     const int taken[3] = {steps[0], steps[1], steps[2]};
     munmap(shared, stepsSize);
-    std::fprintf(stderr, "monkey: %d steps\n", taken[0] + taken[1] + taken[2]);
+    std::fprintf(stderr,
+                 "monkey: %d steps on the program's windows (%d, %d and %d in the thirds of the run)\n",
+                 taken[0] + taken[1] + taken[2], taken[0], taken[1], taken[2]);
     if (whyNot.empty())
         ui::test::expectAliveInEveryThird(taken);
     return whyNot;

@@ -22,10 +22,10 @@
 namespace panel::test {
 
 struct ProgramMonkey {
-    // Seed, seconds (the whole run), stall limit, typed lines and the places
-    // not to click; QIV_MONKEY_SEED and QIV_MONKEY_SECONDS override the first
-    // two. Each start of the program gets a seed of its own, made from the
-    // run's seed and the start's number.
+    // Seed, seconds (the whole run), stall limit, the end's time, typed lines
+    // and the places not to click; QIV_MONKEY_SEED and QIV_MONKEY_SECONDS
+    // override the first two. Each start of the program gets a seed of its
+    // own, made from the run's seed and the start's number.
     ui::test::Monkey monkey;
     // The program as its main runs it (started, its event loop run, its exit
     // code returned once that loop ends), with its name as argv[0] and the
@@ -51,8 +51,9 @@ struct ProgramMonkey {
 
 // Runs the program start after start until the run's time is up. Fails the
 // test on a start that ended otherwise than the program may end, and on a
-// third of the run without a step. Returns why the program could not
-// run at all (no X server), for the test to skip; empty when it ran.
+// third of the run without a step on the program's windows. Returns why the
+// program could not run at all (no X server), for the test to skip; empty
+// when it ran.
 std::string runProgramMonkey(const ProgramMonkey &program);
 
 } // namespace panel::test

@@ -1,6 +1,7 @@
 // The end of a random-input run: boxes still open are closed from inside
 // their own loops, a box that asks before it goes included, and so is a box
-// that a program the run started opens after the run's time.
+// that a program the run started opens after the run's time. A program whose
+// loop does not return when asked to quit is shown where it stands.
 #include "testing/ui/monkey.h"
 #include "ui/application.h"
 
@@ -49,7 +50,7 @@ void closeBoxesAfter(int ms, QObject *owner, bool &late) {
     });
 }
 
-TEST(MonkeyEnd, ClosesABoxThatAsksBeforeItGoes) {
+TEST(RandomInputEnd, ClosesABoxThatAsksBeforeItGoes) {
     ui::ensureEventLoop();
     AskingDialog dialog;
     ui::test::Monkey monkey;
@@ -70,7 +71,7 @@ TEST(MonkeyEnd, ClosesABoxThatAsksBeforeItGoes) {
 
 // A program that the run started in its own loop (a command of the last
 // steps still running on a loaded machine) opens a box after the run's time.
-TEST(MonkeyEnd, ABoxAProgramOpensAfterTheRunsTimeIsClosed) {
+TEST(RandomInputEnd, ABoxAProgramOpensAfterTheRunsTimeIsClosed) {
     ui::ensureEventLoop();
     ui::test::Monkey monkey;
     monkey.seconds = 0.5;
@@ -92,6 +93,65 @@ TEST(MonkeyEnd, ABoxAProgramOpensAfterTheRunsTimeIsClosed) {
     ui::test::runMonkey(monkey);
     EXPECT_TRUE(boxClosed);
     EXPECT_FALSE(late) << "the box was left open";
+}
+
+// A program asked to quit whose loop cannot return: a loop above it on the
+// stack runs on with nothing to end it (as Qt's menu loop does when its end
+// was asked before it started). It is let go after 20 s, so that a run that
+// does not see it ends, and the test fails instead of hanging.
+void runAProgramStuckAboveItsLoop() {
+    ui::ensureEventLoop();
+    ui::test::Monkey monkey;
+    monkey.seconds = 0.3;
+    monkey.endSeconds = 1;
+    QEventLoop program;
+    bool started = false;
+    monkey.whenNoWindow = [&] {
+        if (started)
+            return;
+        started = true;
+        QTimer::singleShot(0, [] {
+            QEventLoop stuck;
+            QTimer::singleShot(20000, &stuck, &QEventLoop::quit);
+            stuck.exec();
+        });
+        program.exec();
+    };
+    monkey.quit = [&] { program.quit(); };
+    ui::test::runMonkey(monkey);
+}
+
+// Takes neither Escape nor Enter.
+class DeafDialog : public QDialog {
+protected:
+    void keyPressEvent(QKeyEvent *) override {}
+};
+
+// A box that stays through every key of the run's end; it is let go after
+// 20 s as the stuck loop is.
+void runABoxThatWillNotClose() {
+    ui::ensureEventLoop();
+    DeafDialog dialog;
+    ui::test::Monkey monkey;
+    monkey.seconds = 0;
+    monkey.endSeconds = 1;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(20000, &dialog, &QDialog::reject);
+        dialog.exec();
+    });
+    ui::test::runMonkey(monkey);
+}
+
+// What keeps a run from ending is named, and the main thread's stack shows
+// where it stands.
+TEST(RandomInputEndDeathTest, ARunThatCannotEndSaysWhyAndWhereTheMainThreadStands) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(runAProgramStuckAboveItsLoop(),
+                 "the run cannot end: the program's loop did not return [0-9.]+ s after the program was "
+                 "asked to quit\nmonkey: the main thread stands here:.*QEventLoop");
+    EXPECT_DEATH(runABoxThatWillNotClose(),
+                 "the run cannot end: a box would not close: QDialog in '' took [0-9]+ Escape and "
+                 "Enter keys in turn and stayed\nmonkey: the main thread stands here:.*QDialog");
 }
 
 } // namespace

@@ -5,13 +5,14 @@
 #include "testing/temp_folder.h"
 #include "testing/ui/monkey.h"
 #include "ui/application.h"
+#include "ui/file_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,29 +21,45 @@
 
 namespace {
 
-TEST(MonkeyFileBox, IsReadOnlyAndStaysInTheRunsFolder) {
+// The program's own Open box, opened one folder up from the run's folder as
+// if a user had gone there: every click the run gives it finds it read-only
+// and in the run's folder.
+TEST(RandomInputFileBox, IsReadOnlyAndStaysInTheRunsFolder) {
     ui::ensureEventLoop();
     TempFolder folder("qiv-monkey-box");
     std::filesystem::create_directories(folder.path("keep"));
     std::ofstream(folder.path("keep/inner.txt")) << "kept\n";
     const std::filesystem::path before = std::filesystem::current_path();
     ASSERT_EQ(chdir(folder.path().c_str()), 0);
-    QFileDialog box(nullptr, "Open", QString::fromStdString(folder.path()));
-    box.setOption(QFileDialog::DontUseNativeDialog);
-    box.show();
-    // The box starts one folder up, as if a user had gone there.
-    box.setDirectory(QString::fromStdString(folder.path() + "/.."));
+    const QString home = QFileInfo(QString::fromStdString(folder.path())).canonicalFilePath();
+    ui::FileDialog open(true, {}, folder.path() + "/../name");
+    int answer = 0;
+    QTimer::singleShot(0, [&] { answer = open.DoModal(); });
+    int clicks = 0;
+    QStringList writable, elsewhere;
     ui::test::Monkey monkey;
     monkey.seconds = 2;
+    monkey.avoid = [&](QWidget *target, const QString &) {
+        if (auto *box = qobject_cast<QFileDialog *>(target->window())) {
+            ++clicks;
+            const QString shown = box->directory().canonicalPath();
+            if (!box->testOption(QFileDialog::ReadOnly))
+                writable << shown;
+            if (shown != home && !shown.startsWith(home + QLatin1Char('/')))
+                elsewhere << shown;
+        }
+        return false;
+    };
     ui::test::runMonkey(monkey);
     std::filesystem::current_path(before);
-    EXPECT_TRUE(box.testOption(QFileDialog::ReadOnly));
-    const QString home = QFileInfo(QString::fromStdString(folder.path())).canonicalFilePath();
-    EXPECT_TRUE(box.directory().canonicalPath().startsWith(home)) << box.directory().path().toStdString();
+    EXPECT_GT(clicks, 0) << "the box was not shown to the run";
+    EXPECT_NE(answer, 0) << "the box was left open";
+    EXPECT_TRUE(writable.isEmpty()) << writable.join(' ').toStdString();
+    EXPECT_TRUE(elsewhere.isEmpty()) << elsewhere.join(' ').toStdString();
     EXPECT_TRUE(std::filesystem::exists(folder.path("keep/inner.txt")));
 }
 
-TEST(MonkeyPaste, AContextMenusPasteOfALongClipboardIsGreyed) {
+TEST(RandomInputPaste, AContextMenusPasteOfALongClipboardIsGreyed) {
     ui::ensureEventLoop();
     QApplication::clipboard()->setText(QString(64 * 1024, QLatin1Char('x')));
     QMenu menu;

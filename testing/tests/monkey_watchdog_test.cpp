@@ -77,14 +77,14 @@ void pinToCpu(pthread_t thread, int cpu) {
 
 } // namespace
 
-TEST(MonkeyWatchdogDeathTest, ALoopKeptWaitingEndsTheRun) {
+TEST(RandomInputWatchdogDeathTest, ALoopKeptWaitingEndsTheRun) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(runWith(500, [] { poll(nullptr, 0, 1500); }), "the event loop stopped for");
 }
 
 // Two steps in a row that each wait most of the limit: the loop ran between
 // them, so neither is a stall.
-TEST(MonkeyWatchdog, TwoLongStepsInARowAreTwoWaits) {
+TEST(RandomInputWatchdog, TwoLongStepsInARowAreTwoWaits) {
     int longSteps = 0;
     runOverAWindow(1000, [&](double t, QWidget &) {
         if (t > 0.2 && longSteps < 2) {
@@ -98,7 +98,7 @@ TEST(MonkeyWatchdog, TwoLongStepsInARowAreTwoWaits) {
 // The loop's 400 ms of work share one processor with three busy threads, so
 // they take about four times as long by the clock: longer than the limit,
 // but the program made nothing wait.
-TEST(MonkeyWatchdog, ALoopSlowedByABusyMachineIsNoStall) {
+TEST(RandomInputWatchdog, ALoopSlowedByABusyMachineIsNoStall) {
     const int cpu = sched_getcpu();
     ASSERT_GE(cpu, 0);
     pinToCpu(pthread_self(), cpu);
@@ -121,10 +121,10 @@ TEST(MonkeyWatchdog, ALoopSlowedByABusyMachineIsNoStall) {
         t.join();
 }
 
-TEST(MonkeyThroughout, AFewSlowStepsInEveryThirdAreARun) {
+TEST(RandomInputThroughout, AFewSlowStepsInEveryThirdAreARun) {
     runOver(100, 99); // some fifteen steps in all
 }
 
-TEST(MonkeyThroughout, AThirdWithoutTheProgramFailsTheRun) {
+TEST(RandomInputThroughout, AThirdWithoutTheProgramFailsTheRun) {
     EXPECT_NONFATAL_FAILURE(runOver(0, 0.9), "in the last third of the run");
 }

@@ -30,6 +30,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <random>
+#include <string_view>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -53,12 +54,12 @@ struct EventLog {
     std::mutex mutex;
     std::deque<std::string> events;
     unsigned seed = 0;
+    // A long run watched as it goes prints every event.
+    bool printAll = false;
 
     void add(std::string event) {
         std::lock_guard lock(mutex);
-        // A long run watched as it goes (QIV_MONKEY_LOG=1) prints every event.
-        static const bool logAll = std::getenv("QIV_MONKEY_LOG") != nullptr;
-        if (logAll)
+        if (printAll)
             std::fprintf(stderr, "monkey: %s\n", event.c_str());
         events.push_back(std::move(event));
         if (events.size() > 40)
@@ -98,7 +99,7 @@ std::int64_t runQueueWaitMs(pid_t tid) {
 
 // A stalled loop is shown where it stands: the main thread prints its own
 // stack and ends the process.
-void printStackAndAbort(int) {
+[[noreturn]] void printStackAndAbort(int) {
     const char heading[] = "monkey: the main thread stands here:\n";
     (void)!write(2, heading, sizeof heading - 1);
 #ifdef QIV_SANITIZED
@@ -226,11 +227,8 @@ public:
     explicit Run(const Monkey &m) : m_(m), rng_(m.seed) {}
 
     int steps = 0;
-    // The steps, and the waits that kept the program's windows painted, in
-    // each third of the run.
-    int aliveInThird[3] = {};
 
-    void painted() { ++aliveInThird[thirdOfRun(clock_.elapsed() / 1000.0, seconds_)]; }
+    void painted() { seen(clock_.elapsed() / 1000.0); }
 
     // Told each time the loop calls a step: the wait of one step and that of
     // the next are two waits, not one (the loop may call the next step
@@ -257,7 +255,7 @@ public:
             return;
         }
         ++steps;
-        ++aliveInThird[thirdOfRun(t, seconds_)];
+        seen(t);
         const bool fileBoxes = holdFileBoxes();
         holdLongPastes(window);
         const unsigned roll = rng_() % 100;
@@ -282,6 +280,11 @@ public:
     }
 
 private:
+    void seen(double t) const {
+        if (m_.alive)
+            m_.alive(t);
+    }
+
     std::string stamp(double t) const {
         char text[48];
         std::snprintf(text, sizeof text, "step %d t=%.2fs: ", steps, t);
@@ -450,28 +453,36 @@ private:
         theLog.add(stamp(t) + "clipboard holds " + std::to_string(text.size()) + " characters");
     }
 
-    // Boxes still open at the end are closed as a user would, from inside
-    // their own loops, before the run returns: Escape first, and Return for
-    // a box that stays after its Escape (one that asks before it goes). A
-    // program that the run started in its own loop goes on until that loop
-    // ends, and may open more on its way there (a command of the last steps
-    // still running on a loaded machine): those are closed too, for as long
-    // as the run lives.
+    // When the run's time is up, a program that the run started in its own
+    // loop is asked to quit, and the boxes still open are closed as a user
+    // would, from inside their own loops: Escape first, and Return for a box
+    // that stays after its Escape (one that asks before it goes). The
+    // program goes on until its loop returns, and may open more boxes on its
+    // way there (a command of the last steps still running on a loaded
+    // machine): those are closed too, for as long as the run lives, up to
+    // the end's time.
     void finish() {
+        const double t = clock_.elapsed() / 1000.0;
+        if (!ending_) {
+            ending_ = true;
+            endedAt_ = t;
+            if (m_.quit) {
+                theLog.add(stamp(t) + "the program is asked to quit");
+                m_.quit();
+            }
+        }
         QWidget *top = QApplication::activePopupWidget();
         if (!top)
             top = QApplication::activeModalWidget();
+        if (t - endedAt_ > m_.endSeconds)
+            cannotEnd(t - endedAt_, top);
         if (!top) {
             loop_.quit();
             QTimer::singleShot(10, &afterEnd_, [this] { finish(); });
             return;
         }
-        if (++closing_ > 200) {
-            theLog.print();
-            std::fprintf(stderr, "monkey: the run cannot end: a box would not close: %s\n",
-                         describe(top).toStdString().c_str());
-            std::abort();
-        }
+        keysToFront_ = top == front_ ? keysToFront_ + 1 : 1;
+        front_ = top;
         // Queued before the key: a key that opens another box runs that
         // box's loop until the run closes it from there.
         QTimer::singleShot(10, &afterEnd_, [this] { step(); });
@@ -483,6 +494,23 @@ private:
         QTest::keyClick(target, stayed ? Qt::Key_Return : Qt::Key_Escape);
     }
 
+    // Says why the run cannot end, and where the main thread stands (this
+    // runs in the innermost loop, on top of whatever keeps the others from
+    // returning), and ends the process.
+    [[noreturn]] void cannotEnd(double waited, QWidget *top) {
+        theLog.print();
+        if (top && keysToFront_ > 2)
+            std::fprintf(stderr,
+                         "monkey: the run cannot end: a box would not close: %s took %d Escape and Enter "
+                         "keys in turn and stayed\n",
+                         describe(top).toStdString().c_str(), keysToFront_);
+        else
+            std::fprintf(stderr,
+                         "monkey: the run cannot end: the program's loop did not return %.1f s after %s\n",
+                         waited, m_.quit ? "the program was asked to quit" : "the run's time was up");
+        printStackAndAbort(0);
+    }
+
     const Monkey &m_;
     std::mt19937 rng_;
     QElapsedTimer clock_;
@@ -491,7 +519,10 @@ private:
     double seconds_ = 0;
     QString home_; // the run's temporary working folder; empty: none
     int clipboardPhase_ = 0;
-    int closing_ = 0;
+    bool ending_ = false;
+    double endedAt_ = 0;      // when the run's time was up, in seconds since its start
+    QPointer<QWidget> front_; // the box in front at the end's last key, and how many keys it took
+    int keysToFront_ = 0;
     QPointer<QWidget> escaped_;
 };
 
@@ -518,14 +549,14 @@ double runSeconds(const Monkey &monkey) {
     return text && *text ? std::strtod(text, nullptr) : monkey.seconds;
 }
 
-// Runs `monkey`; `alive` receives what the run saw of the program in each
-// third of its time.
-static int runCounting(const Monkey &monkey, int (&alive)[3]) {
+int runMonkey(const Monkey &monkey) {
     const unsigned seed = fromEnvironment("QIV_MONKEY_SEED", monkey.seed);
     const double seconds = runSeconds(monkey);
     Monkey m = monkey;
     m.seed = seed;
     theLog.seed = seed;
+    const char *printAll = std::getenv("QIV_MONKEY_LOG");
+    theLog.printAll = printAll && *printAll && std::string_view(printAll) != "0";
     std::fprintf(stderr, "monkey: seed %u for %g s (QIV_MONKEY_SEED=%u QIV_MONKEY_SECONDS=%g replays it)\n",
                  seed, seconds, seed, seconds);
 #ifdef QIV_SANITIZED
@@ -558,20 +589,21 @@ static int runCounting(const Monkey &monkey, int (&alive)[3]) {
     __sanitizer_set_death_callback(nullptr);
 #endif
     std::fprintf(stderr, "monkey: %d steps\n", run.steps);
-    std::copy(std::begin(run.aliveInThird), std::end(run.aliveInThird), std::begin(alive));
     if (::testing::Test::HasFailure())
         theLog.print();
     return run.steps;
 }
 
-int runMonkey(const Monkey &monkey) {
-    int alive[3] = {};
-    return runCounting(monkey, alive);
-}
-
 void runMonkeyThroughout(const Monkey &monkey) {
+    const double seconds = runSeconds(monkey);
     int alive[3] = {};
-    runCounting(monkey, alive);
+    Monkey counted = monkey;
+    counted.alive = [&](double t) {
+        ++alive[thirdOfRun(t, seconds)];
+        if (monkey.alive)
+            monkey.alive(t);
+    };
+    runMonkey(counted);
     expectAliveInEveryThird(alive);
 }
 

@@ -3,7 +3,9 @@
 // letters, digits, arrows, Ctrl+A/C/V), typed command lines, pastes from an
 // empty, a text and a large clipboard; boxes are answered by the same clicks
 // and keys as they come. It runs for a while from a fixed seed and fails on
-// an event loop that stops for longer than the program may wait. A crash or
+// an event loop that stops for longer than the program may wait, and on an
+// end that does not come in its time (a box that will not close, a
+// program's loop that does not return when asked to quit). A crash or
 // a sanitizer report ends the test's process; the seed and the last events
 // are printed then too, so that a run can be replayed
 // (QIV_MONKEY_SEED=N QIV_MONKEY_SECONDS=S).
@@ -34,6 +36,17 @@ struct Monkey {
     // Called when no window of the program is shown any more (a dialog
     // program ended by Escape): the test starts the program again.
     std::function<void()> whenNoWindow;
+    // Called once when the run's time is up, before the boxes still open are
+    // closed: asks a program that whenNoWindow started in a loop of its own
+    // to end that loop.
+    std::function<void()> quit;
+    // How long the run's end may take: the boxes still open closed as they
+    // come, and the loop of a program the run started returned. A run that
+    // cannot end in that time is reported with where the main thread stands.
+    double endSeconds = 30;
+    // Told of each step on one of the program's windows and each wait that
+    // kept them painted, with the seconds since the run's start.
+    std::function<void(double)> alive;
 };
 
 // The seconds a run of `monkey` lasts: QIV_MONKEY_SECONDS, else its own.
