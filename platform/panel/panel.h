@@ -336,10 +336,12 @@ int ResetTextBox(int panel, int control, const char *text);
 int RunUserInterface(void);
 // Asks the program's user interface to end: once the running callback
 // returns, every RunUserInterface returns `code` (however deeply nested) and
-// every GetUserEvent wait ends. The quit stays in force: a RunUserInterface
-// or GetUserEvent called after it returns at once, until the outermost
-// RunUserInterface has returned (also when the quit came before any loop
-// ran). Returns 0.
+// every GetUserEvent wait ends. Pop-up menus and lists open then are closed
+// (a context menu's own loop would hold the loops under it); popups that
+// are boxes stay until the user answers them, and the loops end after them.
+// The quit stays in force: a RunUserInterface or GetUserEvent called after
+// it returns at once, until the outermost RunUserInterface has returned
+// (also when the quit came before any loop ran). Returns 0.
 int QuitUserInterface(int code);
 // Runs what is waiting (user input, timer ticks, deferred callbacks) and
 // returns. May be called from callbacks, also nested.
