@@ -19,6 +19,11 @@
 //   but not yet entered into a field that a program call hides, discards
 //   or covers with a popup is taken silently: it becomes the field's value
 //   without an event.
+// - A numeric field takes what the user typed into it on Enter, an arrow or
+//   the focus leaving it for another control or window; a pop-up menu or
+//   list opening over it (its context menu, a ring's list) takes nothing
+//   and raises no event: the value waits for the focus to really leave, so
+//   no callback and no box runs inside Qt's opening of a popup.
 // - The events delivered are EVENT_COMMIT, EVENT_VAL_CHANGED, EVENT_LEFT_CLICK
 //   (a single click: the second click of a double click is none),
 //   EVENT_RIGHT_CLICK and EVENT_TIMER_TICK; no others.

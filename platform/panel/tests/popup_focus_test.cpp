@@ -15,6 +15,7 @@ namespace {
 using namespace panel::testing;
 
 constexpr int COUNT = 2, START = 7, AXIS = 11, TICKER = 16;
+const std::string NOT_SENT = "Set-point was not sent: the controller is not online.";
 
 struct PopupFocus : PanelTest {
     void SetUp() override {
@@ -26,7 +27,7 @@ struct PopupFocus : PanelTest {
         whenCalled() = [this](const Event &e) {
             if (e.control == COUNT && e.event == EVENT_VAL_CHANGED) {
                 insidePopup += QApplication::activePopupWidget() != nullptr;
-                MessagePopup("Piezo", "Set-point was not sent: the controller is not online.");
+                MessagePopup("Piezo", NOT_SENT.c_str());
             }
             if (e.control == START && e.event == EVENT_COMMIT)
                 QuitUserInterface(0);
@@ -65,7 +66,66 @@ struct PopupFocus : PanelTest {
     BoxCloser boxes;
 };
 
-const std::string NOT_SENT = "Set-point was not sent: the controller is not online.";
+// The field's context menu opens with no callback and no box, and Escape
+// closes it with the typed value still in the field, not yet taken. Quit
+// takes the focus from the field: the value goes and its box comes, taking
+// that press with it; closed with Return, Quit pressed again ends the loop.
+TEST_F(PopupFocus, AContextMenuOnAFieldTakesNoValueAndTheProgramStillQuits) {
+    size_t boxesAtMenu = 99, changesAtMenu = 99;
+    PopupWatch menu([&](QWidget &popup) {
+        boxesAtMenu = boxes.texts.size();
+        changesAtMenu = changes();
+        EXPECT_TRUE(qobject_cast<QMenu *>(&popup));
+        pressInPopup(popup, Qt::Key_Escape);
+    });
+    std::string shownAfterMenu;
+    size_t changesAfterMenu = 99;
+    EXPECT_EQ(runUserInterfaceWith([&] {
+                  typeIntoCount("7");
+                  panel::test::rightClick(p, COUNT);
+                  shownAfterMenu = fieldText();
+                  changesAfterMenu = changes();
+                  pressQuit();
+              }),
+              0)
+        << "the loop did not end at Quit";
+    EXPECT_TRUE(menu.seen);
+    EXPECT_EQ(insidePopup, 0);
+    EXPECT_EQ(boxesAtMenu, 0u);
+    EXPECT_EQ(changesAtMenu, 0u);
+    EXPECT_EQ(changesAfterMenu, 0u);
+    EXPECT_EQ(shownAfterMenu, "7");
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{NOT_SENT});
+    EXPECT_EQ(changes(), 1u);
+    EXPECT_EQ(count(), 7);
+}
+
+// A click on a ring takes the focus from the field before the ring's list
+// opens: the field's value and its box come then, outside the list's
+// opening; the list opens once the box is closed, Escape closes it, and Quit
+// ends the loop.
+TEST_F(PopupFocus, ARingsListOpensAfterTheFieldsBoxAndTheProgramStillQuits) {
+    size_t boxesAtList = 99;
+    PopupWatch list([&](QWidget &popup) {
+        boxesAtList = boxes.texts.size();
+        EXPECT_FALSE(qobject_cast<QMenu *>(&popup));
+        pressInPopup(popup, Qt::Key_Escape);
+    });
+    EXPECT_EQ(runUserInterfaceWith([&] {
+                  typeIntoCount("7");
+                  panel::test::click(p, AXIS);
+                  ui::test::pumpUntil([&] { return list.seen && !QApplication::activePopupWidget(); });
+                  panel::test::click(p, START);
+              }),
+              0)
+        << "the loop did not end at Quit";
+    EXPECT_TRUE(list.seen);
+    EXPECT_EQ(insidePopup, 0);
+    EXPECT_EQ(boxesAtList, 1u);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{NOT_SENT});
+    EXPECT_EQ(count(), 7);
+    EXPECT_EQ(eventsOf(AXIS), (std::vector<int>{EVENT_LEFT_CLICK}));
+}
 
 // A timer's callback asks for the quit while the user has a field's context
 // menu open: the menu closes and the loop ends, with no key pressed.
