@@ -37,6 +37,7 @@ int QuitUserInterface(int code) {
     c.quitCode = code;
     for (QEventLoop *loop : c.loops)
         loop->exit(code);
+    ui::closePopups();
     return 0;
 }
 

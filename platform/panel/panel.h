@@ -19,6 +19,11 @@
 //   but not yet entered into a field that a program call hides, discards
 //   or covers with a popup is taken silently: it becomes the field's value
 //   without an event.
+// - A numeric field takes what the user typed into it on Enter, an arrow or
+//   the focus leaving it for another control or window; a pop-up menu or
+//   list opening over it (its context menu, a ring's list) takes nothing
+//   and raises no event: the value waits for the focus to really leave, so
+//   no callback and no box runs inside Qt's opening of a popup.
 // - The events delivered are EVENT_COMMIT, EVENT_VAL_CHANGED, EVENT_LEFT_CLICK
 //   (a single click: the second click of a double click is none),
 //   EVENT_RIGHT_CLICK and EVENT_TIMER_TICK; no others.
@@ -336,10 +341,12 @@ int ResetTextBox(int panel, int control, const char *text);
 int RunUserInterface(void);
 // Asks the program's user interface to end: once the running callback
 // returns, every RunUserInterface returns `code` (however deeply nested) and
-// every GetUserEvent wait ends. The quit stays in force: a RunUserInterface
-// or GetUserEvent called after it returns at once, until the outermost
-// RunUserInterface has returned (also when the quit came before any loop
-// ran). Returns 0.
+// every GetUserEvent wait ends. Pop-up menus and lists open then are closed
+// (a context menu's own loop would hold the loops under it); popups that
+// are boxes stay until the user answers them, and the loops end after them.
+// The quit stays in force: a RunUserInterface or GetUserEvent called after
+// it returns at once, until the outermost RunUserInterface has returned
+// (also when the quit came before any loop ran). Returns 0.
 int QuitUserInterface(int code);
 // Runs what is waiting (user input, timer ticks, deferred callbacks) and
 // returns. May be called from callbacks, also nested.

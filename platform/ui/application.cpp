@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QWidget>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -93,8 +94,23 @@ bool DispatchHeld() {
 }
 
 void PostQuitMessage(int code) {
-    if (!runLoops().empty())
-        runLoops().back()->exit(code);
+    if (runLoops().empty())
+        return;
+    runLoops().back()->exit(code);
+    closePopups();
+}
+
+void closePopups() {
+    if (!QCoreApplication::instance())
+        return;
+    // A popup that refuses to close stays, and ends the search.
+    QWidget *closed = nullptr;
+    while (QWidget *popup = QApplication::activePopupWidget()) {
+        if (popup == closed)
+            break;
+        closed = popup;
+        popup->close();
+    }
 }
 
 Application::Application(std::string name) : name_(std::move(name)) {

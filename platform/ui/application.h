@@ -45,8 +45,16 @@ void PaintPendingWindows();
 // are posted again for the message loop.
 bool DispatchHeld();
 
-// Ends the innermost running message loop of Application::Run with `code`.
+// Ends the innermost running message loop of Application::Run with `code`,
+// closing the pop-up menus and lists that are open (see closePopups).
 void PostQuitMessage(int code);
+
+// Closes the pop-up menus and lists that are open, innermost first. A
+// context menu runs a loop of its own until it closes, and a loop that a
+// quit ended returns only once the loops above it have: a quit closes them,
+// as a click elsewhere would. Boxes and modal dialogs stay: they end as the
+// user answers them.
+void closePopups();
 
 class Application {
 public:

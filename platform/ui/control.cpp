@@ -8,13 +8,34 @@
 #include "ui/window_impl.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 namespace ui {
+namespace {
+
+// A spin box takes what was typed into it on every focus-out, whatever took
+// the focus, and the program's handler of the new value may open a box. A
+// pop-up menu or list opening over the field is no leaving of it: only its
+// text hears of the focus-out (its caret stops), and the typed value is taken
+// when the focus really leaves or on Enter. A box opened inside the popup's
+// opening would close the popup before the popup's own loop has started, and
+// that loop would then never end.
+bool keepPopupFocusOut(QObject *watched, QEvent *e) {
+    auto *box = qobject_cast<QAbstractSpinBox *>(watched);
+    if (!box)
+        return false;
+    if (auto *text = box->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly))
+        QCoreApplication::sendEvent(text, e);
+    return true;
+}
+
+} // namespace
 
 // Turns the widget's input into the control's hooks, in the order the
 // programs expect: key down (where Enter, Backspace and the like act), then
@@ -52,10 +73,10 @@ public:
         // move it inside the widget's own handling): that still notifies.
         // A pop-up menu or list takes no focus from the control.
         if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
-            if (watched == control->widget() &&
-                static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason)
+            bool popup = static_cast<QFocusEvent *>(e)->reason() == Qt::PopupFocusReason;
+            if (watched == control->widget() && !popup)
                 control->notifyParent(e->type() == QEvent::FocusIn ? Notify::SetFocus : Notify::KillFocus);
-            return false;
+            return popup && e->type() == QEvent::FocusOut && keepPopupFocusOut(watched, e);
         }
         if (forwarding)
             return false;

@@ -296,6 +296,13 @@ QWidget *DatePicker::createWidget(QWidget *parent) {
     return edit;
 }
 
+// The field still takes a date half typed into it as it goes (its focus
+// leaves it): the control, going too, hears nothing of it.
+DatePicker::~DatePicker() {
+    if (QWidget *w = widget())
+        w->blockSignals(true);
+}
+
 void DatePicker::afterCreate(const std::string &) {
     SetTime(value_);
 }

@@ -58,6 +58,7 @@ struct Date {
 
 class DatePicker : public Control {
 public:
+    ~DatePicker() override;
     Date GetTime() const { return value_; }
     void SetTime(const Date &date);
     void SetRange(const Date &min, const Date &max);
