@@ -102,13 +102,31 @@ struct ScriptHooks {
     }
 
     // Linking the driver makes every box, file dialog, modal dialog and pop-up
-    // of a test fail the test unless a Script answers it: nothing waits for a person.
+    // of a test fail the test unless a Script answers it: nothing waits for a
+    // person. And every test starts with the file box of a program just started.
     ScriptHooks() {
         hooks::messageBox = box;
         hooks::fileDialog = file;
         hooks::modalStarted = modal;
         hooks::popupMenu = popup;
+        ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFileBox);
     }
+
+    // A file box opens in the folder of the last pick of the process: a test
+    // would start where an earlier one picked, in a folder it may have removed
+    // since. A pick of a bare name puts it back in the working folder, where
+    // the first box of a program opens.
+    struct FreshFileBox : ::testing::EmptyTestEventListener {
+        void OnTestStart(const ::testing::TestInfo &) override {
+            if (!QCoreApplication::instance())
+                return; // no box has run in this process yet
+            auto answering = std::exchange(hooks::fileDialog, [](const FileDialog &) {
+                return std::optional<std::string>("bare-name");
+            });
+            FileDialog(true).DoModal();
+            hooks::fileDialog = std::move(answering);
+        }
+    };
 };
 
 static ScriptHooks installHooks;
