@@ -62,6 +62,7 @@ endif()
 
 # qiv_add_test(name SOURCES ... [LIBS ...]) builds one GoogleTest executable
 # and registers its tests with CTest, labelled by the folder that holds it.
+# Its main (testing/test_main.cpp) gives the tests a home of their own.
 # Without tests there is no such target: what a folder adds to its tests
 # goes under if(TARGET name).
 function(qiv_add_test name)
@@ -71,7 +72,7 @@ function(qiv_add_test name)
     cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${A_SOURCES})
     qiv_warnings(${name})
-    target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock qiv_test_main)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     include(GoogleTest)
     # Listing the tests of a sanitizer build on a busy machine can take

@@ -41,8 +41,12 @@ Script::Script() {
     // initialised after such an object in another program's link order.
     hooks::popup = PopupHooks::answer;
     current = this;
-    // A quit that an earlier test left in force ends nothing of this one.
+    // A quit that an earlier test left in force ends nothing of this one, and
+    // the panels it left go: this test's first panel is its main panel, as a
+    // program's first is, which its popups belong to.
     core().quitting = false;
+    for (int handle : core().handles())
+        DiscardPanel(handle);
     core().stdioCapture = [this](const std::string &s) { stdio_ += s; };
     core().debugCapture = [this](const std::string &s) { debug_ += s; };
 }

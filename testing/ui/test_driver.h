@@ -106,8 +106,12 @@ public:
 
 // Runs `act` on the next shown modal widget (a Qt box under RealBoxes) from
 // inside its loop; `act` returns false, having done nothing, to let that
-// widget pass and wait for the next one.
-void whenModalShown(std::function<bool(QWidget &)> act);
+// widget pass and wait for the next one. No wait holds a test for good: when
+// no box is taken within `timeoutMs`, or the box taken is still open
+// `timeoutMs` after, the test fails and the box showing is closed; and the
+// wait ends with the test's Script or RealBoxes, failing the test if its box
+// never showed.
+void whenModalShown(std::function<bool(QWidget &)> act, std::uint32_t timeoutMs = 30000);
 
 // Waits until Qt's file box lists `name` in the folder it shows, as a user
 // waits to see it before typing; false when it does not within 5 s.

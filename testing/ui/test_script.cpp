@@ -1,18 +1,22 @@
 // The script of a test: answers for what would wait for a person, the
 // record of what appeared, and the pumping of the message loop.
+#include "testing/ui/test_driver.h"
 #include "ui/application.h"
 #include "ui/file_dialog.h"
 #include "ui/message_box.h"
-#include "testing/ui/test_driver.h"
 #include "ui/test_hooks.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <map>
+#include <utility>
 
 namespace ui::test {
 
@@ -98,16 +102,65 @@ struct ScriptHooks {
     }
 
     // Linking the driver makes every box, file dialog, modal dialog and pop-up
-    // of a test fail the test unless a Script answers it: nothing waits for a person.
+    // of a test fail the test unless a Script answers it: nothing waits for a
+    // person. And every test starts with the file box of a program just started.
     ScriptHooks() {
         hooks::messageBox = box;
         hooks::fileDialog = file;
         hooks::modalStarted = modal;
         hooks::popupMenu = popup;
+        ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFileBox);
     }
+
+    // A file box opens in the folder of the last pick of the process: a test
+    // would start where an earlier one picked, in a folder it may have removed
+    // since. A pick of a bare name puts it back in the working folder, where
+    // the first box of a program opens.
+    struct FreshFileBox : ::testing::EmptyTestEventListener {
+        void OnTestStart(const ::testing::TestInfo &) override {
+            if (!QCoreApplication::instance())
+                return; // no box has run in this process yet
+            auto answering = std::exchange(hooks::fileDialog, [](const FileDialog &) {
+                return std::optional<std::string>("bare-name");
+            });
+            FileDialog(true).DoModal();
+            hooks::fileDialog = std::move(answering);
+        }
+    };
 };
 
 static ScriptHooks installHooks;
+
+namespace {
+
+void dismiss(QWidget &box) {
+    if (auto *dialog = qobject_cast<QDialog *>(&box))
+        dialog->reject();
+    else
+        box.close();
+}
+
+std::string titleOf(const QWidget &box) {
+    return box.windowTitle().toStdString();
+}
+
+// The waits of whenModalShown still running, each with whether it has
+// acted on its box.
+std::map<QTimer *, bool> &boxWaits() {
+    static std::map<QTimer *, bool> waits;
+    return waits;
+}
+
+// The waits end with their test; one whose box never showed fails it.
+void endWaitsForBoxes() {
+    for (auto [wait, acted] : std::exchange(boxWaits(), {})) {
+        if (!acted)
+            ADD_FAILURE() << "a box the test waited for never showed";
+        delete wait;
+    }
+}
+
+} // namespace
 
 RealBoxes::RealBoxes() {
     hooks::messageBox = nullptr;
@@ -115,6 +168,7 @@ RealBoxes::RealBoxes() {
 }
 
 RealBoxes::~RealBoxes() {
+    endWaitsForBoxes();
     hooks::messageBox = ScriptHooks::box;
     hooks::fileDialog = ScriptHooks::file;
 }
@@ -127,6 +181,7 @@ Script::Script() {
 }
 
 Script::~Script() {
+    endWaitsForBoxes();
     if (!boxAnswers_.empty())
         ADD_FAILURE() << boxAnswers_.size() << " scripted message box answer(s) not used";
     if (!fileAnswers_.empty())
@@ -168,21 +223,58 @@ void pump() {
     pumpMessages();
 }
 
-void whenModalShown(std::function<bool(QWidget &)> act) {
+void whenModalShown(std::function<bool(QWidget &)> act, std::uint32_t timeoutMs) {
     ensureEventLoop();
     auto *timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
+    boxWaits()[timer] = false;
+    // A box runs a loop of its own: one that nobody closes would hold the
+    // test for good.
+    const std::chrono::milliseconds wait(timeoutMs);
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    QPointer<QWidget> taken;
+    bool acted = false;
+    auto finish = [timer] {
+        boxWaits().erase(timer);
+        timer->stop();
+        timer->deleteLater();
+    };
+    QObject::connect(timer, &QTimer::timeout, [=, act = std::move(act)]() mutable {
+        const bool late = std::chrono::steady_clock::now() >= deadline;
+        if (acted) {
+            if (!taken || !taken->isVisible()) {
+                finish();
+            } else if (late) {
+                ADD_FAILURE() << "the box \"" << titleOf(*taken) << "\" was still open " << timeoutMs
+                              << " ms after the test acted on it; closed";
+                dismiss(*taken);
+                finish();
+            }
+            return;
+        }
         QWidget *shown = QApplication::activeModalWidget();
-        if (!shown || !shown->isVisible())
+        const bool showing = shown && shown->isVisible();
+        if (late) {
+            ADD_FAILURE() << "no box the test waited for showed within " << timeoutMs << " ms"
+                          << (showing ? "; closed \"" + titleOf(*shown) + "\", which the test passed by"
+                                      : "");
+            if (showing)
+                dismiss(*shown);
+            finish();
+            return;
+        }
+        if (!showing)
             return;
         // Stopped while it acts: what it does may open further boxes.
         timer->stop();
-        if (!act(*shown)) {
-            timer->start();
-            return;
+        QPointer<QWidget> box = shown;
+        if (act(*shown)) {
+            boxWaits()[timer] = true;
+            acted = true;
+            taken = box;
+            deadline = std::chrono::steady_clock::now() + wait;
         }
-        timer->deleteLater();
+        timer->start();
     });
     timer->start();
 }

@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 #include <cmath>
 #include <fstream>
 #include <ui/message_box.h>
@@ -48,11 +47,10 @@ TEST_F(Popups, PanelsAndPopupsOpenCentredOnTheMainPanel) {
     auto scripted = panel::hooks::popup;
     panel::hooks::popup = nullptr;
     QPoint popupCentre;
-    QTimer::singleShot(0, [&] {
-        QWidget *popup = QApplication::activeModalWidget();
-        ASSERT_TRUE(popup);
-        popupCentre = popup->frameGeometry().center();
-        QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+    ui::test::whenModalShown([&](QWidget &popup) {
+        popupCentre = popup.frameGeometry().center();
+        QTest::keyClick(popup.focusWidget() ? popup.focusWidget() : &popup, Qt::Key_Escape);
+        return true;
     });
     EXPECT_EQ(GenericMessagePopup("Home Filter Wheel", "Select wheel to home", "Home Main", "Home Aux",
                                   "Cancel", nullptr, 0, 0, VAL_GENERIC_POPUP_BTN1, VAL_GENERIC_POPUP_BTN1,
@@ -97,14 +95,13 @@ TEST_F(Popups, TheGenericPopupAnswersEnterAndEscape) {
     auto scripted = panel::hooks::popup;
     panel::hooks::popup = nullptr;
     auto pressInModal = [](Qt::Key key, const char *typed, const std::string &png) {
-        QTimer::singleShot(0, [=] {
-            QWidget *modal = QApplication::activeModalWidget();
-            ASSERT_TRUE(modal);
+        ui::test::whenModalShown([=](QWidget &modal) {
             if (typed)
-                QTest::keyClicks(modal->focusWidget(), typed);
+                QTest::keyClicks(modal.focusWidget(), typed);
             if (!png.empty())
-                modal->grab().save(QString::fromStdString(png));
-            QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, key);
+                modal.grab().save(QString::fromStdString(png));
+            QTest::keyClick(modal.focusWidget() ? modal.focusWidget() : &modal, key);
+            return true;
         });
     };
     TempFolder folder("panel");
@@ -135,7 +132,10 @@ TEST_F(Popups, APopupWhosePanelGoesWhileItIsOpenGoesWithIt) {
     ASSERT_GT(main, 0);
     DisplayPanel(main);
     bool discarded = false;
-    QTimer::singleShot(0, [&] { discarded = DiscardPanel(main) == 0; });
+    ui::test::whenModalShown([&](QWidget &) {
+        discarded = DiscardPanel(main) == 0;
+        return true;
+    });
     char typed[8] = "old";
     EXPECT_EQ(GenericMessagePopup("Home Filter Wheel", "Select wheel to home", "Home Main", "Home Aux",
                                   "Cancel", typed, 4, 0, VAL_GENERIC_POPUP_BTN1, VAL_GENERIC_POPUP_BTN1,
