@@ -263,7 +263,7 @@ std::optional<std::string> FileDialog::runBox() const {
     // steps and the box's completion, for a name no file can have.
     if (auto *name = box->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
         name->setMaxLength(PATH_MAX);
-        takeFirstLineOfPastes(*name);
+        followSingleLineRule(*name);
     }
     // A box gone with its owner returns Rejected from exec(), so no call below reaches it.
     if (box->exec() != QDialog::Accepted || box->selectedFiles().isEmpty())
