@@ -45,7 +45,7 @@ std::string folderOf(const std::string &path) {
 // provider opens each listed file to read its head, on the thread that draws
 // the box: one file whose read never returns (the kernel's log as /proc
 // shows it to root, a file under another program's lease, one on a stalled
-// network mount) held the box unpainted, and the program with it, for good.
+// network mount) would hold the box unpainted, and the program with it, for good.
 class NameOnlyIcons : public QFileIconProvider {
 public:
     QIcon icon(const QFileInfo &info) const override {

@@ -214,11 +214,9 @@ TEST(Dialog, ModalRunsUntilEndDialogAndReturnsItsResult) {
     EXPECT_FALSE(dialog.IsWindow());
 }
 
-// A dialog whose owner's window goes while it runs goes with it, and its
-// loop ends: it ran on for ever with no window of its own.
-// A modal dialog whose owner goes while it runs ends as a destroyed window
-// ends: OnDestroy runs once, and the object shows again with its own
-// controls alone.
+// A modal dialog whose owner's window goes while it runs goes with it and
+// ends as a destroyed window ends: its loop ends, OnDestroy runs once, and
+// the object shows again with its own controls alone.
 TEST(Dialog, AModalDialogWhoseOwnerGoesEndsWithIt) {
     struct Owned : ui::Dialog {
         explicit Owned(ui::Window *owner) : ui::Dialog(101, "Owned", {100, 40}, owner) {
