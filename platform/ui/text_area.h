@@ -5,13 +5,13 @@
 #include "ui/control.h"
 
 #include <QClipboard>
-#include <QDropEvent>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <functional>
 
+class QDropEvent;
+class QInputMethodEvent;
+class QKeyEvent;
 class QMimeData;
 
 namespace ui {
