@@ -221,12 +221,8 @@ int Dialog::DoModal() {
     if (!ended_ && IsWindow()) {
         Loop loop;
         loop_ = &loop;
-        // The dialog's window goes with its owner's, should that go while
-        // the dialog runs: its loop ends with it.
-        QObject::connect(widget(), &QObject::destroyed, &loop.loop, [this] {
-            ended_ = true;
-            loop_->loop.exit(0);
-        });
+        // Should the owner's window go while the dialog runs, the dialog's
+        // goes with it and DestroyWindow ends this loop.
         loop.loop.exec();
         loop_ = nullptr;
     }

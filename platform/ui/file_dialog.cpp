@@ -9,11 +9,18 @@
 #include "ui/types.h"
 #include "ui/window.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPointer>
+#include <QShortcut>
 #include <QStyle>
 
 #include <climits>
@@ -38,7 +45,7 @@ std::string folderOf(const std::string &path) {
 // provider opens each listed file to read its head, on the thread that draws
 // the box: one file whose read never returns (the kernel's log as /proc
 // shows it to root, a file under another program's lease, one on a stalled
-// network mount) held the box unpainted, and the program with it, for good.
+// network mount) would hold the box unpainted, and the program with it, for good.
 class NameOnlyIcons : public QFileIconProvider {
 public:
     QIcon icon(const QFileInfo &info) const override {
@@ -65,6 +72,84 @@ private:
     }
     QMimeDatabase types_;
 };
+
+// Moves `path` to the user's trash; false, with the item left where it was,
+// when it cannot go there. Qt, finding no trash folder it can use, moves the
+// item into "files" of the working folder and answers true with that path,
+// relative: such a move is undone, with what Qt made there for it.
+bool moveToTrash(const QString &path) {
+    QDir here;
+    const bool hadFiles = here.exists(QStringLiteral("files"));
+    const bool hadInfo = here.exists(QStringLiteral("info"));
+    QString inTrash;
+    if (!QFile::moveToTrash(path, &inTrash))
+        return false;
+    if (!QFileInfo(inTrash).isRelative())
+        return true;
+    here.rename(inTrash, path);
+    here.remove(QStringLiteral("info/") + QFileInfo(inTrash).fileName() + QStringLiteral(".trashinfo"));
+    if (!hadFiles)
+        here.rmdir(QStringLiteral("files"));
+    if (!hadInfo)
+        here.rmdir(QStringLiteral("info"));
+    return false;
+}
+
+// Asks, over `box`, whether `name` goes to the trash; false also when the
+// box went with its owner meanwhile.
+bool confirmTrash(QFileDialog &box, const QString &name) {
+    OwnedBox<CentredBox<QMessageBox>> confirm(QMessageBox::Warning, QFileDialog::tr("Delete"),
+                                              QStringLiteral("Move '%1' to the trash?").arg(name),
+                                              QMessageBox::Yes | QMessageBox::No, &box);
+    confirm->setDefaultButton(QMessageBox::No);
+    return confirm->exec() == QMessageBox::Yes && confirm;
+}
+
+// The box's Delete, the key in its lists and the entry of their context
+// menu: what is selected goes to the user's trash, each item once the user
+// has said yes, where it can be got back. Qt's own removes a file, or a
+// folder with all it holds, for good at one mistyped key.
+void trashSelected(QFileDialog &box) {
+    auto *list = box.findChild<QListView *>(QStringLiteral("listView"));
+    if (!list || !list->selectionModel())
+        return;
+    // The paths first: the list changes as items go.
+    QStringList paths;
+    for (const QModelIndex &row : list->selectionModel()->selectedRows())
+        if (row != list->rootIndex())
+            paths << row.data(QFileSystemModel::FilePathRole).toString();
+    QPointer<QFileDialog> alive(&box);
+    for (const QString &path : paths) {
+        const QString name = QFileInfo(path).fileName();
+        if (!confirmTrash(box, name) || !alive)
+            return;
+        if (moveToTrash(path))
+            continue;
+        OwnedBox<CentredBox<QMessageBox>> failed(
+            QMessageBox::Warning, QFileDialog::tr("Delete"),
+            QStringLiteral("'%1' could not be moved to the trash; it is where it was.").arg(name),
+            QMessageBox::Ok, &box);
+        failed->exec();
+        if (!alive)
+            return;
+    }
+}
+
+// Gives the box's Delete to trashSelected: the key in its lists (a shortcut
+// of each) and the entry of their context menu, which Qt makes once with
+// the box and puts into each menu it opens.
+void deleteToTrash(QFileDialog &box) {
+    const QList<QKeySequence> deleteKeys = QKeySequence::keyBindings(QKeySequence::Delete);
+    for (QShortcut *shortcut : box.findChildren<QShortcut *>())
+        if (deleteKeys.contains(shortcut->key())) {
+            QObject::disconnect(shortcut, &QShortcut::activated, nullptr, nullptr);
+            QObject::connect(shortcut, &QShortcut::activated, &box, [&box] { trashSelected(box); });
+        }
+    if (auto *entry = box.findChild<QAction *>(QStringLiteral("qt_delete_action"))) {
+        QObject::disconnect(entry, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(entry, &QAction::triggered, &box, [&box] { trashSelected(box); });
+    }
+}
 
 } // namespace
 
@@ -166,6 +251,7 @@ std::optional<std::string> FileDialog::runBox() const {
     // Once the box has its own widgets, and before it names a file: those of
     // the folder it opens in are described when its loop runs.
     box->setIconProvider(&icons);
+    deleteToTrash(*box);
     box->setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     box->setFileMode(open_ ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!filters.isEmpty())
@@ -177,7 +263,7 @@ std::optional<std::string> FileDialog::runBox() const {
     // steps and the box's completion, for a name no file can have.
     if (auto *name = box->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
         name->setMaxLength(PATH_MAX);
-        takeFirstLineOfPastes(*name);
+        followSingleLineRule(*name);
     }
     // A box gone with its owner returns Rejected from exec(), so no call below reaches it.
     if (box->exec() != QDialog::Accepted || box->selectedFiles().isEmpty())

@@ -75,129 +75,124 @@ void routeMenuPaste(QMenu &menu, QLineEdit &field, const std::function<void()> &
             QObject::connect(action, &QAction::triggered, &field, paste);
 }
 
-// The first line of a paste into a line edit made by Qt itself.
-class FirstLinePaste : public QObject {
+// The single-line rule on a line edit that Qt makes itself, seeing the
+// field's events before the field does.
+class SingleLineFilter : public QObject {
 public:
-    explicit FirstLinePaste(QLineEdit &field) : QObject(&field), field_(field) {
+    explicit SingleLineFilter(QLineEdit &field)
+        : QObject(&field), field_(field), rule_(field, [&field](QEvent *e) { field.event(e); }) {
         field.installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *e) override {
-        if (watched != &field_)
-            return false;
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->matches(QKeySequence::Paste)) {
-            paste(QClipboard::Clipboard);
-            return true;
-        }
-        if (e->type() == QEvent::MouseButtonRelease) {
-            auto *m = static_cast<QMouseEvent *>(e);
-            if (m->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
-                field_.rect().contains(m->position().toPoint())) {
-                paste(QClipboard::Selection);
-                return true;
-            }
-        }
-        if (e->type() == QEvent::ChildPolished)
-            if (auto *menu = qobject_cast<QMenu *>(static_cast<QChildEvent *>(e)->child()))
-                routeMenuPaste(*menu, field_, [this] { paste(QClipboard::Clipboard); });
-        return false;
-    }
+    bool eventFilter(QObject *watched, QEvent *e) override { return watched == &field_ && rule_.apply(e); }
 
 private:
-    void paste(QClipboard::Mode mode) {
-        if (field_.isReadOnly())
-            return;
-        if (QString text = firstLineFor(field_, QGuiApplication::clipboard()->text(mode)); !text.isEmpty())
-            field_.insert(text);
-    }
-
     QLineEdit &field_;
+    SingleLineRule rule_;
 };
 
 } // namespace
 
-void takeFirstLineOfPastes(QLineEdit &field) {
-    new FirstLinePaste(field);
+void followSingleLineRule(QLineEdit &field) {
+    new SingleLineFilter(field);
 }
 
-QString LineField::taken(const QString &text) const {
-    QString typed = firstLineFor(*this, text);
-    return takePaste ? takePaste(typed) : typed;
+SingleLineRule::SingleLineRule(QLineEdit &field, std::function<void(QEvent *)> deliver,
+                               std::function<QString(const QString &)> take)
+    : field_(field), deliver_(std::move(deliver)), take_(std::move(take)) {}
+
+QString SingleLineRule::taken(const QString &text) const {
+    QString typed = firstLineFor(field_, text);
+    return take_ ? take_(typed) : typed;
 }
 
-void LineField::pasteFrom(QClipboard::Mode mode) {
-    if (isReadOnly())
+void SingleLineRule::pasteFrom(QClipboard::Mode mode) {
+    if (field_.isReadOnly())
         return;
     if (QString text = taken(QGuiApplication::clipboard()->text(mode)); !text.isEmpty())
-        insert(text);
+        field_.insert(text);
 }
 
-void LineField::keyPressEvent(QKeyEvent *e) {
+bool SingleLineRule::apply(QEvent *e) {
+    switch (e->type()) {
+    case QEvent::KeyPress:
+        return key(static_cast<QKeyEvent *>(e));
+    case QEvent::MouseButtonRelease: {
+        auto *m = static_cast<QMouseEvent *>(e);
+        if (m->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection() ||
+            !field_.rect().contains(m->position().toPoint()))
+            return false;
+        pasteFrom(QClipboard::Selection);
+        e->accept();
+        return true;
+    }
+    case QEvent::Drop:
+        return drop(static_cast<QDropEvent *>(e));
+    case QEvent::InputMethod:
+        return inputMethod(static_cast<QInputMethodEvent *>(e));
+    case QEvent::ChildPolished:
+        // The context menu (the field's own, or a spin box's made from it):
+        // its Paste pastes as the keys do.
+        if (auto *menu = qobject_cast<QMenu *>(static_cast<QChildEvent *>(e)->child()))
+            routeMenuPaste(*menu, field_, [this] { pasteFrom(QClipboard::Clipboard); });
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool SingleLineRule::key(QKeyEvent *e) {
     if (e->matches(QKeySequence::Paste)) {
         pasteFrom(QClipboard::Clipboard);
         e->accept();
-        return;
+        return true;
     }
     const QString text = e->text();
-    const QString typed =
-        text.isEmpty() || text[0].unicode() < 0x20 || text[0].unicode() == 0x7F || isReadOnly() ? text
-                                                                                                : taken(text);
-    if (typed == text) {
-        QLineEdit::keyPressEvent(e);
-    } else if (typed.isEmpty()) {
+    if (text.isEmpty() || text[0].unicode() < 0x20 || text[0].unicode() == 0x7F || field_.isReadOnly())
+        return false;
+    const QString typed = taken(text);
+    if (typed == text)
+        return false;
+    if (typed.isEmpty()) {
         e->accept(); // refused, as a full field refuses a key
-    } else {
-        QKeyEvent key(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
-                      e->nativeModifiers(), typed, e->isAutoRepeat(), ushort(e->count()), e->device());
-        QLineEdit::keyPressEvent(&key);
-        e->setAccepted(key.isAccepted());
+        return true;
     }
+    QKeyEvent key(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                  e->nativeModifiers(), typed, e->isAutoRepeat(), ushort(e->count()), e->device());
+    deliver_(&key);
+    e->setAccepted(key.isAccepted());
+    return true;
 }
 
-void LineField::mouseReleaseEvent(QMouseEvent *e) {
-    if (e->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
-        rect().contains(e->position().toPoint())) {
-        pasteFrom(QClipboard::Selection);
-        e->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(e);
-}
-
-void LineField::dropEvent(QDropEvent *e) {
+bool SingleLineRule::drop(QDropEvent *e) {
     // Text moved within the field is the field's already.
-    if (e->source() == this || isReadOnly() || !e->mimeData()->hasText()) {
-        QLineEdit::dropEvent(e);
-        return;
-    }
+    if (e->source() == &field_ || field_.isReadOnly() || !e->mimeData()->hasText())
+        return false;
     // The drop goes in where it is let go, replacing nothing.
-    setCursorPosition(cursorPositionAt(e->position().toPoint()));
+    field_.setCursorPosition(field_.cursorPositionAt(e->position().toPoint()));
     QMimeData typed;
     typed.setText(taken(e->mimeData()->text()));
     QDropEvent drop(e->position(), e->possibleActions(), &typed, e->buttons(), e->modifiers(), e->type());
     drop.setDropAction(e->dropAction());
-    QLineEdit::dropEvent(&drop);
+    deliver_(&drop);
     e->setDropAction(drop.dropAction());
     e->setAccepted(drop.isAccepted());
+    return true;
 }
 
-void LineField::inputMethodEvent(QInputMethodEvent *e) {
-    if (e->commitString().isEmpty() || isReadOnly()) {
-        QLineEdit::inputMethodEvent(e);
-        return;
-    }
+bool SingleLineRule::inputMethod(QInputMethodEvent *e) {
+    if (e->commitString().isEmpty() || field_.isReadOnly())
+        return false;
     QInputMethodEvent typed(e->preeditString(), e->attributes());
     typed.setCommitString(taken(e->commitString()), e->replacementStart(), e->replacementLength());
-    QLineEdit::inputMethodEvent(&typed);
+    deliver_(&typed);
     e->setAccepted(typed.isAccepted());
+    return true;
 }
 
-void LineField::childEvent(QChildEvent *e) {
-    // The menu's Paste pastes as the keys do.
-    if (auto *menu = qobject_cast<QMenu *>(e->child()); menu && e->polished())
-        routeMenuPaste(*menu, *this, [this] { pasteFrom(QClipboard::Clipboard); });
-    QLineEdit::childEvent(e);
+bool LineField::event(QEvent *e) {
+    return rule_.apply(e) || QLineEdit::event(e);
 }
 
 QString typedFormOf(const QString &text) {

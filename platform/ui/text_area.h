@@ -9,6 +9,9 @@
 #include <QPlainTextEdit>
 #include <functional>
 
+class QDropEvent;
+class QInputMethodEvent;
+class QKeyEvent;
 class QMimeData;
 
 namespace ui {
@@ -43,35 +46,50 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
 };
 
-// The single-line field. Text goes in by one rule whichever way it comes
-// (typed, pasted by a key, the middle button or the context menu, dropped,
-// or committed by an input method): its first line, in typed form, through
-// `takePaste` when set, then the field's own length and validator. The first
-// line is cut, and only what the field has room for, before the text is
+// The rule of single-line fields for text that comes in, whichever way it
+// comes (typed, pasted by a key, the middle button or the context menu,
+// dropped, or committed by an input method): its first line, in typed form,
+// through `take`, then the field's own length and validator. The first line
+// is cut, and only what the field has room for, before the text is
 // converted, so that a large clipboard costs no more than its transfer.
-class LineField : public QLineEdit {
+class SingleLineRule {
 public:
-    using QLineEdit::QLineEdit;
-    std::function<QString(const QString &)> takePaste;
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-    void mouseReleaseEvent(QMouseEvent *e) override;
-    void dropEvent(QDropEvent *e) override;
-    void inputMethodEvent(QInputMethodEvent *e) override;
-    // The context menu (the field's own, or a spin box's made from it).
-    void childEvent(QChildEvent *e) override;
+    // `deliver` hands an event, its text changed by the rule, to the field's
+    // own handling; `take` is what the field takes of the text (all of it
+    // when unset).
+    SingleLineRule(QLineEdit &field, std::function<void(QEvent *)> deliver,
+                   std::function<QString(const QString &)> take = {});
+    // True when `e`, an event for the field, has been dealt with by the rule.
+    bool apply(QEvent *e);
 
 private:
     QString taken(const QString &text) const;
     void pasteFrom(QClipboard::Mode mode);
+    bool key(QKeyEvent *e);
+    bool drop(QDropEvent *e);
+    bool inputMethod(QInputMethodEvent *e);
+
+    QLineEdit &field_;
+    std::function<void(QEvent *)> deliver_;
+    std::function<QString(const QString &)> take_;
+};
+
+// The single-line field: text goes in by the single-line rule, through
+// `takePaste` when set.
+class LineField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    std::function<QString(const QString &)> takePaste;
+    bool event(QEvent *e) override;
+
+private:
+    SingleLineRule rule_{*this, [this](QEvent *e) { QLineEdit::event(e); },
+                         [this](const QString &text) { return takePaste ? takePaste(text) : text; }};
 };
 
 // Gives a line edit that Qt makes itself (the name field of its file box)
-// the rule of our single-line fields for what a key, the middle button or
-// the context menu pastes: the first line, in typed form, as far as the
-// field has room.
-void takeFirstLineOfPastes(QLineEdit &field);
+// the single-line rule.
+void followSingleLineRule(QLineEdit &field);
 
 // Pasted text as the keyboard would give it: CR LF and CR become LF, the
 // characters that have no Windows-1252 byte become '?', and control

@@ -142,14 +142,14 @@ void Window::attachWidget(QWidget *widget, Window *parent, int id) {
 }
 
 void Window::widgetDestroyed() {
-    // The widget went with its parent's: the window is gone.
+    // The widget goes with its owner's: the window ends as DestroyWindow ends
+    // it, and the widget, on its way out already, is left to Qt. Its timers
+    // go with `events`, which is being destroyed.
     if (!IsWindow())
         return;
-    liveWindows().erase(handle_);
-    handle_ = kNoWindow;
     impl_->events = nullptr;
-    impl_->timers.clear();
-    impl_->pendingTicks.clear();
+    impl_->widget = nullptr;
+    DestroyWindow();
 }
 
 bool Window::DestroyWindow() {

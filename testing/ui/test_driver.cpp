@@ -147,6 +147,33 @@ QWidget *pointerTarget(QWidget *control, QPoint &at) {
 
 // A double click as the platform delivers it: press, release, press, the
 // double-click event, release.
+// A key pressed and released in `target`, as the window system's keyboard
+// gives it: Ctrl and a letter give the letter's control character, not the letter.
+void sendKey(QWidget *target, unsigned virtualKey, unsigned modifiers) {
+    Qt::KeyboardModifiers m;
+    if (modifiers & ModShift)
+        m |= Qt::ShiftModifier;
+    if (modifiers & ModCtrl)
+        m |= Qt::ControlModifier;
+    if (modifiers & ModAlt)
+        m |= Qt::AltModifier;
+    const auto key = Qt::Key(qtKeyOf(virtualKey));
+    if ((modifiers & (ModCtrl | ModAlt)) == ModCtrl && key >= Qt::Key_A && key <= Qt::Key_Z)
+        QTest::sendKeyEvent(QTest::Click, target, key, QString(QChar(key - Qt::Key_A + 1)), m);
+    else
+        QTest::keyClick(target, key, m);
+    pump();
+}
+
+// A right click as the platform delivers it: press, release, the context menu event.
+void rightClickAt(QWidget *target, QPoint at) {
+    QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, at);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &menuEvent);
+    pump();
+}
+
 void doubleClickAt(QWidget *target, QPoint at) {
     QPoint global = target->mapToGlobal(at);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
@@ -246,11 +273,7 @@ void rightClick(Window &parent, int id, int item) {
         else
             at = QPoint(2, target->height() - 2);
     }
-    QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, at);
-    QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, at);
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-    QApplication::sendEvent(target, &menuEvent);
-    pump();
+    rightClickAt(target, at);
 }
 
 namespace {
@@ -269,9 +292,8 @@ void clickMenuEntry(QMenu &menu, const std::string &entry) {
     menu.close();
 }
 
-} // namespace
-
-void chooseFromContextMenu(Window &parent, int id, const std::string &entry) {
+// Runs `open`, then clicks `entry` of the context menu it opens; false when none opens.
+bool chooseFromMenuOpenedBy(const std::function<void()> &open, const std::string &entry) {
     // Watched for from within the menu's own loop, where a control runs one.
     bool shown = false;
     QTimer watch;
@@ -285,17 +307,29 @@ void chooseFromContextMenu(Window &parent, int id, const std::string &entry) {
         clickMenuEntry(*menu, entry);
     });
     watch.start();
-    rightClick(parent, id);
-    if (!pumpUntil([&shown] { return shown; }, 2000))
-        ADD_FAILURE() << "no context menu opened on control " << id;
+    open();
+    const bool opened = pumpUntil([&shown] { return shown; }, 2000);
     pump();
+    return opened;
+}
+
+} // namespace
+
+void chooseFromContextMenu(Window &parent, int id, const std::string &entry) {
+    if (!chooseFromMenuOpenedBy([&] { rightClick(parent, id); }, entry))
+        ADD_FAILURE() << "no context menu opened on control " << id;
+}
+
+void chooseFromContextMenu(QWidget &target, QPoint at, const std::string &entry) {
+    if (!chooseFromMenuOpenedBy([&] { rightClickAt(&target, at); }, entry))
+        ADD_FAILURE() << "no context menu opened on " << target.metaObject()->className();
 }
 
 namespace {
 
-void dropText(Control *c, const QString &text) {
+void dropText(QWidget &field, const QString &text) {
     QPoint at;
-    QWidget *target = pointerTarget(c->widget(), at);
+    QWidget *target = pointerTarget(&field, at);
     // The window system hands a drag to the innermost widget there that takes drops.
     while (!target->acceptDrops() && !target->isWindow()) {
         at = target->mapToParent(at);
@@ -321,13 +355,15 @@ void dropText(Control *c, const QString &text) {
     pump();
 }
 
-void commitInput(Control *c, const QString &text) {
-    c->SetFocus();
+void commitInput(QWidget &field, const QString &text) {
+    if (field.window()->isVisible())
+        field.window()->activateWindow();
+    field.setFocus(Qt::OtherFocusReason);
     pump();
     QObject *focus = QApplication::focusObject();
     auto *focused = qobject_cast<QWidget *>(focus);
-    if (!focused || !(focused == c->widget() || c->widget()->isAncestorOf(focused))) {
-        ADD_FAILURE() << "control " << c->GetDlgCtrlID() << " takes no focus for an input method";
+    if (!focused || !(focused == &field || field.isAncestorOf(focused))) {
+        ADD_FAILURE() << field.metaObject()->className() << " takes no focus for an input method";
         return;
     }
     // An input method sends text only where the focus takes it.
@@ -362,35 +398,40 @@ const char *nameOf(TextWay way) {
 }
 
 void bringText(Window &parent, int id, TextWay way, const QString &text) {
-    Control *c = reach(parent, id);
-    if (!c)
-        return;
+    if (Control *c = reach(parent, id))
+        bringText(*c->widget(), way, text);
+}
+
+void bringText(QWidget &field, TextWay way, const QString &text) {
     QApplication::clipboard()->setText(text);
     QApplication::clipboard()->setText(text, QClipboard::Selection);
+    QPoint at;
+    QWidget *target = pointerTarget(&field, at);
     switch (way) {
     case TextWay::CtrlV:
     case TextWay::ShiftInsert: {
-        // A click into the control's field first, where the pointer meets it.
-        QPoint at;
-        QTest::mouseClick(pointerTarget(c->widget(), at), Qt::LeftButton, Qt::NoModifier, at);
+        // A click into the field first, where the pointer meets it.
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
         pump();
+        QWidget *focus = focusWithin(&field);
         if (way == TextWay::CtrlV)
-            pressKey(parent, 'V', ModCtrl);
+            sendKey(focus ? focus : target, 'V', ModCtrl);
         else
-            pressKey(parent, VK_INSERT, ModShift);
+            sendKey(focus ? focus : target, VK_INSERT, ModShift);
         break;
     }
     case TextWay::MiddleButton:
-        middleClick(parent, id);
+        QTest::mouseClick(target, Qt::MiddleButton, Qt::NoModifier, at);
+        pump();
         break;
     case TextWay::ContextMenu:
-        chooseFromContextMenu(parent, id, "Paste");
+        chooseFromContextMenu(*target, at, "Paste");
         break;
     case TextWay::Drop:
-        dropText(c, text);
+        dropText(field, text);
         break;
     case TextWay::InputMethod:
-        commitInput(c, text);
+        commitInput(field, text);
         break;
     }
 }
@@ -508,22 +549,7 @@ void pressKey(Window &window, unsigned virtualKey, unsigned modifiers) {
     QWidget *focus = QApplication::focusWidget();
     if (!focus || !(focus == w || w->isAncestorOf(focus)))
         focus = w->focusWidget();
-    QWidget *target = focus ? focus : w;
-    Qt::KeyboardModifiers m;
-    if (modifiers & ModShift)
-        m |= Qt::ShiftModifier;
-    if (modifiers & ModCtrl)
-        m |= Qt::ControlModifier;
-    if (modifiers & ModAlt)
-        m |= Qt::AltModifier;
-    const auto key = Qt::Key(qtKeyOf(virtualKey));
-    // Ctrl and a letter give the letter's control character, as the window
-    // system's keyboard does, not the letter.
-    if ((modifiers & (ModCtrl | ModAlt)) == ModCtrl && key >= Qt::Key_A && key <= Qt::Key_Z)
-        QTest::sendKeyEvent(QTest::Click, target, key, QString(QChar(key - Qt::Key_A + 1)), m);
-    else
-        QTest::keyClick(target, key, m);
-    pump();
+    sendKey(focus ? focus : w, virtualKey, modifiers);
 }
 
 namespace {

@@ -22,6 +22,7 @@
 #include "ui/rich_edit.h"
 #include "ui/window.h"
 
+#include <QPoint>
 #include <QString>
 #include <cstdint>
 #include <deque>
@@ -143,6 +144,8 @@ void rightClick(Window &parent, int id, int item = -1);
 // A right click on the control, then a click on `entry` (its text without
 // '&' and shortcut) of the context menu that opens.
 void chooseFromContextMenu(Window &parent, int id, const std::string &entry);
+// The same at `at` in a widget that is none of our controls (a list of Qt's file box).
+void chooseFromContextMenu(QWidget &target, QPoint at, const std::string &entry);
 void middleClick(Window &parent, int id); // in a text control: pastes the selection (X11)
 // A click into a single-line text, where it puts the caret before the
 // character at `position` (0: before the first); in a control of several
@@ -167,6 +170,9 @@ enum class TextWay { CtrlV, ShiftInsert, MiddleButton, ContextMenu, Drop, InputM
 inline constexpr TextWay kTextWays[] = {TextWay::CtrlV,       TextWay::ShiftInsert, TextWay::MiddleButton,
                                         TextWay::ContextMenu, TextWay::Drop,        TextWay::InputMethod};
 void bringText(Window &parent, int id, TextWay way, const QString &text);
+// The same into a text field that is none of our controls (one that Qt makes
+// itself, as the name field of its file box).
+void bringText(QWidget &field, TextWay way, const QString &text);
 const char *nameOf(TextWay way);
 
 // Reading back.

@@ -1,11 +1,11 @@
 // Dialogs: modal and modeless life, the Enter and Escape rules, control
 // notifications and the class library's conversions.
+#include "testing/ui/test_driver.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
 #include "ui/list_controls.h"
 #include "ui/qt_convert.h"
 #include "ui/resources.h"
-#include "testing/ui/test_driver.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -214,24 +214,43 @@ TEST(Dialog, ModalRunsUntilEndDialogAndReturnsItsResult) {
     EXPECT_FALSE(dialog.IsWindow());
 }
 
-// A dialog whose owner's window goes while it runs goes with it, and its
-// loop ends: it ran on for ever with no window of its own.
+// A modal dialog whose owner's window goes while it runs goes with it and
+// ends as a destroyed window ends: its loop ends, OnDestroy runs once, and
+// the object shows again with its own controls alone.
 TEST(Dialog, AModalDialogWhoseOwnerGoesEndsWithIt) {
-    ui::test::Script script;
     struct Owned : ui::Dialog {
-        explicit Owned(ui::Window *owner) : ui::Dialog(101, "Owned", {100, 40}, owner) {}
+        explicit Owned(ui::Window *owner) : ui::Dialog(101, "Owned", {100, 40}, owner) {
+            add<ui::Edit>(IDC_NAME, {10, 10, 80, 12});
+            add<ui::Button>(ui::IDOK, {40, 24, 50, 14}, "OK", ui::DefaultButton);
+        }
+        void OnDestroy() override { ++destroyed; }
+        int destroyed = 0;
     };
     SampleDialog owner;
     ASSERT_TRUE(owner.Create(nullptr, true));
     Owned dialog(&owner);
-    script.onModal([&](ui::Dialog &) {
-        owner.DestroyWindow();
-        // The owner's window goes once the loop runs again, taking the dialog's.
-        EXPECT_TRUE(ui::test::pumpUntil([&] { return !dialog.IsWindow(); }));
-    });
-    EXPECT_EQ(dialog.DoModal(), -1);
+    {
+        ui::test::Script script;
+        script.onModal([&](ui::Dialog &) {
+            owner.DestroyWindow();
+            // The owner's window goes once the loop runs again, taking the dialog's.
+            EXPECT_TRUE(ui::test::pumpUntil([&] { return !dialog.IsWindow(); }));
+        });
+        EXPECT_EQ(dialog.DoModal(), -1);
+    }
     EXPECT_FALSE(dialog.IsWindow());
     EXPECT_FALSE(owner.IsWindow());
+    EXPECT_EQ(dialog.destroyed, 1);
+
+    ui::test::Script again;
+    std::size_t children = 0;
+    again.onModal([&](ui::Dialog &d) {
+        children = d.children().size();
+        ui::test::pressKey(d, ui::VK_RETURN);
+    });
+    EXPECT_EQ(dialog.DoModal(), ui::IDOK);
+    EXPECT_EQ(children, 2u);
+    EXPECT_EQ(dialog.destroyed, 2);
 }
 
 // Escape and the title bar's close button are Cancel: a dialog that binds

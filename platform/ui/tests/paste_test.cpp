@@ -3,15 +3,19 @@
 // button and the context menu into every kind of text control, from an empty
 // clipboard, a text one and a very large one; and the other ways text comes
 // in, a drop and an input method. Each test runs alone on its own X server.
-#include "ui/controls.h"
-#include "ui/frame.h"
-#include "ui/rich_edit.h"
 #include "testing/ui/test_display.h"
 #include "testing/ui/test_driver.h"
+#include "ui/controls.h"
+#include "ui/file_dialog.h"
+#include "ui/frame.h"
+#include "ui/rich_edit.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -154,6 +158,31 @@ TEST_F(PasteOnX11, EveryWayInTakesWhatTypingWould) {
         enter(way, kLimited, lines);
         EXPECT_EQ(text(kLimited), "12ab\r34?");
     }
+}
+
+// The name field of the file box, which Qt makes itself, takes text by the
+// rule of our own single-line fields whichever way it comes in.
+TEST_F(PasteOnX11, TheFileBoxNameTakesTextAsOurFieldsDo) {
+    ui::test::RealBoxes real;
+    ui::FileDialog save(false, "owi", "stage.owi", "All Files (*.*)|*.*||", &frame);
+    ui::test::whenModalShown([](QWidget &shown) {
+        auto *box = qobject_cast<QFileDialog *>(&shown);
+        if (!box)
+            return false;
+        auto *name = box->findChild<QLineEdit *>("fileNameEdit");
+        EXPECT_NE(name, nullptr);
+        for (ui::test::TextWay way : ui::test::kTextWays) {
+            if (!name)
+                break;
+            SCOPED_TRACE(ui::test::nameOf(way));
+            name->clear();
+            ui::test::bringText(*name, way, QStringLiteral("st\u4e2dage.owi\r\nsecond line\n"));
+            EXPECT_EQ(name->text().toStdString(), "st?age.owi");
+        }
+        QTest::keyClick(box, Qt::Key_Escape);
+        return true;
+    });
+    EXPECT_EQ(save.DoModal(), ui::IDCANCEL);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "testing/temp_folder.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -21,9 +22,11 @@
 #include <QTimer>
 
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -39,6 +42,46 @@ template <class Box> void whenShown(std::function<void(Box &)> act) {
         return box != nullptr;
     });
 }
+
+// Runs `act` in the next file box, then cancels the box by Escape, also
+// when `act` stops at a failed assertion.
+void cancelFileBox(std::function<void(QFileDialog &)> act) {
+    whenShown<QFileDialog>([act](QFileDialog &box) {
+        act(box);
+        QTest::keyClick(&box, Qt::Key_Escape);
+    });
+}
+
+// An environment variable set while it lives, then as it was.
+class EnvAt {
+public:
+    EnvAt(const char *name, const std::string &value) : name_(name) {
+        if (const char *old = std::getenv(name))
+            old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~EnvAt() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+    EnvAt(const EnvAt &) = delete;
+    EnvAt &operator=(const EnvAt &) = delete;
+
+private:
+    const char *name_;
+    std::optional<std::string> old_;
+};
+
+// The working folder while it lives, then the one before.
+class WorkingFolderAt {
+public:
+    explicit WorkingFolderAt(const std::string &folder) : old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolderAt() { std::filesystem::current_path(old_); }
+    WorkingFolderAt(const WorkingFolderAt &) = delete;
+    WorkingFolderAt &operator=(const WorkingFolderAt &) = delete;
+
+private:
+    std::filesystem::path old_;
+};
 
 QPoint centreOf(const QWidget &w) {
     return w.frameGeometry().center();
@@ -170,9 +213,111 @@ TEST(RealBoxes, AFileBoxNameTakesTheFirstLineOfAPaste) {
     EXPECT_EQ(open.DoModal(), ui::IDCANCEL);
 }
 
+// The box's Delete, by the key in its list or by the list's context menu,
+// then Yes by key: the file, or the folder with all it holds, goes to the
+// user's trash, where it can be got back. Where no trash takes it, it stays
+// where it was and the box says so.
+TEST(RealBoxes, AFileBoxDeletesIntoTheTrashOnly) {
+    ui::test::RealBoxes real;
+    TempFolder root("filebox-trash");
+    namespace fs = std::filesystem;
+    for (const char *folder : {"home", "data", "work", "pick/runs"})
+        fs::create_directories(root.path(folder));
+    root.write("pick/image.bin", "firmware");
+    root.write("pick/runs/log.txt", "a run");
+    root.write("pick/kept.bin", "kept");
+    // The home on the files' own mount, so that their trash is the home's,
+    // under XDG_DATA_HOME; the working folder is where Qt puts what it
+    // cannot trash.
+    EnvAt home("HOME", root.path("home"));
+    EnvAt data("XDG_DATA_HOME", root.path("data"));
+    WorkingFolderAt work(root.path("work"));
+    const std::string trash = root.path("data/Trash");
+
+    // Answers the next "Delete" box that asks with Yes, by key, and the
+    // next one that only tells with Return; what they said is kept.
+    std::vector<QString> said;
+    auto answerDeleteBoxes = [&said] {
+        for (auto buttons :
+             {QMessageBox::Yes | QMessageBox::No, QMessageBox::StandardButtons(QMessageBox::Ok)})
+            ui::test::whenModalShown([&said, buttons](QWidget &shown) {
+                auto *box = qobject_cast<QMessageBox *>(&shown);
+                if (!box || box->windowTitle() != "Delete" || box->standardButtons() != buttons)
+                    return false;
+                said.push_back(box->text());
+                QTest::keyClick(box, buttons == QMessageBox::Ok ? Qt::Key_Return : Qt::Key_Y);
+                return true;
+            });
+    };
+
+    ui::FileDialog open(true, "bin", root.path("pick/image.bin"), "All Files (*.*)|*.*||", nullptr);
+    cancelFileBox([&](QFileDialog &box) {
+        auto *model = box.findChild<QFileSystemModel *>();
+        ASSERT_NE(model, nullptr);
+        // The box lists in a list or in details, as it was last left.
+        QAbstractItemView *view = nullptr;
+        for (const char *name : {"listView", "treeView"})
+            if (auto *shown = box.findChild<QAbstractItemView *>(name); shown && shown->isVisible())
+                view = shown;
+        ASSERT_NE(view, nullptr);
+        // Selects `name` by a click in the list; where it shows there.
+        auto select = [&](const std::string &name) {
+            // The box's keys work in it while it is the active window (a
+            // box that closes over it leaves none on this platform).
+            box.activateWindow();
+            EXPECT_TRUE(ui::test::pumpUntil([&] { return QApplication::activeWindow() == &box; }));
+            EXPECT_TRUE(ui::test::fileBoxLists(box, name)) << name;
+            QPoint at =
+                view->visualRect(model->index(QString::fromStdString(root.path("pick/" + name)))).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            return at;
+        };
+        const struct {
+            const char *what;
+            std::string name;
+            bool byMenu;
+            std::string kept; // a file inside, that goes with it
+        } cases[] = {
+            {"a file by the Delete key", "image.bin", false, ""},
+            {"a folder by the context menu", "runs", true, "log.txt"},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            QPoint at = select(c.name);
+            said.clear();
+            answerDeleteBoxes();
+            if (c.byMenu)
+                ui::test::chooseFromContextMenu(*view->viewport(), at, "Delete");
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+            EXPECT_EQ(said.size(), 1u);
+            EXPECT_FALSE(fs::exists(root.path("pick/" + c.name)));
+            const std::string inTrash = trash + "/files/" + c.name;
+            EXPECT_TRUE(fs::exists(inTrash));
+            EXPECT_TRUE(fs::exists(trash + "/info/" + c.name + ".trashinfo"));
+            if (!c.kept.empty()) {
+                EXPECT_EQ(readText(inTrash + "/" + c.kept), "a run");
+            }
+        }
+
+        // No trash to be had: the file stays, and the box says it could not go there.
+        fs::remove_all(trash);
+        root.write("data/Trash", "not a folder");
+        select("kept.bin");
+        said.clear();
+        answerDeleteBoxes();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        EXPECT_EQ(said.size(), 2u);
+        EXPECT_TRUE(said.size() == 2 && said[1].contains("could not be moved to the trash"));
+        EXPECT_EQ(readText(root.path("pick/kept.bin")), "kept");
+        EXPECT_TRUE(fs::is_empty(root.path("work")));
+    });
+    EXPECT_EQ(open.DoModal(), ui::IDCANCEL);
+}
+
 // A box whose owner goes while it runs (a second command, answered in a box
-// opened over it, ended the program) goes with the owner's window and
-// returns as dismissed; it was freed twice.
+// opened over it, ends the program) goes with the owner's window, and the
+// call that ran it returns as if it were dismissed.
 TEST(RealBoxes, ABoxWhoseOwnerGoesWhileItRunsGoesWithIt) {
     ui::test::RealBoxes real;
     const struct {
@@ -219,7 +364,7 @@ TEST(RealBoxes, AFileBoxOpensNoFileItLists) {
     ASSERT_GE(inotify_add_watch(watch, folder.path().c_str(), IN_OPEN | IN_ACCESS), 0);
 
     ui::FileDialog open(true, "owi", folder.path("stage.owi"), "All Files (*.*)|*.*||", nullptr);
-    whenShown<QFileDialog>([&](QFileDialog &box) {
+    cancelFileBox([&](QFileDialog &box) {
         auto *model = box.findChild<QFileSystemModel *>();
         ASSERT_NE(model, nullptr);
         // Each file's row is described, as the box shows it in its details.
@@ -227,7 +372,6 @@ TEST(RealBoxes, AFileBoxOpensNoFileItLists) {
             EXPECT_TRUE(ui::test::pumpUntil([&] {
                 return !model->type(model->index(QString::fromStdString(folder.path(name)))).isEmpty();
             })) << name;
-        QTest::keyClick(box.focusWidget(), Qt::Key_Escape);
     });
     EXPECT_EQ(open.DoModal(), ui::IDCANCEL);
 
