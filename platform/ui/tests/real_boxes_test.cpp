@@ -234,12 +234,15 @@ TEST(RealBoxes, AFileBoxDeletesIntoTheTrashOnly) {
     WorkingFolderAt work(root.path("work"));
     const std::string trash = root.path("data/Trash");
 
-    // Answers the next "Delete" box that asks with Yes, by key, and the
-    // next one that only tells with Return; what they said is kept.
+    // Answers the next "Delete" box that asks with Yes, by key, and, where
+    // the delete is to fail, the next one that only tells with Return; what
+    // they said is kept.
     std::vector<QString> said;
-    auto answerDeleteBoxes = [&said] {
-        for (auto buttons :
-             {QMessageBox::Yes | QMessageBox::No, QMessageBox::StandardButtons(QMessageBox::Ok)})
+    auto answerDeleteBoxes = [&said](bool failing) {
+        std::vector<QMessageBox::StandardButtons> boxes{QMessageBox::Yes | QMessageBox::No};
+        if (failing)
+            boxes.push_back(QMessageBox::Ok);
+        for (auto buttons : boxes)
             ui::test::whenModalShown([&said, buttons](QWidget &shown) {
                 auto *box = qobject_cast<QMessageBox *>(&shown);
                 if (!box || box->windowTitle() != "Delete" || box->standardButtons() != buttons)
@@ -285,7 +288,7 @@ TEST(RealBoxes, AFileBoxDeletesIntoTheTrashOnly) {
             SCOPED_TRACE(c.what);
             QPoint at = select(c.name);
             said.clear();
-            answerDeleteBoxes();
+            answerDeleteBoxes(false);
             if (c.byMenu)
                 ui::test::chooseFromContextMenu(*view->viewport(), at, "Delete");
             else
@@ -305,7 +308,7 @@ TEST(RealBoxes, AFileBoxDeletesIntoTheTrashOnly) {
         root.write("data/Trash", "not a folder");
         select("kept.bin");
         said.clear();
-        answerDeleteBoxes();
+        answerDeleteBoxes(true);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
         EXPECT_EQ(said.size(), 2u);
         EXPECT_TRUE(said.size() == 2 && said[1].contains("could not be moved to the trash"));
