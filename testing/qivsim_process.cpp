@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <string_view>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -34,6 +35,14 @@ void QivsimProcess::spawn() {
     for (auto &a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> env{"TMPDIR=" + tmp_.path()};
+    for (char **e = environ; *e; ++e)
+        if (std::string_view(*e).rfind("TMPDIR=", 0) != 0)
+            env.emplace_back(*e);
+    std::vector<char *> envp;
+    for (auto &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0)
         return;
@@ -46,7 +55,7 @@ void QivsimProcess::spawn() {
         if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
             _exit(127);
         dup2(out[1], STDOUT_FILENO);
-        execve(QIVSIM_PATH, argv.data(), environ);
+        execve(QIVSIM_PATH, argv.data(), envp.data());
         _exit(127);
     }
     ::close(out[1]);

@@ -3,6 +3,8 @@
 // same endpoints.
 #pragma once
 
+#include "testing/temp_folder.h"
+
 #include <map>
 #include <string>
 #include <sys/types.h>
@@ -21,7 +23,7 @@ public:
     bool started() const { return pid_ > 0; }
     // The next line of output, without its LF; empty at the deadline or the end.
     std::string line(unsigned timeoutMs = 10000);
-    // What it printed up to the profile line: "tcp" -> "2323", "pty" -> "/dev/pts/3"...
+    // What it printed up to the profile line: "tcp" -> "2323", "pty" -> its path...
     std::map<std::string, std::string> endpoints();
     // Exit status once it ended, -1 if it did not end in time.
     int wait(unsigned timeoutMs = 10000);
@@ -43,6 +45,10 @@ private:
     void spawn();
 
     std::vector<std::string> args_;
+    // The simulator's TMPDIR, where it keeps its pseudo-terminal's link: a
+    // start that is killed leaves the link behind, and it goes with the rest
+    // when the tests are done with the controller.
+    TempFolder tmp_{"qivsim-process"};
     pid_t pid_ = -1;
     int out_ = -1;
     std::string text_;

@@ -3,10 +3,13 @@
 #include "testing/qivsim_process.h"
 
 #include "sys/sys.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cstdlib>
+#include <filesystem>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -26,9 +29,39 @@ bool accepts(int port) {
     return connected;
 }
 
+// TMPDIR names `folder` while the object lives.
+class TmpDirAt {
+public:
+    explicit TmpDirAt(const std::string &folder) {
+        if (const char *was = std::getenv("TMPDIR"))
+            was_ = was;
+        setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TmpDirAt() { was_.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", was_.c_str(), 1); }
+
+private:
+    std::string was_;
+};
+
 } // namespace
 
+// A killed simulator leaves its pseudo-terminal's link behind; what the
+// simulator kept in the temporary folder goes when the test is done with it.
+TEST(QivsimProcess, LeavesNothingInTheTemporaryFolder) {
+    TempFolder tmp("qivsim-tmp");
+    {
+        TmpDirAt at(tmp.path());
+        sim::QivsimProcess sim({"--pty", "--profile", "demo"});
+        ASSERT_EQ(sim.endpoints().count("pty"), 1u);
+        ASSERT_EQ(sim.restart().count("pty"), 1u);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
+}
+
 TEST(QivsimProcess, EndsWithATestProcessThatEndsWithoutCleaningUp) {
+    // The test's process below ends without removing what it made.
+    TempFolder tmp("qivsim-tmp");
+    TmpDirAt at(tmp.path());
     int ports[2];
     ASSERT_EQ(pipe(ports), 0);
     pid_t test = fork();
