@@ -96,3 +96,13 @@ std::vector<uint8_t> readBytes(const std::string &path) {
     std::string text = readText(path);
     return std::vector<uint8_t>(text.begin(), text.end());
 }
+
+TmpDirAt::TmpDirAt(const std::string &folder) {
+    if (const char *old = std::getenv("TMPDIR"))
+        old_ = old;
+    setenv("TMPDIR", folder.c_str(), 1);
+}
+
+TmpDirAt::~TmpDirAt() {
+    old_ ? setenv("TMPDIR", old_->c_str(), 1) : unsetenv("TMPDIR");
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,18 @@ public:
 
 private:
     std::string folder_;
+};
+
+// Points $TMPDIR at `folder` for the life of the object.
+class TmpDirAt {
+public:
+    explicit TmpDirAt(const std::string &folder);
+    ~TmpDirAt();
+    TmpDirAt(const TmpDirAt &) = delete;
+    TmpDirAt &operator=(const TmpDirAt &) = delete;
+
+private:
+    std::optional<std::string> old_;
 };
 
 std::string readText(const std::string &path);

@@ -29,20 +29,6 @@ bool accepts(int port) {
     return connected;
 }
 
-// TMPDIR names `folder` while the object lives.
-class TmpDirAt {
-public:
-    explicit TmpDirAt(const std::string &folder) {
-        if (const char *was = std::getenv("TMPDIR"))
-            was_ = was;
-        setenv("TMPDIR", folder.c_str(), 1);
-    }
-    ~TmpDirAt() { was_.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", was_.c_str(), 1); }
-
-private:
-    std::string was_;
-};
-
 } // namespace
 
 // A killed simulator leaves its pseudo-terminal's link behind; what the

@@ -11,20 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Points $TMPDIR at `folder` for the life of the object.
-class TmpDirAt {
-public:
-    explicit TmpDirAt(const std::string &folder) {
-        if (const char *old = std::getenv("TMPDIR"))
-            old_ = old;
-        setenv("TMPDIR", folder.c_str(), 1);
-    }
-    ~TmpDirAt() { old_ ? setenv("TMPDIR", old_->c_str(), 1) : unsetenv("TMPDIR"); }
-
-private:
-    std::optional<std::string> old_;
-};
-
 TEST(TempFolder, LivesUnderTmpDirAndGoesWithAllItHolds) {
     TempFolder outer("outer");
     TmpDirAt tmp(outer.path());
