@@ -8,9 +8,9 @@
 #include "ide_fixture.h"
 
 #include "registry/registry.h"
+#include "testing/ui/test_driver.h"
 #include "ui/message_box.h"
 #include "ui/resources.h"
-#include "testing/ui/test_driver.h"
 #include "ui/test_hooks.h"
 
 #include <QAction>
@@ -910,20 +910,25 @@ TEST(Dialogs, LabelsShowTheirWholeText) {
 }
 
 // The About box, the setup dialog and the New macro dialog belong to the
-// frame: each opens centred on it.
+// frame: each opens centred on it, also on a frame at the screen's top left
+// and in any font (none is taller than the frame).
 TEST(Dialogs, OpenCentredOnTheFrame) {
     FrameFixture t;
     ASSERT_TRUE(t.ok);
     t.frame->widget()->move(0, 0);
     QPoint frameCentre = t.frame->widget()->frameGeometry().center();
-    for (int command : {ID_APP_ABOUT, ID_COMM_SETUP, ID_MACRO_NEW}) {
-        QPoint seen;
-        t.script.onModal([&](ui::Dialog &d) {
-            seen = d.widget()->frameGeometry().center();
-            ui::test::pressKey(d, ui::VK_ESCAPE);
-        });
-        ui::test::command(*t.frame, command);
-        EXPECT_LE((seen - frameCentre).manhattanLength(), 2) << command;
+    for (const std::string &family : ui::test::dialogFontFamilies()) {
+        SCOPED_TRACE("font family \"" + family + "\"");
+        ui::test::DialogFontScope font(family);
+        for (int command : {ID_APP_ABOUT, ID_COMM_SETUP, ID_MACRO_NEW}) {
+            QPoint seen;
+            t.script.onModal([&](ui::Dialog &d) {
+                seen = d.widget()->frameGeometry().center();
+                ui::test::pressKey(d, ui::VK_ESCAPE);
+            });
+            ui::test::command(*t.frame, command);
+            EXPECT_LE((seen - frameCentre).manhattanLength(), 2) << command;
+        }
     }
 }
 

@@ -79,42 +79,56 @@ void CMacroNewDialog::OnBnClickedOk() {
     EndDialog(0);
 }
 
-CAboutDlg::CAboutDlg(ui::Window *owner) : ui::Dialog(100, "About QIV_IDE", {275, 278}, owner) {
-    static const char *const history[] = {
-        "QIV_IDE Version 1.0 - Initial Release",
-        "QIV_IDE Version 1.1 - ",
-        "QIV_IDE Version 1.2 - Added RS232 support.",
-        "QIV_IDE Version 1.3 - Improved macro downloads. Added automatic macro buffer resize.",
-        "QIV_IDE Version 1.4 - Improved macro download function.",
-        "QIV_IDE Version 1.5 - Changed edit & teminal window to monospace. Removed initial macro directory "
-        "refresh function. Added Ascii Table.",
-        "QIV_IDE Version 1.6 - Changed get Rx len(LF) to get any length.",
-        "QIV_IDE Version 1.7 - Added auto scroll bars to dir window.",
-        "QIV_IDE Version 1.8 - Fixed macro download timing issue.\nUpdate colon test in downloads. Updated "
-        "cursors.",
-        "QIV_IDE Version 1.9 - Added rescan interface version function to menu and version display in status "
-        "bar. Added set focus to terminal window on window activation. Added line & column support to the "
-        "edit window.",
-        "QIV_IDE Version 2.0 - Changed code to handle macro downloads in flash better.",
-        "QIV_IDE Version 2.1 - Added TCP/IP support.",
-    };
+namespace {
+
+const char *const kHistory[] = {
+    "QIV_IDE Version 1.0 - Initial Release",
+    "QIV_IDE Version 1.1 - ",
+    "QIV_IDE Version 1.2 - Added RS232 support.",
+    "QIV_IDE Version 1.3 - Improved macro downloads. Added automatic macro buffer resize.",
+    "QIV_IDE Version 1.4 - Improved macro download function.",
+    "QIV_IDE Version 1.5 - Changed edit & teminal window to monospace. Removed initial macro directory "
+    "refresh function. Added Ascii Table.",
+    "QIV_IDE Version 1.6 - Changed get Rx len(LF) to get any length.",
+    "QIV_IDE Version 1.7 - Added auto scroll bars to dir window.",
+    "QIV_IDE Version 1.8 - Fixed macro download timing issue.\nUpdate colon test in downloads. Updated "
+    "cursors.",
+    "QIV_IDE Version 1.9 - Added rescan interface version function to menu and version display in status "
+    "bar. Added set focus to terminal window on window activation. Added line & column support to the "
+    "edit window.",
+    "QIV_IDE Version 2.0 - Changed code to handle macro downloads in flash better.",
+    "QIV_IDE Version 2.1 - Added TCP/IP support.",
+};
+
+// The history starts below the name lines; each entry is a text line (8
+// dialog units, the font's height) per line it breaks itself, 2 units apart,
+// and the box ends 6 units below the last one. The lines an entry wraps into
+// in the font in use are added when the box opens, and the box grows with
+// them, so it is never taller than its texts need.
+constexpr int kHistoryTop = 42, kLineHeight = 8, kEntryGap = 2, kBottomMargin = 6;
+
+int linesOf(std::string_view entry) {
+    return 1 + static_cast<int>(std::count(entry.begin(), entry.end(), '\n'));
+}
+
+int aboutHeight() {
+    int y = kHistoryTop;
+    for (std::string_view entry : kHistory)
+        y += linesOf(entry) * kLineHeight + kEntryGap;
+    return y - kEntryGap + kBottomMargin;
+}
+
+} // namespace
+
+CAboutDlg::CAboutDlg(ui::Window *owner) : ui::Dialog(100, "About QIV_IDE", {275, aboutHeight()}, owner) {
     add<ui::Static>(IDC_ABOUT_ICON, {10, 8, 20, 20}, "");
     add<ui::Static>(-1, {40, 6, 120, 10}, "QIV_IDE");
     add<ui::Static>(-1, {40, 16, 170, 10}, "Vesk Motion Controls");
     add<ui::Static>(-1, {40, 26, 170, 10}, "Copyright (C) 2026");
-    // Each entry gets room for its wrapped lines: a line of the box holds
-    // about 66 characters, and an entry may break its line itself.
-    constexpr int kLineHeight = 10, kCharsPerLine = 66;
-    int y = 42;
-    for (std::string_view entry : history) {
-        int lines = 0;
-        for (size_t start = 0; start <= entry.size();) {
-            size_t end = std::min(entry.find('\n', start), entry.size());
-            lines += std::max<int>(1, static_cast<int>((end - start + kCharsPerLine - 1) / kCharsPerLine));
-            start = end + 1;
-        }
-        add<ui::Static>(-1, {10, y, 255, lines * kLineHeight}, std::string(entry));
-        y += lines * kLineHeight + 2;
+    int y = kHistoryTop;
+    for (std::string_view entry : kHistory) {
+        add<ui::Static>(-1, {10, y, 255, linesOf(entry) * kLineHeight}, std::string(entry));
+        y += linesOf(entry) * kLineHeight + kEntryGap;
     }
     add<ui::Button>(ui::IDOK, {218, 8, 50, 14}, "OK", ui::DefaultButton);
 }

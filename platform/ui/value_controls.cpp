@@ -172,8 +172,10 @@ QWidget *IpAddress::createWidget(QWidget *parent) {
     IpField *previous = nullptr;
     for (int i = 0; i < 4; ++i) {
         if (i > 0) {
+            // As wide as the label lays its dot out: in a slanted or
+            // script font that is wider than the dot's advance.
             auto *dot = new QLabel(QStringLiteral("."), box);
-            dot->setFixedWidth(dot->fontMetrics().horizontalAdvance(dot->text()) + 1);
+            dot->setFixedWidth(dot->sizeHint().width());
             layout->addWidget(dot);
         }
         auto *field = new IpField(box);

@@ -703,7 +703,8 @@ std::vector<std::string> cutLabels(Window &window) {
 std::vector<std::string> dialogFontFamilies() {
     std::vector<std::string> families{""};
     for (const QString &family : QFontDatabase::families(QFontDatabase::Latin))
-        if (!QFontDatabase::isPrivateFamily(family))
+        if (!QFontDatabase::isPrivateFamily(family) &&
+            !QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol))
             families.push_back(family.toStdString());
     return families;
 }

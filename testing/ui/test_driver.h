@@ -185,7 +185,10 @@ std::vector<ColorRun> colorRuns(Window &parent, int id);
 // height), in the font each label has.
 std::vector<std::string> cutLabels(Window &window);
 // The dialog fonts a fit test goes through: "" (the font dialogs choose by
-// themselves) and every installed family that writes Latin.
+// themselves) and every installed family that writes Latin but symbol
+// fonts: those write no letters (Qt draws a text set in one with another
+// font while its metrics stay the symbol font's), and no dialog text is
+// shown in one.
 std::vector<std::string> dialogFontFamilies();
 // Dialogs created while it lives use `family` (see hooks::dialogFontFamily).
 class DialogFontScope {
