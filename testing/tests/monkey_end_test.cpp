@@ -15,6 +15,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 // Takes no Escape; its default button asks in a box of its own, then
@@ -93,6 +96,40 @@ TEST(RandomInputEnd, ABoxAProgramOpensAfterTheRunsTimeIsClosed) {
     ui::test::runMonkey(monkey);
     EXPECT_TRUE(boxClosed);
     EXPECT_FALSE(late) << "the box was left open";
+}
+
+// A program on its way out after the run's time closes one box, waits on
+// its link longer than the end's time (the watchdog holds such waits to
+// their own limit) and only then shows its next box: that box is closed and
+// the run ends, as the end's time counts from the last change in front.
+TEST(RandomInputEnd, TheEndsTimeCountsFromTheLastBoxClosed) {
+    ui::ensureEventLoop();
+    ui::test::Monkey monkey;
+    monkey.seconds = 0.3;
+    monkey.endSeconds = 1;
+    monkey.stallLimitMs = 10000;
+    bool started = false, boxesClosed = false, late = false;
+    QEventLoop program;
+    monkey.whenNoWindow = [&] {
+        if (started)
+            return;
+        started = true;
+        QTimer::singleShot(500, [&] {
+            QMessageBox first(QMessageBox::Warning, "First", "Before the wait", QMessageBox::Ok);
+            closeBoxesAfter(10000, &first, late);
+            first.exec();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            QMessageBox second(QMessageBox::Warning, "Second", "After the wait", QMessageBox::Ok);
+            closeBoxesAfter(10000, &second, late);
+            second.exec();
+            boxesClosed = true;
+            program.quit();
+        });
+        program.exec();
+    };
+    ui::test::runMonkey(monkey);
+    EXPECT_TRUE(boxesClosed);
+    EXPECT_FALSE(late) << "a box was left open";
 }
 
 // A program asked to quit whose loop cannot return: a loop above it on the

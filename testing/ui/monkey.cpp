@@ -474,15 +474,24 @@ private:
         QWidget *top = QApplication::activePopupWidget();
         if (!top)
             top = QApplication::activeModalWidget();
-        if (t - endedAt_ > m_.endSeconds)
-            cannotEnd(t - endedAt_, top);
+        // The end's time counts from the last change in front: a program on
+        // its way out may wait as long as its waits may (the watchdog holds
+        // those to their limit) before it shows its next box or returns.
+        if (!frontSeen_ || top != front_ || (frontWasBox_ && !front_)) {
+            front_ = top;
+            frontSeen_ = true;
+            frontWasBox_ = top != nullptr;
+            frontSince_ = t;
+            keysToFront_ = 0;
+        }
+        if (t - frontSince_ > m_.endSeconds)
+            cannotEnd(t - frontSince_, top);
         if (!top) {
             loop_.quit();
             QTimer::singleShot(10, &afterEnd_, [this] { finish(); });
             return;
         }
-        keysToFront_ = top == front_ ? keysToFront_ + 1 : 1;
-        front_ = top;
+        ++keysToFront_;
         // Queued before the key: a key that opens another box runs that
         // box's loop until the run closes it from there.
         QTimer::singleShot(10, &afterEnd_, [this] { step(); });
@@ -507,7 +516,10 @@ private:
         else
             std::fprintf(stderr,
                          "monkey: the run cannot end: the program's loop did not return %.1f s after %s\n",
-                         waited, m_.quit ? "the program was asked to quit" : "the run's time was up");
+                         waited,
+                         frontSince_ > endedAt_ ? "its last box closed"
+                         : m_.quit              ? "the program was asked to quit"
+                                                : "the run's time was up");
         printStackAndAbort(0);
     }
 
@@ -520,8 +532,13 @@ private:
     QString home_; // the run's temporary working folder; empty: none
     int clipboardPhase_ = 0;
     bool ending_ = false;
-    double endedAt_ = 0;      // when the run's time was up, in seconds since its start
-    QPointer<QWidget> front_; // the box in front at the end's last key, and how many keys it took
+    double endedAt_ = 0; // when the run's time was up, in seconds since its start
+    // The box in front at the end's last look (none: the loop is to return),
+    // since when, and how many keys it took.
+    QPointer<QWidget> front_;
+    bool frontSeen_ = false;
+    bool frontWasBox_ = false; // a box gone leaves none in front: that is a change too
+    double frontSince_ = 0;
     int keysToFront_ = 0;
     QPointer<QWidget> escaped_;
 };
