@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -25,6 +27,44 @@ constexpr uint32_t MOVE_TICK_MS = 50;
 
 [[noreturn]] void fail(const std::string &what) {
     throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+// The pseudo-terminal folders of this process's servers that are still
+// there. A process that ends through exit() while its simulated controller
+// serves (a program under test that ends itself) removes them then; a
+// forked child owns none of its parent's.
+struct PtyFolders {
+    std::mutex lock;
+    std::vector<std::pair<std::string, pid_t>> live;
+};
+
+PtyFolders &ptyFolders() {
+    // Never destroyed, so that it outlives every exit handler.
+    static auto *folders = new PtyFolders;
+    return *folders;
+}
+
+void removePtyFoldersLeft() {
+    PtyFolders &f = ptyFolders();
+    std::lock_guard guard(f.lock);
+    std::error_code ignored;
+    for (const auto &[folder, owner] : f.live)
+        if (owner == ::getpid())
+            std::filesystem::remove_all(folder, ignored);
+}
+
+void keepPtyFolder(const std::string &folder) {
+    static std::once_flag atExit;
+    std::call_once(atExit, [] { std::atexit(removePtyFoldersLeft); });
+    PtyFolders &f = ptyFolders();
+    std::lock_guard guard(f.lock);
+    f.live.emplace_back(folder, ::getpid());
+}
+
+void dropPtyFolder(const std::string &folder) {
+    PtyFolders &f = ptyFolders();
+    std::lock_guard guard(f.lock);
+    std::erase_if(f.live, [&](const auto &kept) { return kept.first == folder; });
 }
 
 void setNonBlocking(int fd) {
@@ -95,8 +135,10 @@ void Server::stop() {
             ::unlink(l.versionFile.c_str());
     }
     listeners_.clear();
-    if (!ptyFolder_.empty())
+    if (!ptyFolder_.empty()) {
         ::rmdir(ptyFolder_.c_str());
+        dropPtyFolder(ptyFolder_);
+    }
     ::close(wakeRead_);
     ::close(wakeWrite_);
 }
@@ -131,6 +173,7 @@ std::string Server::openPty(uint32_t baud) {
         if (!::mkdtemp(folder.data()))
             fail("pseudo-terminal folder " + folder);
         ptyFolder_ = folder;
+        keepPtyFolder(folder);
     }
     int master = -1, slave = -1;
     auto abandon = [&](const std::string &what) {

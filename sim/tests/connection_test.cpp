@@ -1,6 +1,7 @@
 // Connections: the TCP login, several clients at once, the USB device's one
 // client, and the serial line's rate and path.
 #include "serial/port.h"
+#include "testing/temp_folder.h"
 #include "transport_fixture.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace simtest;
@@ -148,6 +150,25 @@ TEST(ConnectionTest, ASerialClientAtAnotherRateGetsGarbage) {
     ASSERT_TRUE(c.openPty(tty, 9600));
     c.send("VER\r");
     EXPECT_EQ(c.reply(), "OXU Interface V11.50\n:A\n");
+}
+
+// A process that ends through exit() while its controller still serves a
+// pseudo-terminal (a program under test that ends itself) leaves no folder
+// of links behind.
+TEST(ConnectionTest, AProcessThatExitsWhileServingLeavesNoPtyFolder) {
+    TempFolder tmp("sim-exit");
+    TmpDirAt at(tmp.path());
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto *sim = new sim::Simulator{"demo"};
+        sim->servePty();
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
 }
 
 // The system hands a freed pseudo-terminal out again to whoever asks next,
