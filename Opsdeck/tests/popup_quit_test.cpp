@@ -3,7 +3,7 @@
 // the focus leaves the field, and Quit ends the program's loop. Real clicks
 // and keys, Qt's own boxes.
 #include "opsdeck_fixture.h"
-#include "popup_watch.h"
+#include "testing/panel/popup_watch.h"
 
 #include "panel/control_base.h"
 

@@ -465,7 +465,7 @@ private:
         const double t = clock_.elapsed() / 1000.0;
         if (!ending_) {
             ending_ = true;
-            endedAt_ = t;
+            endedAt_ = frontSince_ = t;
             if (m_.quit) {
                 theLog.add(stamp(t) + "the program is asked to quit");
                 m_.quit();
@@ -477,9 +477,8 @@ private:
         // The end's time counts from the last change in front: a program on
         // its way out may wait as long as its waits may (the watchdog holds
         // those to their limit) before it shows its next box or returns.
-        if (!frontSeen_ || top != front_ || (frontWasBox_ && !front_)) {
+        if (top != front_ || (frontWasBox_ && !front_)) {
             front_ = top;
-            frontSeen_ = true;
             frontWasBox_ = top != nullptr;
             frontSince_ = t;
             keysToFront_ = 0;
@@ -536,7 +535,6 @@ private:
     // The box in front at the end's last look (none: the loop is to return),
     // since when, and how many keys it took.
     QPointer<QWidget> front_;
-    bool frontSeen_ = false;
     bool frontWasBox_ = false; // a box gone leaves none in front: that is a change too
     double frontSince_ = 0;
     int keysToFront_ = 0;

@@ -145,8 +145,6 @@ QWidget *pointerTarget(QWidget *control, QPoint &at) {
     return part;
 }
 
-// A double click as the platform delivers it: press, release, press, the
-// double-click event, release.
 // A key pressed and released in `target`, as the window system's keyboard
 // gives it: Ctrl and a letter give the letter's control character, not the letter.
 void sendKey(QWidget *target, unsigned virtualKey, unsigned modifiers) {
@@ -174,6 +172,8 @@ void rightClickAt(QWidget *target, QPoint at) {
     pump();
 }
 
+// A double click as the platform delivers it: press, release, press, the
+// double-click event, release.
 void doubleClickAt(QWidget *target, QPoint at) {
     QPoint global = target->mapToGlobal(at);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
@@ -544,11 +544,7 @@ void pressKey(Window &window, unsigned virtualKey, unsigned modifiers) {
         ADD_FAILURE() << "no window to press a key in";
         return;
     }
-    // The control with the focus; in a window that is not active yet, the one
-    // that gets it when the window is.
-    QWidget *focus = QApplication::focusWidget();
-    if (!focus || !(focus == w || w->isAncestorOf(focus)))
-        focus = w->focusWidget();
+    QWidget *focus = focusWithin(w);
     sendKey(focus ? focus : w, virtualKey, modifiers);
 }
 

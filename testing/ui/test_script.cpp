@@ -233,7 +233,6 @@ void whenModalShown(std::function<bool(QWidget &)> act, std::uint32_t timeoutMs)
     const std::chrono::milliseconds wait(timeoutMs);
     auto deadline = std::chrono::steady_clock::now() + wait;
     QPointer<QWidget> taken;
-    bool acted = false;
     auto finish = [timer] {
         boxWaits().erase(timer);
         timer->stop();
@@ -241,7 +240,7 @@ void whenModalShown(std::function<bool(QWidget &)> act, std::uint32_t timeoutMs)
     };
     QObject::connect(timer, &QTimer::timeout, [=, act = std::move(act)]() mutable {
         const bool late = std::chrono::steady_clock::now() >= deadline;
-        if (acted) {
+        if (boxWaits()[timer]) { // acted on its box
             if (!taken || !taken->isVisible()) {
                 finish();
             } else if (late) {
@@ -270,7 +269,6 @@ void whenModalShown(std::function<bool(QWidget &)> act, std::uint32_t timeoutMs)
         QPointer<QWidget> box = shown;
         if (act(*shown)) {
             boxWaits()[timer] = true;
-            acted = true;
             taken = box;
             deadline = std::chrono::steady_clock::now() + wait;
         }

@@ -4,7 +4,7 @@
 // afterwards; a quit asked for while a context menu is open ends the loop.
 // Real clicks and keys, Qt's own boxes.
 #include "fixture.h"
-#include "popup_watch.h"
+#include "testing/panel/popup_watch.h"
 
 #include "panel/control_base.h"
 
