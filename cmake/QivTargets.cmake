@@ -100,7 +100,9 @@ endfunction()
 
 # qiv_needs_display_test(program): the windowed program, started where there
 # is no display, says that it needs one and exits non-zero instead of running
-# unseen until it is killed.
+# unseen until it is killed. It runs with a home, settings and temporary
+# folder of its own, removed afterwards: what it reads and writes on its way
+# out (the library's link settings) stays out of the user's.
 function(qiv_needs_display_test program)
     if(NOT QIV_TESTS)
         return()
@@ -108,8 +110,14 @@ function(qiv_needs_display_test program)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     add_test(NAME ${program}.SaysItNeedsADisplay
         COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
-                ASAN_OPTIONS=detect_leaks=0
-                sh -c "\"$0\" </dev/null 2>&1; echo \"exit $?\"" $<TARGET_FILE:${program}>
+                --unset=XDG_CONFIG_HOME --unset=XDG_DATA_HOME --unset=XDG_STATE_HOME --unset=XDG_CACHE_HOME
+                --unset=XDG_RUNTIME_DIR ASAN_OPTIONS=detect_leaks=0
+                sh -c [=[
+                    user=$(mktemp -d) || exit 1
+                    HOME=$user QIV_REGISTRY=$user/registry TMPDIR=$user "$0" </dev/null 2>&1
+                    echo "exit $?"
+                    rm -rf "$user"
+                ]=] $<TARGET_FILE:${program}>
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${program}.SaysItNeedsADisplay PROPERTIES LABELS "${folder}" TIMEOUT 60
         PASS_REGULAR_EXPRESSION "this program needs a display.*exit [1-9]")

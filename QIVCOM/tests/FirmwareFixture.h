@@ -7,19 +7,20 @@
 #include "firmware/tests/SrecordTool.h"
 #include "sim/simulator.h"
 #include "testing/temp_folder.h"
-#include "ui/list_controls.h"
 #include "testing/ui/test_driver.h"
+#include "ui/list_controls.h"
 #include "windows/DownLoadDialog.h"
 #include "windows/FirmwareTransferWindows.h"
 #include "windows/UpLoadDialog.h"
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace qivtest {
+
+using ui::test::picturePath;
 
 class FirmwareTest : public LibraryTest {
 protected:
@@ -182,12 +183,6 @@ protected:
                 values.push_back(e.bytes[8] | e.bytes[9] << 8 | e.bytes[10] << 16 |
                                  uint32_t(e.bytes[11]) << 24);
         return values;
-    }
-
-    static std::string picturePath(const std::string &name) {
-        std::filesystem::path folder = std::filesystem::current_path() / "pictures";
-        std::filesystem::create_directories(folder);
-        return (folder / (name + ".png")).string();
     }
 
     ui::test::Script script_;

@@ -8,18 +8,12 @@
 #include "testing/ui/test_driver.h"
 #include "windows/LibraryWindows.h"
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace qivtest {
 
-// Where a test leaves pictures of its windows for a person to look at.
-inline std::string picturePath(const std::string &name) {
-    std::filesystem::path folder = std::filesystem::current_path() / "pictures";
-    std::filesystem::create_directories(folder);
-    return (folder / (name + ".png")).string();
-}
+using ui::test::picturePath;
 
 class WindowsTest : public LibraryTest {
 protected:

@@ -9,9 +9,9 @@
 
 #include "registry/registry.h"
 #include "sys/sys.h"
-#include "ui/list_controls.h"
 #include "testing/ui/test_display.h"
 #include "testing/ui/test_driver.h"
+#include "ui/list_controls.h"
 #include "ui/test_hooks.h"
 #include "usb/faults.h"
 
@@ -28,15 +28,7 @@
 #include <algorithm>
 #include <regex>
 
-namespace {
-
-std::string picturePath(const std::string &name) {
-    std::filesystem::path folder = std::filesystem::current_path() / "pictures";
-    std::filesystem::create_directories(folder);
-    return (folder / (name + ".png")).string();
-}
-
-} // namespace
+using ui::test::picturePath;
 
 class TerminalFrameTest : public TerminalTest {
 protected:

@@ -11,6 +11,9 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 namespace panel::test {
 
 namespace {
@@ -69,8 +72,10 @@ void Script::answerPopup(int button, const std::string &text) {
 
 ui::Window *window(int panel) {
     Panel *p = core().find(panel);
+    // Thrown, not returned as null: every caller goes on to use the window,
+    // and the test is to fail here rather than on a null reference.
     if (!p)
-        ADD_FAILURE() << "no panel " << panel;
+        throw std::runtime_error("no panel " + std::to_string(panel));
     return p;
 }
 
@@ -122,8 +127,7 @@ void chooseTab(int panel, int tabControl, int index) {
 }
 
 bool grab(int panel, const std::string &pngPath) {
-    ui::Window *w = window(panel);
-    return w && ui::test::grab(*w, pngPath);
+    return ui::test::grab(*window(panel), pngPath);
 }
 
 } // namespace panel::test

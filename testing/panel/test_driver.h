@@ -55,8 +55,8 @@ private:
     std::string debug_;
 };
 
-// The panel's window, for the ui driver's actions (fails the test and
-// returns null for a bad handle).
+// The panel's window, for the ui driver's actions; never null: a bad handle
+// throws, which fails the test that asked.
 ui::Window *window(int panel);
 // A left click on the control as the window system delivers it: to the
 // window at the control's place, so that a popup panel installed above it

@@ -42,6 +42,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace ui::test {
 
 std::vector<Window *> topLevelWindows() {
@@ -721,6 +723,12 @@ bool grab(Window &window, const std::string &pngPath) {
         w->show();
     pump();
     return w->grab().save(QString::fromStdString(pngPath), "PNG");
+}
+
+std::string picturePath(const std::string &name) {
+    std::filesystem::path folder = QIV_TEST_PICTURES;
+    std::filesystem::create_directories(folder);
+    return (folder / (name + ".png")).string();
 }
 
 } // namespace ui::test

@@ -200,5 +200,9 @@ public:
 };
 // Saves a picture of the window to a PNG (for a person to look at); false on failure.
 bool grab(Window &window, const std::string &pngPath);
+// Where a test keeps the picture `name` for a person to look at: `name`.png
+// in the build's test-pictures folder (made when missing), never in the
+// folder the test runs in.
+std::string picturePath(const std::string &name);
 
 } // namespace ui::test

@@ -1,10 +1,10 @@
 // Handles, posted and sent messages, window timers and the thread timer,
 // in the main loop and in the nested loops of boxes and modal dialogs.
+#include "testing/ui/test_driver.h"
 #include "ui/application.h"
 #include "ui/dialog.h"
 #include "ui/frame.h"
 #include "ui/message_box.h"
-#include "testing/ui/test_driver.h"
 #include "ui/timer.h"
 
 #include <QGuiApplication>
@@ -200,6 +200,7 @@ TEST(Application, RunEndsWhenTheMainWindowIsDestroyed) {
     EXPECT_EQ(ui::AfxGetAppName(), "Sample");
     EXPECT_EQ(app.Run(), 3);
     EXPECT_EQ(app.m_pMainWnd, nullptr);
+    ASSERT_NE(app.owned, nullptr) << "the program's InitInstance never ran";
     EXPECT_FALSE(app.owned->IsWindow());
 }
 
