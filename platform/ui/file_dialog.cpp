@@ -24,6 +24,7 @@
 #include <QStyle>
 
 #include <climits>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -73,26 +74,32 @@ private:
     QMimeDatabase types_;
 };
 
-// Moves `path` to the user's trash; false, with the item left where it was,
-// when it cannot go there. Qt, finding no trash folder it can use, moves the
-// item into "files" of the working folder and answers true with that path,
-// relative: such a move is undone, with what Qt made there for it.
-bool moveToTrash(const QString &path) {
+// Moves `path` to the user's trash. Answers where the item is when it did
+// not go there: `path`, or where it was left when it could not be put back.
+// Qt, finding no trash folder it can use, takes the working folder for one:
+// it makes "files" and "info" there, then either moves the item into
+// "files" and answers true with that path, relative, or fails and leaves
+// the folders. Such a move is undone, and what Qt made for it goes.
+std::optional<QString> moveToTrash(const QString &path) {
     QDir here;
     const bool hadFiles = here.exists(QStringLiteral("files"));
     const bool hadInfo = here.exists(QStringLiteral("info"));
     QString inTrash;
-    if (!QFile::moveToTrash(path, &inTrash))
-        return false;
-    if (!QFileInfo(inTrash).isRelative())
-        return true;
-    here.rename(inTrash, path);
-    here.remove(QStringLiteral("info/") + QFileInfo(inTrash).fileName() + QStringLiteral(".trashinfo"));
+    const bool moved = QFile::moveToTrash(path, &inTrash);
+    if (moved && !QFileInfo(inTrash).isRelative())
+        return std::nullopt;
+    QString at = path;
+    if (moved) {
+        here.remove(QStringLiteral("info/") + QFileInfo(inTrash).fileName() + QStringLiteral(".trashinfo"));
+        if (!here.rename(inTrash, path))
+            at = QDir::cleanPath(here.absoluteFilePath(inTrash));
+    }
+    // Only what is empty goes: a "files" that holds the item stays with it.
     if (!hadFiles)
         here.rmdir(QStringLiteral("files"));
     if (!hadInfo)
         here.rmdir(QStringLiteral("info"));
-    return false;
+    return at;
 }
 
 // Asks, over `box`, whether `name` goes to the trash; false also when the
@@ -110,6 +117,9 @@ bool confirmTrash(QFileDialog &box, const QString &name) {
 // has said yes, where it can be got back. Qt's own removes a file, or a
 // folder with all it holds, for good at one mistyped key.
 void trashSelected(QFileDialog &box) {
+    // A read-only box changes nothing on disk, as Qt's own Delete keeps it.
+    if (box.testOption(QFileDialog::ReadOnly))
+        return;
     auto *list = box.findChild<QListView *>(QStringLiteral("listView"));
     if (!list || !list->selectionModel())
         return;
@@ -123,12 +133,17 @@ void trashSelected(QFileDialog &box) {
         const QString name = QFileInfo(path).fileName();
         if (!confirmTrash(box, name) || !alive)
             return;
-        if (moveToTrash(path))
+        const std::optional<QString> left = moveToTrash(path);
+        if (!left)
             continue;
-        OwnedBox<CentredBox<QMessageBox>> failed(
-            QMessageBox::Warning, QFileDialog::tr("Delete"),
-            QStringLiteral("'%1' could not be moved to the trash; it is where it was.").arg(name),
-            QMessageBox::Ok, &box);
+        const QString said =
+            *left == path
+                ? QStringLiteral("'%1' could not be moved to the trash; it is where it was.").arg(name)
+                : QStringLiteral("'%1' could not be moved to the trash, nor put back where it was; it is "
+                                 "now '%2'.")
+                      .arg(name, *left);
+        OwnedBox<CentredBox<QMessageBox>> failed(QMessageBox::Warning, QFileDialog::tr("Delete"), said,
+                                                 QMessageBox::Ok, &box);
         failed->exec();
         if (!alive)
             return;

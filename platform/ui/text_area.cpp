@@ -2,8 +2,10 @@
 
 #include "ui/text_codec.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QChildEvent>
+#include <QCompleter>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -76,19 +78,31 @@ void routeMenuPaste(QMenu &menu, QLineEdit &field, const std::function<void()> &
 }
 
 // The single-line rule on a line edit that Qt makes itself, seeing the
-// field's events before the field does.
+// field's events before the field does. While the field's completion list
+// is open, keys go to the list, whose completer hands them to the field's
+// event() directly, past the field's filters: the rule sees them on the
+// list, before the completer does (the filter installed last runs first).
 class SingleLineFilter : public QObject {
 public:
     explicit SingleLineFilter(QLineEdit &field)
         : QObject(&field), field_(field), rule_(field, [&field](QEvent *e) { field.event(e); }) {
         field.installEventFilter(this);
+        if (QCompleter *completer = field.completer()) {
+            list_ = completer->popup();
+            list_->installEventFilter(this);
+        }
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *e) override { return watched == &field_ && rule_.apply(e); }
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (watched == list_)
+            return e->type() == QEvent::KeyPress && rule_.apply(e);
+        return watched == &field_ && rule_.apply(e);
+    }
 
 private:
     QLineEdit &field_;
+    QObject *list_ = nullptr;
     SingleLineRule rule_;
 };
 

@@ -88,7 +88,8 @@ private:
 };
 
 // Gives a line edit that Qt makes itself (the name field of its file box)
-// the single-line rule.
+// the single-line rule, also for keys that come through the completion
+// list of the completer it has now.
 void followSingleLineRule(QLineEdit &field);
 
 // Pasted text as the keyboard would give it: CR LF and CR become LF, the

@@ -385,9 +385,16 @@ int ProgressBar::StepIt() {
 QWidget *Slider::createWidget(QWidget *parent) {
     auto *slider = new QSlider((style() & Vertical) ? Qt::Vertical : Qt::Horizontal, parent);
     QObject::connect(slider, &QSlider::actionTriggered, slider, [this, slider](int) {
-        // The action has not moved the slider yet: report after it has.
+        // The action has not moved the slider yet: report after it has, if
+        // the control is still there then. The widget, which holds the
+        // call, goes later than a control ended in between.
         QMetaObject::invokeMethod(
-            slider, [this] { notifyParent(Notify::Scroll); }, Qt::QueuedConnection);
+            slider,
+            [this, self = GetSafeHwnd()] {
+                if (ui::IsWindow(self))
+                    notifyParent(Notify::Scroll);
+            },
+            Qt::QueuedConnection);
     });
     return slider;
 }

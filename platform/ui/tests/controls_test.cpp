@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -97,6 +98,10 @@ struct Sample : ui::Dialog {
                      [this](const ui::Notification &n) { boxChanges.push_back(n.item); });
         onNotifyInfo(IDC_LISTBOX, ui::Notify::DoubleClicked,
                      [this](const ui::Notification &n) { boxOpens.push_back(n.item); });
+        onNotifyInfo(IDC_SLIDER, ui::Notify::Scroll, [this](const ui::Notification &n) {
+            auto *slider = dynamic_cast<ui::Slider *>(GetDlgItem(n.id));
+            scrolledTo.push_back(slider ? slider->GetPos() : -1);
+        });
     }
     bool OnInitDialog() override {
         auto *list = item<ui::ListCtrl>(IDC_LIST);
@@ -116,6 +121,7 @@ struct Sample : ui::Dialog {
         return true;
     }
     std::vector<int> listClicks, listDoubleClicks, listRightClicks, tabChanges, deltas, boxChanges, boxOpens;
+    std::vector<int> scrolledTo; // the slider's position when its scroll notice came
     int dateChanges = 0;
     int linkClicks = 0;
 };
@@ -344,6 +350,27 @@ TEST_F(ControlsTest, ProgressAndSliderKeepTheirPositionsInRange) {
     slider->SetRange(0, 20);
     slider->SetPos(25);
     EXPECT_EQ(slider->GetPos(), 20);
+}
+
+// A slider tells its parent of a scroll once it has moved; one that the
+// program ends between the key and the notice tells nothing (its widget,
+// which holds the notice, goes later).
+TEST_F(ControlsTest, ASliderNoticeComesAfterTheMoveAndOnlyWhileTheSliderIs) {
+    // The dialog's slider made again, by the test, which can then end it.
+    dialog.item<ui::Slider>(IDC_SLIDER)->DestroyWindow();
+    auto slider = std::make_unique<ui::Slider>();
+    ASSERT_TRUE(slider->Create(&dialog, IDC_SLIDER, ui::Rect::fromSize(0, 0, 150, 20)));
+    slider->SetRange(0, 20);
+    QWidget *widget = slider->widget();
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_Right);
+    EXPECT_TRUE(ui::test::pumpUntil([&] { return !dialog.scrolledTo.empty(); }));
+    EXPECT_EQ(dialog.scrolledTo, std::vector<int>{1});
+
+    QTest::keyClick(widget, Qt::Key_Right);
+    slider.reset();
+    ui::test::pump();
+    EXPECT_EQ(dialog.scrolledTo, std::vector<int>{1});
 }
 
 TEST_F(ControlsTest, EditStylesLimitWhatTheUserTypesButNotWhatTheProgramSets) {

@@ -25,10 +25,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <set>
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -179,12 +184,14 @@ TEST(RealBoxes, AFileBoxOpensInTheLastFolderAndListsEveryFile) {
 }
 
 // The name field of the file box takes a paste as our own fields do: its
-// first line, and no more than a path can hold, however long the clipboard.
+// first line, and no more than a path can hold, however long the clipboard;
+// also while the list that completes a typed name is open.
 TEST(RealBoxes, AFileBoxNameTakesTheFirstLineOfAPaste) {
     ui::test::RealBoxes real;
     TempFolder folder("filebox-paste");
+    folder.write("stage.owi", "");
     ui::FileDialog open(false, "owi", folder.path("stage.owi"), "All Files (*.*)|*.*||", nullptr);
-    whenShown<QFileDialog>([&](QFileDialog &box) {
+    cancelFileBox([&](QFileDialog &box) {
         auto *name = box.findChild<QLineEdit *>("fileNameEdit");
         ASSERT_NE(name, nullptr);
         name->setFocus();
@@ -208,9 +215,117 @@ TEST(RealBoxes, AFileBoxNameTakesTheFirstLineOfAPaste) {
         QApplication::clipboard()->setText("shifted.owi\nmore");
         QTest::keyClick(name, Qt::Key_Insert, Qt::ShiftModifier);
         EXPECT_EQ(name->text(), "shifted.owi");
-        QTest::keyClick(name, Qt::Key_Escape);
+
+        // While the list of names that complete the typed one is open, keys
+        // go to the list, which hands them on to the field: by the same rule.
+        // The list opens for the field that has the focus in the active window.
+        ASSERT_TRUE(ui::test::fileBoxLists(box, "stage.owi"));
+        box.activateWindow();
+        ASSERT_TRUE(ui::test::pumpUntil([&] { return QApplication::activeWindow() == &box; }));
+        QTest::mouseClick(name, Qt::LeftButton);
+        const struct {
+            const char *what;
+            std::function<void(QWidget &)> press;
+            std::string taken;
+        } throughList[] = {
+            {"a paste",
+             [](QWidget &list) {
+                 QApplication::clipboard()->setText("line one\nline two");
+                 QTest::keySequence(&list, QKeySequence(QKeySequence::Paste));
+             },
+             "sline one"},
+            {"a key whose character the code page lacks",
+             [](QWidget &list) {
+                 QTest::sendKeyEvent(QTest::Click, &list, Qt::Key_unknown, QStringLiteral("\u4e2d"),
+                                     Qt::NoModifier);
+             },
+             "s?"},
+        };
+        for (const auto &c : throughList) {
+            SCOPED_TRACE(c.what);
+            name->clear();
+            QTest::keyClick(name, 's');
+            ASSERT_TRUE(ui::test::pumpUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+            c.press(*QApplication::activePopupWidget());
+            EXPECT_EQ(name->text().toStdString(), c.taken);
+            if (QWidget *list = QApplication::activePopupWidget())
+                list->close();
+        }
     });
     EXPECT_EQ(open.DoModal(), ui::IDCANCEL);
+}
+
+// The user's home, on the test's own mount so that the trash of its files
+// is the home's, under XDG_DATA_HOME ("data/Trash"), and the working
+// folder ("work"), where Qt puts what it cannot trash: all in `root` while
+// it lives.
+class TrashIn {
+public:
+    explicit TrashIn(const TempFolder &root)
+        : home_("HOME", made(root.path("home"))), data_("XDG_DATA_HOME", made(root.path("data"))),
+          work_(made(root.path("work"))) {}
+
+private:
+    static std::string made(const std::string &folder) {
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+    EnvAt home_, data_;
+    WorkingFolderAt work_;
+};
+
+// The view the box lists its folder in: a list or details, as it was last left.
+QAbstractItemView *shownList(QFileDialog &box) {
+    for (const char *name : {"listView", "treeView"})
+        if (auto *shown = box.findChild<QAbstractItemView *>(name); shown && shown->isVisible())
+            return shown;
+    return nullptr;
+}
+
+// Selects the item at `path` by a click in the box's list, once it shows
+// there; where it was clicked.
+QPoint selectInBox(QFileDialog &box, QAbstractItemView &view, const std::string &path) {
+    // The box's keys work in it while it is the active window (a box that
+    // closes over it leaves none on this platform).
+    box.activateWindow();
+    EXPECT_TRUE(ui::test::pumpUntil([&] { return QApplication::activeWindow() == &box; }));
+    EXPECT_TRUE(ui::test::fileBoxLists(box, std::filesystem::path(path).filename())) << path;
+    auto *model = box.findChild<QFileSystemModel *>();
+    const QPoint at = model ? view.visualRect(model->index(QString::fromStdString(path))).center() : QPoint();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    return at;
+}
+
+// Answers the next "Delete" box that asks with Yes, by key, and, where the
+// delete is to fail, the next one that only tells with Return; what they
+// said goes into `said`.
+void answerDeleteBoxes(std::vector<QString> &said, bool failing) {
+    std::vector<QMessageBox::StandardButtons> boxes{QMessageBox::Yes | QMessageBox::No};
+    if (failing)
+        boxes.push_back(QMessageBox::Ok);
+    for (auto buttons : boxes)
+        ui::test::whenModalShown([&said, buttons](QWidget &shown) {
+            auto *box = qobject_cast<QMessageBox *>(&shown);
+            if (!box || box->windowTitle() != "Delete" || box->standardButtons() != buttons)
+                return false;
+            said.push_back(box->text());
+            QTest::keyClick(box, buttons == QMessageBox::Ok ? Qt::Key_Return : Qt::Key_Y);
+            return true;
+        });
+}
+
+// The names in `folder`.
+std::set<std::string> namesIn(const std::string &folder) {
+    std::set<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename());
+    return names;
+}
+
+// No trash to be had: the home's is a file.
+void spoilTrash(const TempFolder &root) {
+    std::filesystem::remove_all(root.path("data/Trash"));
+    root.write("data/Trash", "not a folder");
 }
 
 // The box's Delete, by the key in its list or by the list's context menu,
@@ -221,60 +336,18 @@ TEST(RealBoxes, AFileBoxDeletesIntoTheTrashOnly) {
     ui::test::RealBoxes real;
     TempFolder root("filebox-trash");
     namespace fs = std::filesystem;
-    for (const char *folder : {"home", "data", "work", "pick/runs"})
-        fs::create_directories(root.path(folder));
+    TrashIn trashIn(root);
+    fs::create_directories(root.path("pick/runs"));
     root.write("pick/image.bin", "firmware");
     root.write("pick/runs/log.txt", "a run");
     root.write("pick/kept.bin", "kept");
-    // The home on the files' own mount, so that their trash is the home's,
-    // under XDG_DATA_HOME; the working folder is where Qt puts what it
-    // cannot trash.
-    EnvAt home("HOME", root.path("home"));
-    EnvAt data("XDG_DATA_HOME", root.path("data"));
-    WorkingFolderAt work(root.path("work"));
     const std::string trash = root.path("data/Trash");
 
-    // Answers the next "Delete" box that asks with Yes, by key, and, where
-    // the delete is to fail, the next one that only tells with Return; what
-    // they said is kept.
     std::vector<QString> said;
-    auto answerDeleteBoxes = [&said](bool failing) {
-        std::vector<QMessageBox::StandardButtons> boxes{QMessageBox::Yes | QMessageBox::No};
-        if (failing)
-            boxes.push_back(QMessageBox::Ok);
-        for (auto buttons : boxes)
-            ui::test::whenModalShown([&said, buttons](QWidget &shown) {
-                auto *box = qobject_cast<QMessageBox *>(&shown);
-                if (!box || box->windowTitle() != "Delete" || box->standardButtons() != buttons)
-                    return false;
-                said.push_back(box->text());
-                QTest::keyClick(box, buttons == QMessageBox::Ok ? Qt::Key_Return : Qt::Key_Y);
-                return true;
-            });
-    };
-
     ui::FileDialog open(true, "bin", root.path("pick/image.bin"), "All Files (*.*)|*.*||", nullptr);
     cancelFileBox([&](QFileDialog &box) {
-        auto *model = box.findChild<QFileSystemModel *>();
-        ASSERT_NE(model, nullptr);
-        // The box lists in a list or in details, as it was last left.
-        QAbstractItemView *view = nullptr;
-        for (const char *name : {"listView", "treeView"})
-            if (auto *shown = box.findChild<QAbstractItemView *>(name); shown && shown->isVisible())
-                view = shown;
+        QAbstractItemView *view = shownList(box);
         ASSERT_NE(view, nullptr);
-        // Selects `name` by a click in the list; where it shows there.
-        auto select = [&](const std::string &name) {
-            // The box's keys work in it while it is the active window (a
-            // box that closes over it leaves none on this platform).
-            box.activateWindow();
-            EXPECT_TRUE(ui::test::pumpUntil([&] { return QApplication::activeWindow() == &box; }));
-            EXPECT_TRUE(ui::test::fileBoxLists(box, name)) << name;
-            QPoint at =
-                view->visualRect(model->index(QString::fromStdString(root.path("pick/" + name)))).center();
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-            return at;
-        };
         const struct {
             const char *what;
             std::string name;
@@ -286,9 +359,9 @@ TEST(RealBoxes, AFileBoxDeletesIntoTheTrashOnly) {
         };
         for (const auto &c : cases) {
             SCOPED_TRACE(c.what);
-            QPoint at = select(c.name);
+            QPoint at = selectInBox(box, *view, root.path("pick/" + c.name));
             said.clear();
-            answerDeleteBoxes(false);
+            answerDeleteBoxes(said, false);
             if (c.byMenu)
                 ui::test::chooseFromContextMenu(*view->viewport(), at, "Delete");
             else
@@ -304,11 +377,10 @@ TEST(RealBoxes, AFileBoxDeletesIntoTheTrashOnly) {
         }
 
         // No trash to be had: the file stays, and the box says it could not go there.
-        fs::remove_all(trash);
-        root.write("data/Trash", "not a folder");
-        select("kept.bin");
+        spoilTrash(root);
+        selectInBox(box, *view, root.path("pick/kept.bin"));
         said.clear();
-        answerDeleteBoxes(true);
+        answerDeleteBoxes(said, true);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
         EXPECT_EQ(said.size(), 2u);
         EXPECT_TRUE(said.size() == 2 && said[1].contains("could not be moved to the trash"));
@@ -316,6 +388,126 @@ TEST(RealBoxes, AFileBoxDeletesIntoTheTrashOnly) {
         EXPECT_TRUE(fs::is_empty(root.path("work")));
     });
     EXPECT_EQ(open.DoModal(), ui::IDCANCEL);
+}
+
+// A box made read-only, as the random-input runs make every box they meet,
+// offers no Delete: its key asks nothing and moves nothing, and its context
+// menu's entry cannot be chosen.
+TEST(RealBoxes, AReadOnlyFileBoxOffersNoDelete) {
+    ui::test::RealBoxes real;
+    TempFolder root("filebox-readonly");
+    TrashIn trashIn(root);
+    const std::string kept = root.write("kept.bin", "kept");
+    ui::FileDialog open(true, "bin", kept, "All Files (*.*)|*.*||", nullptr);
+    cancelFileBox([&](QFileDialog &box) {
+        box.setOption(QFileDialog::ReadOnly);
+        QAbstractItemView *view = shownList(box);
+        ASSERT_NE(view, nullptr);
+        const QPoint at = selectInBox(box, *view, kept);
+        // A question would get Yes at once, as a run's next key may give it.
+        bool asked = false;
+        QTimer::singleShot(0, &box, [&asked] {
+            if (auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                asked = true;
+                QTest::keyClick(question, Qt::Key_Y);
+            }
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        ui::test::pump();
+        EXPECT_FALSE(asked);
+        EXPECT_NONFATAL_FAILURE(ui::test::chooseFromContextMenu(*view->viewport(), at, "Delete"),
+                                "the context menu has no \"Delete\" to choose");
+        EXPECT_EQ(readText(kept), "kept");
+    });
+    EXPECT_EQ(open.DoModal(), ui::IDCANCEL);
+}
+
+// Opens a box on `path` and deletes the item there by the Delete key and
+// Yes, where it is to fail; what the boxes said.
+std::vector<QString> deleteWhereNoTrashIs(const std::string &path) {
+    std::vector<QString> said;
+    ui::FileDialog open(true, "bin", path, "All Files (*.*)|*.*||", nullptr);
+    cancelFileBox([&](QFileDialog &box) {
+        QAbstractItemView *view = shownList(box);
+        ASSERT_NE(view, nullptr);
+        selectInBox(box, *view, path);
+        answerDeleteBoxes(said, true);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    });
+    EXPECT_EQ(open.DoModal(), ui::IDCANCEL);
+    return said;
+}
+
+// The box's Delete where no trash can be had, and the working folder holds
+// a folder named "files" (for Qt, the folder of such a trash).
+class FileBoxWithoutTrash : public ::testing::Test {
+protected:
+    FileBoxWithoutTrash() {
+        spoilTrash(root);
+        std::filesystem::create_directories(root.path("work/files"));
+    }
+    ui::test::RealBoxes real;
+    TempFolder root{"filebox-untrashed"};
+    TrashIn trashIn{root};
+};
+
+// Qt cannot move the item into the working folder either (here: the item
+// is that "files"): what Qt made there for it goes, and the box says the
+// item is where it was.
+TEST_F(FileBoxWithoutTrash, AFailedMoveLeavesNothingBehind) {
+    root.write("work/files/log.txt", "a run");
+    const std::vector<QString> said = deleteWhereNoTrashIs(root.path("work/files"));
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[1].toStdString(), "'files' could not be moved to the trash; it is where it was.");
+    EXPECT_EQ(namesIn(root.path("work")), std::set<std::string>{"files"});
+    EXPECT_EQ(readText(root.path("work/files/log.txt")), "a run");
+}
+
+// A folder that takes new entries and lets none go (the append-only flag)
+// while it lives.
+class AppendOnly {
+public:
+    explicit AppendOnly(const std::string &folder) : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
+        if (fd_ >= 0 && ioctl(fd_, FS_IOC_GETFLAGS, &flags_) == 0) {
+            const int on = flags_ | FS_APPEND_FL;
+            set_ = ioctl(fd_, FS_IOC_SETFLAGS, &on) == 0;
+        }
+    }
+    ~AppendOnly() {
+        if (set_)
+            ioctl(fd_, FS_IOC_SETFLAGS, &flags_);
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    AppendOnly(const AppendOnly &) = delete;
+    AppendOnly &operator=(const AppendOnly &) = delete;
+    // False where the file system or the user's rights do not allow the flag.
+    bool set() const { return set_; }
+
+private:
+    int fd_;
+    int flags_ = 0;
+    bool set_ = false;
+};
+
+// Qt moved the item into the working folder's "files" and it cannot be put
+// back: the box says where it is now.
+TEST_F(FileBoxWithoutTrash, AnItemThatCannotBePutBackIsSaidToBeWhereItIs) {
+    std::filesystem::create_directories(root.path("pick"));
+    const std::string kept = root.write("pick/kept.bin", "kept");
+    AppendOnly noWayOut(root.path("work/files"));
+    if (!noWayOut.set())
+        GTEST_SKIP() << "a folder cannot be made append-only here";
+
+    const std::vector<QString> said = deleteWhereNoTrashIs(kept);
+    const std::string now = root.path("work/files/kept.bin");
+    ASSERT_EQ(said.size(), 2u);
+    const std::string told =
+        "'kept.bin' could not be moved to the trash, nor put back where it was; it is now '";
+    EXPECT_EQ(said[1].toStdString(), told + now + "'.");
+    EXPECT_EQ(readText(now), "kept");
+    EXPECT_FALSE(std::filesystem::exists(kept));
+    EXPECT_EQ(namesIn(root.path("work")), std::set<std::string>{"files"});
 }
 
 // A box whose owner goes while it runs (a second command, answered in a box
