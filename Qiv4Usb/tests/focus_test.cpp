@@ -58,11 +58,13 @@ TEST_F(FocusTest, LeavingTheSpeedFieldWritesTheSpeedOnceWhicheverWayTheFocusGoes
     EXPECT_TRUE(script.boxes().empty());
 }
 
-// The speed field's context menu is no leaving of the field: nothing is
-// written and no box comes while the menu opens, even where the write would
-// find the link gone. Leaving the field for Quit writes the speed and tells
-// of the lost link, and the dialog ends.
-TEST_F(FocusTest, AContextMenuOnTheSpeedFieldWritesNothingAndQuitStillEndsTheDialog) {
+// The speed field is a plain edit, whose loss of the focus to its own
+// context menu is no kill-focus: nothing is written and no box comes while
+// the menu opens, even where the write would find the link gone (a box
+// opened inside the menu's opening would hold the dialog). Leaving the field
+// for Quit is one: it writes the speed, tells of the lost link, and the
+// dialog ends.
+TEST_F(FocusTest, TheSpeedFieldsContextMenuIsNoKillFocusButLeavingForQuitIs) {
     size_t writesBefore = 99, writesAtMenu = 99, boxesAtMenu = 99;
     bool menuShown = false;
     // The user closes the menu with Escape once it shows, whether or not the

@@ -1,4 +1,5 @@
 // The event loop, time, the wait cursor and the small helpers.
+#include "panel/control_base.h"
 #include "panel/core.h"
 #include "panel/panel.h"
 
@@ -37,7 +38,10 @@ int QuitUserInterface(int code) {
     c.quitCode = code;
     for (QEventLoop *loop : c.loops)
         loop->exit(code);
+    // Closing the popups gives the focus back to the field they covered;
+    // what the user typed there is not lost with the loop.
     ui::closePopups();
+    panel::takeTypedValue();
     return 0;
 }
 

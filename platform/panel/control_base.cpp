@@ -378,6 +378,14 @@ public:
 
 } // namespace
 
+void takeTypedValue() {
+    auto *field = dynamic_cast<PanelControl *>(ui::windowOf(QApplication::focusWidget()));
+    if (auto *box = field ? qobject_cast<QAbstractSpinBox *>(field->widget()) : nullptr) {
+        ProgramCall call;
+        box->interpretText();
+    }
+}
+
 void PanelControl::watchInnerClicks() {
     if (auto *box = qobject_cast<QAbstractSpinBox *>(widget()))
         if (auto *edit = box->findChild<QLineEdit *>())

@@ -95,6 +95,11 @@ protected:
 // Makes the control of a description's kind (not yet created).
 std::unique_ptr<PanelControl> makeControl(const ControlDef &def);
 
+// The numeric field with the focus takes the value the user typed into it and
+// has not entered, with no event, as it does when a program call takes the
+// focus from it.
+void takeTypedValue();
+
 // Appends text to a text box; UIE_WRONG_CONTROL_KIND for other kinds.
 int appendTextBox(PanelControl &control, const std::string &text);
 

@@ -17,8 +17,8 @@
 //   call of the program runs one inside itself (apart from the loop calls
 //   RunUserInterface, ProcessSystemEvents and GetUserEvent). A value typed
 //   but not yet entered into a field that a program call hides, discards
-//   or covers with a popup is taken silently: it becomes the field's value
-//   without an event.
+//   or covers with a popup, or that has the focus at QuitUserInterface, is
+//   taken silently: it becomes the field's value without an event.
 // - A numeric field takes what the user typed into it on Enter, an arrow or
 //   the focus leaving it for another control or window; a pop-up menu or
 //   list opening over it (its context menu, a ring's list) takes nothing
@@ -344,6 +344,8 @@ int RunUserInterface(void);
 // every GetUserEvent wait ends. Pop-up menus and lists open then are closed
 // (a context menu's own loop would hold the loops under it); popups that
 // are boxes stay until the user answers them, and the loops end after them.
+// The numeric field with the focus takes what the user typed into it and
+// did not enter, silently, whether or not a pop-up menu was open over it.
 // The quit stays in force: a RunUserInterface or GetUserEvent called after
 // it returns at once, until the outermost RunUserInterface has returned
 // (also when the quit came before any loop ran). Returns 0.

@@ -86,10 +86,15 @@ public:
     //                  out: UsbRxStatus (EINVAL when shorter than 16 bytes).
     //                  Fails with ENODEV once the peer has gone.
     //  GET_DRIVER_VERSION  out: the text, cut to the buffer, no NUL; fails
-    //                  with the read's error when NODE.version cannot be read,
-    //                  EISDIR for a folder and EINVAL for anything else that is
-    //                  not a plain file (a pipe, a terminal, a device), which
-    //                  is never opened.
+    //                  with the system's error when the look-up of
+    //                  NODE.version fails other than for its absence, or it
+    //                  cannot be opened, examined or read; with EISDIR for a
+    //                  folder and EINVAL for anything else that is not a
+    //                  plain file (a pipe, a terminal, a device). Such a
+    //                  file found by its name is not opened; one put in the
+    //                  file's place between that look and the open is opened,
+    //                  without waiting for a writer and without becoming the
+    //                  process's terminal, and refused then.
     //  FLUSH_RX        no buffers; drops what the driver holds.
     // Any other code fails with ENOTTY. `returned` is the output length.
     bool ioctl(uint32_t code, const void *in, uint32_t inLength, void *out, uint32_t outLength,

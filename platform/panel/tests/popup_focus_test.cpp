@@ -1,7 +1,8 @@
 // A pop-up menu or list opening over a field with a typed value is no leaving
 // of the field: no callback and no box runs inside Qt's opening of the popup,
 // the value is taken when the focus really leaves, and the program quits
-// afterwards; a quit asked for while a context menu is open ends the loop.
+// afterwards; a quit asked for while a context menu is open ends the loop and
+// takes the typed value silently.
 // Real clicks and keys, Qt's own boxes.
 #include "fixture.h"
 #include "testing/panel/popup_watch.h"
@@ -127,23 +128,40 @@ TEST_F(PopupFocus, ARingsListOpensAfterTheFieldsBoxAndTheProgramStillQuits) {
     EXPECT_EQ(eventsOf(AXIS), (std::vector<int>{EVENT_LEFT_CLICK}));
 }
 
-// A timer's callback asks for the quit while the user has a field's context
-// menu open: the menu closes and the loop ends, with no key pressed.
-TEST_F(PopupFocus, AQuitWhileAContextMenuIsOpenEndsTheLoop) {
+// A timer's callback asks for the quit while the user has typed into a field
+// without entering it, with the field's context menu open or not: the menu
+// closes, the loop ends, and the field holds the typed value with no event
+// and no box, as a field does that a program call takes the focus from.
+TEST_F(PopupFocus, AQuitTakesTheTypedValueSilentlyAndEndsTheLoopEvenWithAContextMenuOpen) {
     whenCalled() = [](const Event &e) {
         if (e.control == TICKER && e.event == EVENT_TIMER_TICK)
             QuitUserInterface(3);
     };
-    PopupWatch menu([&](QWidget &) { SetCtrlAttribute(p, TICKER, ATTR_ENABLED, 1); });
-    EXPECT_EQ(runUserInterfaceWith([&] {
-                  typeIntoCount("7");
-                  panel::test::rightClick(p, COUNT);
-              }),
-              3)
-        << "the open menu held the quit";
-    EXPECT_TRUE(menu.seen);
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    SetCtrlAttribute(p, TICKER, ATTR_ENABLED, 0);
+    const struct {
+        const char *name;
+        bool menuOpen;
+        int typed;
+    } cases[] = {{"context menu open", true, 7}, {"no menu", false, 9}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PopupWatch menu([&](QWidget &) { SetCtrlAttribute(p, TICKER, ATTR_ENABLED, 1); });
+        EXPECT_EQ(runUserInterfaceWith([&] {
+                      typeIntoCount(std::to_string(c.typed));
+                      if (c.menuOpen)
+                          panel::test::rightClick(p, COUNT);
+                      else
+                          SetCtrlAttribute(p, TICKER, ATTR_ENABLED, 1);
+                  }),
+                  3)
+            << "the open menu held the quit";
+        SetCtrlAttribute(p, TICKER, ATTR_ENABLED, 0);
+        EXPECT_EQ(menu.seen, c.menuOpen);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(count(), c.typed);
+    }
+    EXPECT_EQ(changes(), 0u);
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_EQ(insidePopup, 0);
 }
 
 } // namespace

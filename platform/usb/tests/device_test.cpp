@@ -1,9 +1,11 @@
+#include "server_gone_fs.h"
 #include "sys/sys.h"
 #include "usb/device.h"
 #include "usb/faults.h"
 #include "usb_fixture.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -165,13 +167,16 @@ TEST_F(DeviceTest, VersionTextComesFromTheNodesFileOrTheLayer) {
 
 TEST_F(DeviceTest, UnreadableVersionFileFailsTheRequest) {
     // A folder, a pipe that nobody writes (an open of it for reading would
-    // wait for a writer) and a name whose lookup fails.
+    // wait for a writer) and a name whose lookup fails for another reason
+    // than its absence (a plain file where its path has a folder): only a
+    // missing file means there is none, and the layer's own version then;
+    // any other failure is the request's.
     std::ofstream(node("plain"));
-    enum class Kind { Folder, Pipe, Unreachable };
+    enum class Kind { Folder, Pipe, NotAFolderOnThePath };
     const struct {
         Kind kind;
         int error;
-    } cases[] = {{Kind::Folder, EISDIR}, {Kind::Pipe, EINVAL}, {Kind::Unreachable, ENOTDIR}};
+    } cases[] = {{Kind::Folder, EISDIR}, {Kind::Pipe, EINVAL}, {Kind::NotAFolderOnThePath, ENOTDIR}};
     for (const auto &c : cases) {
         std::filesystem::remove(node("qiv0.version"));
         if (c.kind == Kind::Pipe)
@@ -187,6 +192,38 @@ TEST_F(DeviceTest, UnreadableVersionFileFailsTheRequest) {
         EXPECT_EQ(device_.lastError(), c.error) << static_cast<int>(c.kind);
         EXPECT_EQ(returned, 0u);
     }
+}
+
+// A version file that can be looked up and opened but not examined once
+// open (its network filesystem's server went away in between) fails the
+// request with the system's error, not as a file of the wrong kind.
+TEST_F(DeviceTest, AVersionFileThatCannotBeExaminedOnceOpenFailsWithTheSystemsError) {
+    const std::string mountPoint = node("remote");
+    std::filesystem::create_directory(mountPoint);
+    std::filesystem::create_symlink(mountPoint + "/version", node("qiv0.version"));
+
+    // The child reports through its exit status: the request's error, or
+    // 253 where the system allows it no such filesystem.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(10); // a filesystem that never answers ends the child, not the test
+        std::string why;
+        if (!usb::test::mountServerGoneAfterOpen(mountPoint, why)) {
+            std::fprintf(stderr, "no filesystem in user space: %s\n", why.c_str());
+            _exit(253);
+        }
+        char text[64];
+        uint32_t returned = 0;
+        bool ok = device_.ioctl(usb::IOCTL_USB_GET_DRIVER_VERSION, nullptr, 0, text, sizeof text, returned);
+        _exit(ok ? 0 : device_.lastError());
+    }
+    int result = 0;
+    ASSERT_EQ(waitpid(child, &result, 0), child);
+    ASSERT_TRUE(WIFEXITED(result)) << "the request did not end";
+    if (WEXITSTATUS(result) == 253)
+        GTEST_SKIP() << "the system allows no filesystem in user space here";
+    EXPECT_EQ(WEXITSTATUS(result), ENOTCONN);
 }
 
 // A terminal in the version file's place is refused without being opened:
