@@ -109,11 +109,11 @@ TEST_P(OnEachTransport, DownloadThenUpload) {
 // would take in bytes that came after the search, and the next lines with
 // the line.
 TEST_P(OnEachTransport, UploadEndsEachLineAtItsLFWheneverTheRestComes) {
+    Ops t("v8.4", GetParam());
+    t.openAndList("HOME");
+    t.f.sim.addFault(lineFault(sim::FaultKind::Silence, "MLIST"));
     for (int restAt : {2, 3, 4}) {
         SCOPED_TRACE(restAt);
-        Ops t("v8.4", GetParam());
-        t.openAndList("HOME");
-        t.f.sim.addFault(lineFault(sim::FaultKind::Silence, "MLIST"));
         const std::map<int, std::string> pieces = {{1, "10 PR"}, {restAt, "INT 1\nRETURN\n:A\n"}};
         // On USB the request's discard of old input asks the link once before the request goes.
         int asked = GetParam() == Transport::Usb ? -1 : 0;
@@ -127,6 +127,7 @@ TEST_P(OnEachTransport, UploadEndsEachLineAtItsLFWheneverTheRestComes) {
         t.view.editor = "unsaved work\n";
         t.view.terminal.clear();
         t.ops.OnMacroUpload();
+        t.link.SetPullHook({});
         EXPECT_EQ(t.view.editor, "10 PRINT 1\nRETURN\n");
         EXPECT_EQ(t.boxTexts(), "");
         EXPECT_EQ(t.view.terminal, "");
