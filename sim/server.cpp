@@ -153,6 +153,16 @@ void Server::setLogin(const Login &login) {
     login_ = login;
 }
 
+void Server::sendUnasked(const std::vector<uint8_t> &bytes) {
+    {
+        std::lock_guard lock(mutex_);
+        for (auto &c : connections_)
+            if (!c->closed)
+                c->session->sendUnasked(bytes);
+    }
+    wake();
+}
+
 void Server::requireRunning() const {
     if (!running_)
         throw std::runtime_error("the simulated controller has stopped");

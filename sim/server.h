@@ -31,6 +31,8 @@ public:
     std::string listenUsb(const std::string &dir, const std::string &node, const std::string &driverVersion);
 
     void setLogin(const Login &login);
+    // Sends `bytes` to every logged-in client at once, unasked.
+    void sendUnasked(const std::vector<uint8_t> &bytes);
     // Wakes the thread so it sees changes made under the lock (reports,
     // moves, new listeners).
     void wake();

@@ -492,6 +492,11 @@ void Session::sendReports(const std::vector<Report> &reports) {
         queue(encode(valuePacket(r.device, r.command, r.index, r.data)), std::nullopt);
 }
 
+void Session::sendUnasked(std::vector<uint8_t> bytes) {
+    if (loggedIn())
+        queue(std::move(bytes), std::nullopt);
+}
+
 void Session::reply(std::vector<uint8_t> bytes, const std::optional<Fault> &fault, bool isPacket) {
     if (fault && fault->kind == FaultKind::WrongEcho && !isPacket)
         skewEcho(bytes);

@@ -43,6 +43,8 @@ public:
     // much line noise.
     void receiveGarbage(const uint8_t *data, size_t n);
     void sendReports(const std::vector<Report> &reports);
+    // Sends `bytes` as they are, unasked, once the login is done.
+    void sendUnasked(std::vector<uint8_t> bytes);
     std::vector<Outgoing> takeOutput();
     void note(EntryKind kind, std::vector<uint8_t> bytes, std::string text = {});
 

@@ -62,6 +62,10 @@ void Simulator::sendReport(uint8_t device, uint8_t command, uint16_t index, uint
     edit([&](Controller &c) { c.queueReport({device, command, index, data}); });
 }
 
+void Simulator::sendUnasked(const std::string &bytes) {
+    server_->sendUnasked(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
 void Simulator::addFault(const Fault &fault) {
     std::lock_guard lock(mutex_);
     // A stuck module is a state of the controller, not of one exchange.

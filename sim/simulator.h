@@ -62,6 +62,9 @@ public:
     void addModule(int address, const std::string &kind, int version10 = 10);
     // Sends a report to every connection that has reports on.
     void sendReport(uint8_t device, uint8_t command, uint16_t index, uint32_t data);
+    // Sends `bytes` as they are to every logged-in connection, unasked: a
+    // test hands a client a reply in pieces, each at a moment it chooses.
+    void sendUnasked(const std::string &bytes);
 
     void addFault(const Fault &fault);
     void clearFaults();

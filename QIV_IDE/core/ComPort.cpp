@@ -270,26 +270,32 @@ bool CComPort::UsbStatus(uint8_t terminator, uint32_t &count, uint32_t &lf, uint
 }
 
 uint32_t CComPort::GetRxLen(uint8_t c) {
+    RxStatus status = GetRxStatus(c);
+    return c == 0 ? status.count : status.position;
+}
+
+CComPort::RxStatus CComPort::GetRxStatus(uint8_t c) {
+    if (pullHook_ && IsOpen())
+        pullHook_(LinkFd());
     switch (m_Settings.Type) {
     case LINK_USB: {
         uint32_t count, lf, term;
         if (!UsbStatus(c, count, lf, term))
-            return 0;
-        return c == 0 ? count : c == '\n' ? lf : term;
+            return {0, 0};
+        return {count, c == 0 ? 0 : c == '\n' ? lf : term};
     }
     case LINK_RS232:
     case LINK_TCPIP: {
         Pull();
         uint32_t count = RingCount();
-        if (c == 0)
-            return count;
-        for (uint32_t i = 0; i < count; ++i)
-            if (m_RxBuffer[(m_RxTail + i) % kRingSize] == c)
-                return i + 1;
-        return 0;
+        if (c != 0)
+            for (uint32_t i = 0; i < count; ++i)
+                if (m_RxBuffer[(m_RxTail + i) % kRingSize] == c)
+                    return {count, i + 1};
+        return {count, 0};
     }
     default:
-        return 0;
+        return {0, 0};
     }
 }
 
@@ -347,8 +353,12 @@ void CComPort::DumpRx() {
     }
 }
 
+int CComPort::LinkFd() const {
+    return m_Serial ? m_Serial->fd() : m_Usb ? m_Usb->pollFd() : m_pSocket ? m_pSocket->fd() : -1;
+}
+
 bool CComPort::WaitForInput(uint32_t ms) {
-    int fd = m_Serial ? m_Serial->fd() : m_Usb ? m_Usb->pollFd() : m_pSocket ? m_pSocket->fd() : -1;
+    int fd = LinkFd();
     if (fd < 0)
         return false;
     if (sys::waitReadable(fd, ms) != 1)

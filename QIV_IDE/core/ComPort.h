@@ -53,6 +53,15 @@ public:
     // 0: bytes waiting; any other byte: 1-based position of its first
     // occurrence among them, 0 when none.
     uint32_t GetRxLen(uint8_t c);
+    // The bytes waiting and the 1-based position of the first `c` among
+    // those same bytes (0 when none), from one look at the link. Each look
+    // takes in what has come, so a count asked after a search may take in
+    // bytes behind a `c` the search did not see.
+    struct RxStatus {
+        uint32_t count;
+        uint32_t position;
+    };
+    RxStatus GetRxStatus(uint8_t c);
     // Takes up to `n` bytes (the ring does not pull here); with `terminate` a
     // NUL follows them, so `buf` must hold n + 1 bytes.
     uint32_t Read(char *buf, uint32_t n, bool terminate);
@@ -93,6 +102,10 @@ public:
     void SetSetupDialog(std::function<void()> show) { showSetup_ = std::move(show); }
     // Called after a failed transfer has closed the link.
     void SetLinkLost(std::function<void()> lost) { lost_ = std::move(lost); }
+    // Runs each time the open link is asked what it holds, before it looks,
+    // with the descriptor it reads: tests have bytes arrive at a moment of
+    // their choosing (and wait on the descriptor until they are there).
+    void SetPullHook(std::function<void(int fd)> hook) { pullHook_ = std::move(hook); }
     // Runs while a TCP/IP open waits for the host (the connect, the login's
     // prompts), every few milliseconds, so that the windows stay painted.
     void SetOpenIdle(std::function<void()> idle) { openIdle_ = std::move(idle); }
@@ -115,6 +128,8 @@ private:
     // when there is nothing to wait on.
     uint32_t WaitFor(uint8_t c, uint32_t ms);
     bool WaitForInput(uint32_t ms);
+    // The descriptor that received bytes come through, -1 when closed.
+    int LinkFd() const;
     // Why a readable link gives no more bytes: the ring or the driver's
     // buffer is full, or the peer hung up.
     enum class Stall { None, Full, HungUp };
@@ -138,6 +153,7 @@ private:
     std::function<void()> showSetup_;
     std::function<void()> lost_;
     std::function<void()> openIdle_;
+    std::function<void(int)> pullHook_;
     int m_Operations = 0;
     bool m_LostInOperation = false;
 };

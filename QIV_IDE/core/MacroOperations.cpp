@@ -47,8 +47,9 @@ std::string MacroOperations::ReadListedLine(bool &tooLong) {
     tooLong = false;
     std::string line;
     while (m_Link.WaitRx(1000) != 0) {
-        uint32_t lf = m_Link.GetRxLen('\n');
-        uint32_t take = lf ? lf : m_Link.GetRxLen(0);
+        // The count and the LF from one look: the take never runs past the LF.
+        auto [waiting, lf] = m_Link.GetRxStatus('\n');
+        uint32_t take = lf ? lf : waiting;
         line += m_Link.ReadLine(take, take);
         std::string_view content(line);
         if (!content.empty() && content.back() == '\n')

@@ -7,10 +7,25 @@
 #include <cerrno>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <sys/ioctl.h>
 
 class OnEachTransport : public ::testing::TestWithParam<Transport> {};
 
 namespace {
+
+// Waits until `n` bytes wait to be read from `fd`, or two seconds passed.
+bool holds(int fd, size_t n) {
+    sys::Deadline deadline(2000);
+    for (;;) {
+        int waiting = 0;
+        if (::ioctl(fd, FIONREAD, &waiting) == 0 && static_cast<size_t>(waiting) >= n)
+            return true;
+        if (deadline.expired())
+            return false;
+        sys::waitReadable(fd, deadline.remaining());
+    }
+}
 
 bool running(Ops &t, const std::string &name) {
     return t.f.sim.edit([&](sim::Controller &c) {
@@ -81,8 +96,41 @@ TEST_P(OnEachTransport, DownloadThenUpload) {
         EXPECT_EQ(t.boxTexts(), "");
         t.view.editor.clear();
         t.ops.OnMacroUpload();
+        EXPECT_EQ(t.boxTexts(), "") << "after the upload of " << text.substr(0, 20);
         EXPECT_EQ(t.view.editor, text) << text.substr(0, 20);
         t.openAndList("HOME");
+    }
+}
+
+// A listed line ends at its LF whenever the rest of the reply comes. The
+// reply's first piece comes as the link is first asked what it holds after
+// the request; the rest, the line's LF and the lines behind it, the second,
+// third or fourth time. A count asked apart from the search for the LF
+// would take in bytes that came after the search, and the next lines with
+// the line.
+TEST_P(OnEachTransport, UploadEndsEachLineAtItsLFWheneverTheRestComes) {
+    Ops t("v8.4", GetParam());
+    t.openAndList("HOME");
+    t.f.sim.addFault(lineFault(sim::FaultKind::Silence, "MLIST"));
+    for (int restAt : {2, 3, 4}) {
+        SCOPED_TRACE(restAt);
+        const std::map<int, std::string> pieces = {{1, "10 PR"}, {restAt, "INT 1\nRETURN\n:A\n"}};
+        // On USB the request's discard of old input asks the link once before the request goes.
+        int asked = GetParam() == Transport::Usb ? -1 : 0;
+        t.link.SetPullHook([&](int fd) {
+            auto piece = pieces.find(++asked);
+            if (piece == pieces.end())
+                return;
+            t.f.sim.sendUnasked(piece->second);
+            ASSERT_TRUE(holds(fd, piece->second.size()));
+        });
+        t.view.editor = "unsaved work\n";
+        t.view.terminal.clear();
+        t.ops.OnMacroUpload();
+        t.link.SetPullHook({});
+        EXPECT_EQ(t.view.editor, "10 PRINT 1\nRETURN\n");
+        EXPECT_EQ(t.boxTexts(), "");
+        EXPECT_EQ(t.view.terminal, "");
     }
 }
 
