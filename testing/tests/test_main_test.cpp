@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <sys/inotify.h>
 #include <unistd.h>
 #include <vector>
 
@@ -43,6 +44,26 @@ std::string said(const std::string &output, const std::string &name) {
 
 bool isEmptyFolder(const std::string &folder) {
     return std::filesystem::is_empty(folder);
+}
+
+// Waits until `folder` is empty, or `ms` passed: each removal in it wakes
+// the wait. True when it is.
+bool emptiedWithin(const std::string &folder, uint32_t ms) {
+    int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0 || inotify_add_watch(watch, folder.c_str(), IN_DELETE) < 0) {
+        if (watch >= 0)
+            close(watch);
+        return isEmptyFolder(folder);
+    }
+    sys::Deadline deadline(ms);
+    while (!isEmptyFolder(folder) && !deadline.expired()) {
+        sys::waitReadable(watch, deadline.remaining());
+        alignas(inotify_event) char events[4096];
+        while (read(watch, events, sizeof events) > 0) {
+        }
+    }
+    close(watch);
+    return isEmptyFolder(folder);
 }
 
 TEST(TestMainChild, SaysWhereItRuns) {
@@ -89,13 +110,11 @@ TEST(TestMain, ABinaryThatAbortsLeavesNothingInTheTemporaryFolder) {
         runChild("AbortsWithAFolderInTheTemporaryFolder", {"TMPDIR=" + tmp.path()});
     EXPECT_NE(child.status, 0) << child.output;
     // The home goes a moment after the binary, once its remover sees it gone.
-    sys::Deadline deadline(30000);
-    while (!isEmptyFolder(tmp.path()) && !deadline.expired())
-        sys::Sleep(10);
+    const bool emptied = emptiedWithin(tmp.path(), 30000);
     std::string left;
     for (const auto &entry : std::filesystem::directory_iterator(tmp.path()))
         left += entry.path().filename().string() + " ";
-    EXPECT_EQ(left, "");
+    EXPECT_TRUE(emptied) << "left: " << left;
 }
 
 TEST(TestMain, TheTemporaryFolderIsInsideTheTestsHome) {
